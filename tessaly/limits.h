@@ -1,0 +1,33 @@
+// File: limits.h
+//
+// Bounds against hostile input. Going over any of them is an error result
+// (or, for number lists, a dropped group), never a crash, a hang or an
+// allocation the machine cannot make. Each is set well above what real
+// documents need: a 1,000-page scanned document fits comfortably.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaly::limits {
+
+// Entries one package may hold.
+inline constexpr std::size_t kMaxZipEntries = 200'000;
+// Unpacked size of one package entry.
+inline constexpr std::uint64_t kMaxEntryBytes = 512ull << 20;  // 512 MiB
+// Unpacked size of all entries of one package together.
+inline constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;  // 4 GiB
+
+// Element nesting of one XML part; deeper parts fail to read.
+inline constexpr std::size_t kMaxXmlDepth = 256;
+// Nesting of composites and page blocks inside each other, and of bookmarks.
+inline constexpr std::size_t kMaxObjectNesting = 64;
+inline constexpr std::size_t kMaxBookmarkDepth = 64;
+// Nesting of arrays and objects read from one JSON text.
+inline constexpr std::size_t kMaxJsonDepth = 127;
+
+// Numbers one number list may expand to; a "g" group that would go past it
+// is dropped like an invalid group.
+inline constexpr std::size_t kMaxNumberListLength = 1u << 20;
+
+}  // namespace tessaly::limits

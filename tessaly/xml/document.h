@@ -1,0 +1,44 @@
+// File: document.h
+//
+// Reading and writing whole OFD XML parts: the one entry into the XML
+// binding. One instance of each per root record (OFDDocument, DocumentRoot,
+// Res, Page, PageAnnotRefs, PageAnnotation), instantiated beside its binding.
+//
+//   tessaly::Result<tessaly::Page> page = tessaly::xml::from_xml<tessaly::Page>(text);
+//   tessaly::Result<std::string> xml = tessaly::xml::to_xml(*page);
+//
+// Reading removes the `ofd:` prefix, parses, and fills the root record from
+// the first element whatever its name; writing adds the XML declaration, the
+// `ofd:` prefix on every element whose name starts with an ASCII capital
+// letter followed by a letter or digit, and the namespace on the root.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tessaly/error.h"
+
+namespace tessaly::xml {
+
+// The namespace of GB/T 33190, bound to the prefix `ofd` on every part written.
+inline constexpr std::string_view kNamespace = "http://www.ofdspec.org/2016";
+// The declaration that opens every part written.
+inline constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+// from_xml<T>()
+//
+// Reads one whole part (UTF-8 text, a leading byte-order mark allowed) into
+// its root record. Fails with `OfdError::conversion` whose text is
+// "from_str XML解析错误: " and the reader's message.
+template <class T>
+Result<T> from_xml(std::string_view text);
+
+// to_xml<T>()
+//
+// The complete text of the part for `record`. Fails only with
+// `OfdError::conversion` ("序列化失败: " and the writer's message), which the
+// bindings of this library never produce.
+template <class T>
+Result<std::string> to_xml(const T& record);
+
+}  // namespace tessaly::xml

@@ -1,0 +1,80 @@
+// File: document_impl.h
+//
+// The templates behind `xml::from_xml` and `xml::to_xml`. Included only by the
+// files that instantiate them for a root record:
+//
+//   template Result<Page> from_xml<Page>(std::string_view);
+//   template Result<std::string> to_xml<Page>(const Page&);
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "tessaly/xml/document.h"
+#include "tessaly/xml/reader.h"
+#include "tessaly/xml/writer.h"
+
+namespace tessaly::xml {
+
+// The reading failure prefix and the writing failure prefix.
+inline constexpr std::string_view kReadFailure = "from_str XML解析错误: ";
+inline constexpr std::string_view kWriteFailure = "序列化失败: ";
+
+namespace detail {
+
+// ParsedPart
+//
+// One part parsed into a DOM, with the buffer the DOM points into.
+class ParsedPart {
+ public:
+  // parse()
+  //
+  // Removes the `ofd:` prefix, parses, and checks the nesting depth. Text
+  // after the root element's end is ignored.
+  static std::expected<ParsedPart, std::string> parse(std::string_view text);
+
+  Element root() const { return Element(document_->document_element()); }
+
+ private:
+  std::unique_ptr<std::string> buffer_;
+  std::unique_ptr<pugi::xml_document> document_;
+};
+
+// strip_ofd_prefix()
+//
+// Every "<ofd:" becomes "<" and every "</ofd:" becomes "</", anywhere.
+std::string strip_ofd_prefix(std::string_view text);
+
+// finish_part()
+//
+// The declaration, then `body` with the `ofd:` prefix on capitalised element
+// names and the namespace declared on the root element.
+std::string finish_part(std::string_view body);
+
+}  // namespace detail
+
+template <class T>
+Result<T> from_xml(std::string_view text) {
+  auto parsed = detail::ParsedPart::parse(text);
+  if (!parsed) {
+    return std::unexpected(OfdError::conversion(std::string(kReadFailure) + parsed.error()));
+  }
+  T record{};
+  ReadContext ctx;
+  if (auto status = read_record(parsed->root(), record, ctx); !status) {
+    return std::unexpected(OfdError::conversion(std::string(kReadFailure) + status.error()));
+  }
+  return record;
+}
+
+template <class T>
+Result<std::string> to_xml(const T& record) {
+  std::string body;
+  write_record(body, Binding<T>::root, record);
+  return detail::finish_part(body);
+}
+
+}  // namespace tessaly::xml

@@ -1,0 +1,246 @@
+#include "tessaly/xml/element.h"
+
+#include <cstdint>
+
+namespace tessaly::xml {
+namespace {
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::expected<char32_t, std::string> character_reference(std::string_view body) {
+  // body is what stands between "&#" and ";".
+  const bool hex = !body.empty() && (body.front() == 'x' || body.front() == 'X');
+  if (hex) body.remove_prefix(1);
+  if (body.empty() || body.size() > 8) {
+    return std::unexpected("invalid character reference `&#" + std::string(body) + ";`");
+  }
+  std::uint32_t value = 0;
+  for (char c : body) {
+    std::uint32_t digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<std::uint32_t>(c - '0');
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = static_cast<std::uint32_t>(c - 'a' + 10);
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    } else {
+      return std::unexpected("invalid character reference `&#" + std::string(body) + ";`");
+    }
+    value = value * (hex ? 16 : 10) + digit;
+  }
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return std::unexpected("character reference to an invalid code point");
+  }
+  return static_cast<char32_t>(value);
+}
+
+}  // namespace
+
+std::string_view Element::local_name() const { return local_part(name()); }
+
+bool Element::has_child_elements() const {
+  for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) return true;
+  }
+  return false;
+}
+
+bool Element::has_own_text() const {
+  for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_cdata) return true;
+    if (child.type() == pugi::node_pcdata && !trim_ascii(child.value()).empty()) return true;
+  }
+  return false;
+}
+
+std::string_view local_part(std::string_view name) {
+  const auto colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool is_namespace_attribute(std::string_view name) {
+  return name == "xmlns" || name.starts_with("xmlns:");
+}
+
+std::expected<std::string, std::string> unescape(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    const auto amp = raw.find('&', i);
+    if (amp == std::string_view::npos) {
+      out.append(raw.substr(i));
+      break;
+    }
+    out.append(raw.substr(i, amp - i));
+    const auto semi = raw.find(';', amp);
+    if (semi == std::string_view::npos || semi - amp > 16) {
+      return std::unexpected(std::string("unterminated entity reference"));
+    }
+    const std::string_view name = raw.substr(amp + 1, semi - amp - 1);
+    if (name == "lt") {
+      out += '<';
+    } else if (name == "gt") {
+      out += '>';
+    } else if (name == "amp") {
+      out += '&';
+    } else if (name == "quot") {
+      out += '"';
+    } else if (name == "apos") {
+      out += '\'';
+    } else if (!name.empty() && name.front() == '#') {
+      auto cp = character_reference(name.substr(1));
+      if (!cp) return std::unexpected(cp.error());
+      append_utf8(out, *cp);
+    } else {
+      return std::unexpected("unknown entity reference `&" + std::string(name) + ";`");
+    }
+    i = semi + 1;
+  }
+  return out;
+}
+
+std::string_view trim_ascii(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\r";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return text.substr(0, 0);
+  const auto last = text.find_last_not_of(kSpace);
+  return text.substr(first, last - first + 1);
+}
+
+std::expected<std::optional<std::string>, std::string> element_text(Element element, bool trim) {
+  std::string text;
+  bool any = false;
+  bool only_cdata = true;
+  for (pugi::xml_node child = element.node().first_child(); child; child = child.next_sibling()) {
+    switch (child.type()) {
+      case pugi::node_pcdata: {
+        auto piece = unescape(child.value());
+        if (!piece) return std::unexpected(piece.error());
+        text += *piece;
+        any = true;
+        only_cdata = false;
+        break;
+      }
+      case pugi::node_cdata:
+        text += child.value();
+        any = true;
+        break;
+      case pugi::node_element:
+        return std::unexpected(
+            std::string("unexpected start tag `<") + child.name() + ">` where text is expected");
+      default:
+        break;
+    }
+  }
+  if (!any) return std::optional<std::string>{};
+  if (trim && !only_cdata) {
+    const std::string_view trimmed = trim_ascii(text);
+    if (trimmed.empty()) return std::optional<std::string>{};
+    if (trimmed.size() != text.size()) return std::optional<std::string>(std::string(trimmed));
+  }
+  return std::optional<std::string>(std::move(text));
+}
+
+void escape_into(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
+        break;
+      case '\'':
+        entity = "&apos;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text.substr(start, i - start));
+    out += entity;
+    start = i + 1;
+  }
+  out.append(text.substr(start));
+}
+
+namespace {
+
+std::expected<void, std::string> append_canonical(std::string& out, pugi::xml_node node) {
+  out += '<';
+  out += node.name();
+  for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+    auto value = unescape(attr.value());
+    if (!value) return std::unexpected(value.error());
+    out += ' ';
+    out += attr.name();
+    out += "=\"";
+    escape_into(out, *value);
+    out += '"';
+  }
+  const std::size_t open = out.size();
+  out += '>';
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    switch (child.type()) {
+      case pugi::node_element:
+        if (auto nested = append_canonical(out, child); !nested) return nested;
+        break;
+      case pugi::node_pcdata: {
+        auto text = unescape(child.value());
+        if (!text) return std::unexpected(text.error());
+        escape_into(out, *text);
+        break;
+      }
+      case pugi::node_cdata:
+        escape_into(out, child.value());
+        break;
+      default:
+        break;
+    }
+  }
+  if (out.size() == open + 1) {
+    out.resize(open);
+    out += "/>";
+  } else {
+    out += "</";
+    out += node.name();
+    out += '>';
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> canonical_xml(Element element) {
+  std::string out;
+  if (auto status = append_canonical(out, element.node()); !status) {
+    return std::unexpected(status.error());
+  }
+  return out;
+}
+
+}  // namespace tessaly::xml

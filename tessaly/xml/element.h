@@ -1,0 +1,83 @@
+// File: element.h
+//
+// The parsed XML that the field-table reader walks: a thin view of one
+// element, plus the text helpers every reader shares (entity unescaping with
+// the entity check, element text, the canonical text of an element kept
+// whole). Internal to the XML binding.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace tessaly::xml {
+
+// Element
+//
+// One element of a parsed part. Attribute values and text are held as they
+// stand in the file (escaped); `unescape` turns them into text.
+class Element {
+ public:
+  explicit Element(pugi::xml_node node) : node_(node) {}
+
+  std::string_view name() const { return node_.name(); }
+  // The name without any prefix ("x:Foo" -> "Foo").
+  std::string_view local_name() const;
+  pugi::xml_node node() const { return node_; }
+
+  bool has_attributes() const { return static_cast<bool>(node_.first_attribute()); }
+  bool has_child_elements() const;
+  // True when text that is not white space stands directly inside.
+  bool has_own_text() const;
+
+ private:
+  pugi::xml_node node_;
+};
+
+// local_part()
+//
+// A name without its prefix: everything after the last colon.
+std::string_view local_part(std::string_view name);
+
+// is_namespace_attribute()
+//
+// True for `xmlns` and `xmlns:…`, which match no field and are never kept.
+bool is_namespace_attribute(std::string_view name);
+
+// unescape()
+//
+// Replaces the five predefined entities and decimal and hexadecimal
+// character references. Any other entity reference, a reference without its
+// semicolon, or one naming no character fails with a message.
+std::expected<std::string, std::string> unescape(std::string_view raw);
+
+// element_text()
+//
+// The text content of an element: its text and CDATA pieces joined. With
+// `trim`, text outside CDATA is trimmed of ASCII white space and white space
+// alone is no text (nullopt). A child element fails with the message for an
+// element where text is expected.
+std::expected<std::optional<std::string>, std::string> element_text(Element element, bool trim);
+
+// canonical_xml()
+//
+// The element as XML text: attributes unescaped and escaped again in double
+// quotes, CDATA written as escaped text, comments and processing
+// instructions left out, empty elements self-closing. Reading what it gives
+// and writing it again gives the same text.
+std::expected<std::string, std::string> canonical_xml(Element element);
+
+// escape_into()
+//
+// Appends `text` with the five XML special characters escaped.
+void escape_into(std::string& out, std::string_view text);
+
+// trim_ascii()
+//
+// `text` without space, tab, line feed and carriage return at either end.
+std::string_view trim_ascii(std::string_view text);
+
+}  // namespace tessaly::xml

@@ -1,0 +1,436 @@
+// File: reader.h
+//
+// The generic XML reader: fills a record from an element by walking the
+// record's field table. Internal to the XML binding; `xml::from_xml`
+// (document.h) is the entry point.
+//
+// Rules, in short: attributes are matched by "@" and their local name,
+// child elements by their local name; a field met twice fails ("duplicate
+// field"), as does a list resumed after another element; a required field
+// not met fails at the end tag ("missing field"); whatever the table does not
+// name is kept in the record's extras (or skipped when it has none).
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "tessaly/limits.h"
+#include "tessaly/xml/binding.h"
+#include "tessaly/xml/codecs.h"
+#include "tessaly/xml/element.h"
+#include "tessaly/xml/messages.h"
+#include "tessaly/xml/table.h"
+
+namespace tessaly::xml {
+
+using Status = std::expected<void, std::string>;
+
+// ReadContext
+//
+// State of one part's reading that spans records.
+struct ReadContext {
+  // Content objects (composites, page blocks) open around the current one.
+  std::size_t object_depth = 0;
+};
+
+template <class T>
+Status read_record(Element element, T& out, ReadContext& ctx);
+
+namespace detail {
+
+template <class X>
+std::expected<X, std::string> read_value(Element element, const FieldOptions& options,
+                                         ReadContext& ctx) {
+  if constexpr (HasBinding<X>) {
+    X value{};
+    if (auto status = read_record(element, value, ctx); !status) {
+      return std::unexpected(std::move(status.error()));
+    }
+    return value;
+  } else {
+    static_assert(HasCodec<X>, "a field's value needs a Binding or a Codec");
+    auto text = element_text(element, options.trim);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return Codec<X>::read(text->has_value() ? std::string_view(**text) : std::string_view{});
+  }
+}
+
+// Reads the alternative `index` of variant record V from `element`.
+template <class V>
+std::expected<V, std::string> read_variant(std::size_t index, Element element, ReadContext& ctx) {
+  using Variant = decltype(V::value);
+  std::expected<V, std::string> result = std::unexpected(std::string());
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((I == index ? (result = [&]() -> std::expected<V, std::string> {
+        std::variant_alternative_t<I, Variant> alternative{};
+        if (auto status = read_record(element, alternative, ctx); !status) {
+          return std::unexpected(std::move(status.error()));
+        }
+        V value{};
+        value.value.template emplace<I>(std::move(alternative));
+        return value;
+      }(),
+                    true)
+                 : false) ||
+     ...);
+  }(std::make_index_sequence<std::variant_size_v<Variant>>{});
+  return result;
+}
+
+template <class V>
+std::size_t variant_index(std::string_view name) {
+  const auto& names = VariantBinding<V>::names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return i;
+  }
+  return table::npos;
+}
+
+template <class T>
+class RecordReader {
+ public:
+  RecordReader(T& out, ReadContext& ctx) : out_(out), ctx_(ctx) {}
+
+  Status run(Element element) {
+    for (pugi::xml_attribute attr = element.node().first_attribute(); attr;
+         attr = attr.next_attribute()) {
+      if (auto status = on_attribute(element, attr); !status) return status;
+    }
+    if constexpr (table::kContentKind<T> == table::ContentKind::kText) {
+      if (auto status = read_text_content(element); !status) return status;
+    } else {
+      for (pugi::xml_node child = element.node().first_child(); child;
+           child = child.next_sibling()) {
+        Status status;
+        if (child.type() == pugi::node_element) {
+          status = on_element(Element(child));
+        } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+          status = on_text(child);
+        }
+        if (!status) return status;
+      }
+    }
+    if (auto status = close_run(); !status) return status;
+    if (auto status = check_required(); !status) return status;
+    if constexpr (HasFinish<T>) return Binding<T>::finish(out_);
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kOwn = kFieldCount<T>;
+
+  Status on_attribute(Element element, pugi::xml_attribute attr) {
+    const std::string_view full = attr.name();
+    // pugixml accepts a repeated attribute; XML does not.
+    for (pugi::xml_attribute prev = element.node().first_attribute(); prev != attr;
+         prev = prev.next_attribute()) {
+      if (full == prev.name()) {
+        return std::unexpected("duplicate attribute `" + std::string(full) + "`");
+      }
+    }
+    if (is_namespace_attribute(full)) return {};
+    auto value = unescape(attr.value());
+    if (!value) return std::unexpected(std::move(value.error()));
+    const std::string_view local = local_part(full);
+
+    Status status;
+    bool matched = table::any<T>([&](auto index) {
+      constexpr auto& f = TESSALY_ROW(T, index);
+      if constexpr (table::kIsFlatten<decltype(f)>) {
+        return false;
+      } else if constexpr (!f.is_attribute()) {
+        return false;
+      } else {
+        if (f.xml_name() != local) return false;
+        status = set_attribute(f, index, out_, *value);
+        return true;
+      }
+    });
+    if (!matched) {
+      table::each<T>([&](auto outer) {
+        constexpr auto& f = TESSALY_ROW(T, outer);
+        if constexpr (table::kIsFlatten<decltype(f)>) {
+          using Inner = typename std::remove_cvref_t<decltype(f)>::Value;
+          auto& inner = out_.*(f.member);
+          matched = matched || table::any<Inner>([&](auto index) {
+            constexpr auto& g = TESSALY_ROW(Inner, index);
+            if constexpr (table::kIsFlatten<decltype(g)>) {
+              return false;
+            } else if constexpr (!g.is_attribute()) {
+              return false;
+            } else {
+              if (g.xml_name() != local) return false;
+              status = set_attribute(g, kOwn + index, inner, *value);
+              return true;
+            }
+          });
+        }
+      });
+    }
+    if (!matched) {
+      if constexpr (HasExtras<T>) {
+        (out_.*Binding<T>::extras).attributes.emplace_back(std::string(full), std::move(*value));
+      }
+    }
+    return status;
+  }
+
+  template <class F, class R>
+  Status set_attribute(const F& f, std::size_t index, R& record, const std::string& value) {
+    if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
+    seen_[index] = true;
+    using U = Unwrapped<typename F::Value>;
+    static_assert(HasCodec<U>, "an attribute's value needs a Codec");
+    auto read = Codec<U>::read(value);
+    if (!read) return std::unexpected(std::move(read.error()));
+    table::assign(record.*(F::member), std::move(*read));
+    return {};
+  }
+
+  Status read_text_content(Element element) {
+    bool text_before = false;
+    for (pugi::xml_node child = element.node().first_child(); child;
+         child = child.next_sibling()) {
+      if (child.type() == pugi::node_cdata ||
+          (child.type() == pugi::node_pcdata && !trim_ascii(child.value()).empty())) {
+        text_before = true;
+      } else if (child.type() == pugi::node_element) {
+        constexpr auto& f = std::get<table::kContentIndex<T>>(Binding<T>::fields);
+        return std::unexpected(text_before ? message::duplicate_field(f.name)
+                                           : message::unexpected_element(child.name()));
+      }
+    }
+    constexpr auto& f = std::get<table::kContentIndex<T>>(Binding<T>::fields);
+    auto text = element_text(element, f.options.trim);
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (!text->has_value()) return {};
+    using U = Unwrapped<typename std::remove_cvref_t<decltype(f)>::Value>;
+    auto value = Codec<U>::read(**text);
+    if (!value) return std::unexpected(std::move(value.error()));
+    seen_[table::kContentIndex<T>] = true;
+    table::assign(out_.*(f.member), std::move(*value));
+    return {};
+  }
+
+  Status on_text(pugi::xml_node node) {
+    if constexpr (table::kContentKind<T> == table::ContentKind::kVariants) {
+      if (node.type() == pugi::node_cdata || !trim_ascii(node.value()).empty()) {
+        return variant_text_error();
+      }
+    }
+    return {};
+  }
+
+  Status variant_text_error() {
+    if constexpr (table::kContentKind<T> == table::ContentKind::kVariants) {
+      using List = Unwrapped<typename table::FieldAt<T, table::kContentIndex<T>>::Value>;
+      using Item = typename IsVector<List>::Item;
+      return std::unexpected(message::unknown_variant("$text", VariantBinding<Item>::names));
+    }
+    return {};
+  }
+
+  Status on_element(Element child) {
+    const std::string_view local = child.local_name();
+    Status status;
+    const bool handled = table::any<T>([&](auto index) {
+      constexpr auto& f = TESSALY_ROW(T, index);
+      if constexpr (table::kIsFlatten<decltype(f)>) {
+        return false;
+      } else if constexpr (!f.is_element()) {
+        return false;
+      } else {
+        if (f.xml_name() != local) return false;
+        if (f.options.shape == Shape::kTextOnly &&
+            (child.has_attributes() || child.has_child_elements())) {
+          return false;
+        }
+        status = on_field_element(f, index, child);
+        return true;
+      }
+    });
+    if (handled) return status;
+
+    if constexpr (table::kContentKind<T> == table::ContentKind::kVariants) {
+      constexpr std::size_t index = table::kContentIndex<T>;
+      constexpr auto& f = std::get<index>(Binding<T>::fields);
+      using List = Unwrapped<typename std::remove_cvref_t<decltype(f)>::Value>;
+      using Item = typename IsVector<List>::Item;
+      const std::size_t alternative = variant_index<Item>(local);
+      if (alternative == table::npos) {
+        return std::unexpected(message::unknown_variant(local, VariantBinding<Item>::names));
+      }
+      if (open_ != index) {
+        if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
+        if (auto closed = close_run(); !closed) return closed;
+        seen_[index] = true;
+        open_ = index;
+      }
+      if (ctx_.object_depth >= limits::kMaxObjectNesting) {
+        return std::unexpected(message::nesting_too_deep(limits::kMaxObjectNesting));
+      }
+      ++ctx_.object_depth;
+      auto item = read_variant<Item>(alternative, child, ctx_);
+      --ctx_.object_depth;
+      if (!item) return std::unexpected(std::move(item.error()));
+      table::ensure(out_.*(f.member)).push_back(std::move(*item));
+      return {};
+    } else {
+      if (auto closed = close_run(); !closed) return closed;
+      if constexpr (HasExtras<T>) {
+        auto xml = canonical_xml(child);
+        if (!xml) return std::unexpected(std::move(xml.error()));
+        (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+      }
+      return {};
+    }
+  }
+
+  template <class F>
+  Status on_field_element(const F& f, std::size_t index, Element child) {
+    using U = Unwrapped<typename F::Value>;
+    auto& member = out_.*(F::member);
+    if constexpr (IsVector<U>::value) {
+      using X = typename IsVector<U>::Item;
+      if (!f.options.container_item.empty() && !child.has_attributes() && !child.has_own_text()) {
+        if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
+        if (auto closed = close_run(); !closed) return closed;
+        seen_[index] = true;
+        auto& list = table::ensure(member);
+        for (pugi::xml_node item = child.node().first_child(); item; item = item.next_sibling()) {
+          if (item.type() != pugi::node_element ||
+              local_part(item.name()) != f.options.container_item) {
+            continue;
+          }
+          auto value = read_value<X>(Element(item), f.options, ctx_);
+          if (!value) return std::unexpected(std::move(value.error()));
+          list.push_back(std::move(*value));
+        }
+        return {};
+      }
+      if (open_ != index) {
+        if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
+        if (auto closed = close_run(); !closed) return closed;
+        seen_[index] = true;
+        open_ = index;
+      }
+      auto value = read_value<X>(child, f.options, ctx_);
+      if (!value) return std::unexpected(std::move(value.error()));
+      table::ensure(member).push_back(std::move(*value));
+      return {};
+    } else if constexpr (IsArray<U>::value) {
+      using X = typename IsArray<U>::Item;
+      if (open_ != index) {
+        if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
+        if (auto closed = close_run(); !closed) return closed;
+        seen_[index] = true;
+        open_ = index;
+        open_count_ = 0;
+      }
+      if (open_count_ == IsArray<U>::size) return std::unexpected(message::duplicate_field(f.name));
+      auto value = read_value<X>(child, f.options, ctx_);
+      if (!value) return std::unexpected(std::move(value.error()));
+      table::ensure(member)[open_count_++] = std::move(*value);
+      return {};
+    } else {
+      if (auto closed = close_run(); !closed) return closed;
+      if (seen_[index]) {
+        if constexpr (HasBinding<U> && requires(U& a, U&& b) { merge_into(a, std::move(b)); }) {
+          if (f.options.merge) {
+            auto value = read_value<U>(child, f.options, ctx_);
+            if (!value) return std::unexpected(std::move(value.error()));
+            merge_into(table::ensure(member), std::move(*value));
+            return {};
+          }
+        }
+        return std::unexpected(message::duplicate_field(f.name));
+      }
+      seen_[index] = true;
+      auto value = read_value<U>(child, f.options, ctx_);
+      if (!value) return std::unexpected(std::move(value.error()));
+      table::assign(member, std::move(*value));
+      return {};
+    }
+  }
+
+  // Ends the open run of list items; a fixed-length list must be complete.
+  Status close_run() {
+    if (open_ == table::npos) return {};
+    Status status;
+    table::each<T>([&](auto index) {
+      constexpr auto& f = TESSALY_ROW(T, index);
+      if constexpr (!table::kIsFlatten<decltype(f)>) {
+        using U = Unwrapped<typename std::remove_cvref_t<decltype(f)>::Value>;
+        if constexpr (IsArray<U>::value) {
+          if (index == open_ && open_count_ != IsArray<U>::size) {
+            status = std::unexpected(message::invalid_length(
+                open_count_, "an array of length " + std::to_string(IsArray<U>::size)));
+          }
+        }
+      }
+    });
+    open_ = table::npos;
+    open_count_ = 0;
+    return status;
+  }
+
+  Status check_required() {
+    std::string missing;
+    table::any<T>([&](auto index) {
+      constexpr auto& f = TESSALY_ROW(T, index);
+      if constexpr (!table::kIsFlatten<decltype(f)>) {
+        if (f.options.presence == Presence::kRequired && !seen_[index]) {
+          missing = message::missing_field(f.name);
+          return true;
+        }
+      }
+      return false;
+    });
+    if (missing.empty()) {
+      table::each<T>([&](auto outer) {
+        constexpr auto& f = TESSALY_ROW(T, outer);
+        if constexpr (table::kIsFlatten<decltype(f)>) {
+          using Inner = typename std::remove_cvref_t<decltype(f)>::Value;
+          table::any<Inner>([&](auto index) {
+            constexpr auto& g = TESSALY_ROW(Inner, index);
+            if constexpr (!table::kIsFlatten<decltype(g)>) {
+              if (missing.empty() && g.options.presence == Presence::kRequired &&
+                  !seen_[kOwn + index]) {
+                missing = message::missing_field(g.name);
+                return true;
+              }
+            }
+            return false;
+          });
+        }
+      });
+    }
+    if (!missing.empty()) return std::unexpected(std::move(missing));
+    return {};
+  }
+
+  T& out_;
+  ReadContext& ctx_;
+  std::bitset<64> seen_;
+  std::size_t open_ = table::npos;
+  std::size_t open_count_ = 0;
+};
+
+}  // namespace detail
+
+// read_record()
+//
+// Fills `out` from `element` by the rules above; `out` should start as a
+// default-constructed record. On failure the message says why.
+template <class T>
+Status read_record(Element element, T& out, ReadContext& ctx) {
+  static_assert(kFieldCount<T> <= 32, "field tables hold at most 32 rows");
+  return detail::RecordReader<T>(out, ctx).run(element);
+}
+
+}  // namespace tessaly::xml

@@ -1,0 +1,116 @@
+// File: table.h
+//
+// Compile-time walks over a record's field table, shared by the XML reader,
+// the XML writer and the JSON reader. Internal to the XML binding.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "tessaly/xml/binding.h"
+
+namespace tessaly::xml::table {
+
+inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+template <class D>
+struct IsFlatten : std::false_type {};
+template <auto M>
+struct IsFlatten<Flatten<M>> : std::true_type {};
+template <class D>
+inline constexpr bool kIsFlatten = IsFlatten<std::remove_cvref_t<D>>::value;
+
+template <class T>
+using Fields = std::remove_cvref_t<decltype(Binding<T>::fields)>;
+
+template <class T, std::size_t I>
+using FieldAt = std::tuple_element_t<I, Fields<T>>;
+
+// row<T, I>: the I-th row of T's table, usable in `if constexpr`.
+template <class T, std::size_t I>
+inline constexpr const auto& row = std::get<I>(Binding<T>::fields);
+
+// The row type at a compile-time index passed as std::integral_constant.
+#define TESSALY_ROW(T, index) ::tessaly::xml::table::row<T, decltype(index)::value>
+
+// any(f): calls f(index) for each row in order until one returns true; the
+// index is a std::integral_constant, so `TESSALY_ROW(T, index)` is constant.
+template <class T, class F>
+constexpr bool any(F&& f) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (f(std::integral_constant<std::size_t, I>{}) || ...);
+  }(std::make_index_sequence<kFieldCount<T>>{});
+}
+
+// each(f): calls f(index) for every row in order.
+template <class T, class F>
+constexpr void each(F&& f) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (f(std::integral_constant<std::size_t, I>{}), ...);
+  }(std::make_index_sequence<kFieldCount<T>>{});
+}
+
+template <class D>
+constexpr bool is_content_row(const D& row) {
+  if constexpr (IsFlatten<D>::value) {
+    return false;
+  } else {
+    return row.is_content();
+  }
+}
+
+// The index of the "$value" row, or npos.
+template <class T>
+constexpr std::size_t content_index() {
+  std::size_t found = npos;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((is_content_row(std::get<I>(Binding<T>::fields)) ? (found = I, 0) : 0), ...);
+  }(std::make_index_sequence<kFieldCount<T>>{});
+  return found;
+}
+
+template <class T>
+inline constexpr std::size_t kContentIndex = content_index<T>();
+
+template <class V>
+struct IsVariantList : std::false_type {};
+template <class X, class A>
+struct IsVariantList<std::vector<X, A>> : std::bool_constant<HasVariantBinding<X>> {};
+
+// What the "$value" row of T holds: nothing, text, or a list of variants.
+enum class ContentKind { kNone, kText, kVariants };
+
+template <class T>
+constexpr ContentKind content_kind() {
+  if constexpr (kContentIndex<T> == npos) {
+    return ContentKind::kNone;
+  } else {
+    using Value = Unwrapped<typename FieldAt<T, kContentIndex<T>>::Value>;
+    return IsVariantList<Value>::value ? ContentKind::kVariants : ContentKind::kText;
+  }
+}
+
+template <class T>
+inline constexpr ContentKind kContentKind = content_kind<T>();
+
+// Stores a read value into a member that may be optional.
+template <class Member, class Value>
+void assign(Member& member, Value&& value) {
+  member = std::forward<Value>(value);
+}
+
+// The list inside a member that may be optional (created when absent).
+template <class Member>
+auto& ensure(Member& member) {
+  if constexpr (IsOptional<Member>::value) {
+    if (!member) member.emplace();
+    return *member;
+  } else {
+    return member;
+  }
+}
+
+}  // namespace tessaly::xml::table

@@ -1,0 +1,193 @@
+// File: writer.h
+//
+// The generic XML writer: writes a record as an element by walking its
+// field table. Attributes go into the start tag in table order, then the
+// record's kept extra attributes; child elements and text follow in table
+// order, then the kept extra elements. An element without content is
+// self-closing. No white space is written between elements. Internal to the
+// XML binding; `xml::to_xml` (document.h) is the entry point.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tessaly/xml/binding.h"
+#include "tessaly/xml/codecs.h"
+#include "tessaly/xml/element.h"
+#include "tessaly/xml/table.h"
+
+namespace tessaly::xml {
+
+template <class T>
+void write_record(std::string& out, std::string_view name, const T& value);
+
+namespace detail {
+
+template <class X>
+void write_text(std::string& out, const X& value) {
+  if constexpr (std::is_same_v<X, std::string>) {
+    escape_into(out, value);
+  } else {
+    std::string text;
+    Codec<X>::write(text, value);
+    escape_into(out, text);
+  }
+}
+
+template <class X>
+void write_attribute(std::string& out, std::string_view name, const X& value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  write_text(out, value);
+  out += '"';
+}
+
+template <class R>
+void write_attributes(std::string& out, const R& record) {
+  table::each<R>([&](auto index) {
+    constexpr auto& f = TESSALY_ROW(R, index);
+    using F = std::remove_cvref_t<decltype(f)>;
+    if constexpr (table::kIsFlatten<F>) {
+      write_attributes(out, record.*(F::member));
+    } else if constexpr (f.is_attribute() && !f.options.read_only) {
+      const auto& member = record.*(F::member);
+      if constexpr (IsOptional<typename F::Value>::value) {
+        if (member) {
+          write_attribute(out, f.xml_name(), *member);
+        } else if (f.options.when_absent == WhenAbsent::kWriteEmpty) {
+          write_attribute(out, f.xml_name(), std::string());
+        }
+      } else {
+        write_attribute(out, f.xml_name(), member);
+      }
+    }
+  });
+}
+
+template <class V>
+void write_variant(std::string& out, const V& value) {
+  std::visit(
+      [&](const auto& alternative) {
+        write_record(out, VariantBinding<V>::names[value.value.index()], alternative);
+      },
+      value.value);
+}
+
+template <class X>
+void write_element(std::string& out, std::string_view name, const X& value) {
+  if constexpr (HasBinding<X>) {
+    write_record(out, name, value);
+  } else {
+    out += '<';
+    out += name;
+    const std::size_t open = out.size();
+    out += '>';
+    write_text(out, value);
+    if (out.size() == open + 1) {
+      out.back() = '/';
+      out += '>';
+    } else {
+      out += "</";
+      out += name;
+      out += '>';
+    }
+  }
+}
+
+template <class F, class U>
+void write_present(std::string& out, const F& f, const U& value) {
+  if constexpr (IsVector<U>::value) {
+    using X = typename IsVector<U>::Item;
+    if constexpr (HasVariantBinding<X>) {
+      for (const auto& item : value) write_variant(out, item);
+    } else if (!f.options.container_item.empty()) {
+      if (value.empty()) return;
+      out += '<';
+      out += f.xml_name();
+      out += '>';
+      for (const auto& item : value) write_element(out, f.options.container_item, item);
+      out += "</";
+      out += f.xml_name();
+      out += '>';
+    } else {
+      for (const auto& item : value) write_element(out, f.xml_name(), item);
+    }
+  } else if constexpr (IsArray<U>::value) {
+    for (const auto& item : value) write_element(out, f.xml_name(), item);
+  } else {
+    write_element(out, f.xml_name(), value);
+  }
+}
+
+template <class R>
+void write_content(std::string& out, const R& record) {
+  table::each<R>([&](auto index) {
+    constexpr auto& f = TESSALY_ROW(R, index);
+    using F = std::remove_cvref_t<decltype(f)>;
+    if constexpr (!table::kIsFlatten<F>) {
+      if constexpr (!f.is_attribute() && !f.options.read_only) {
+        const auto& member = record.*(F::member);
+        using U = Unwrapped<typename F::Value>;
+        constexpr bool kOptional = IsOptional<typename F::Value>::value;
+        if constexpr (f.is_content()) {
+          if constexpr (IsVector<U>::value) {
+            if constexpr (kOptional) {
+              if (member) write_present(out, f, *member);
+            } else {
+              write_present(out, f, member);
+            }
+          } else if constexpr (kOptional) {
+            if (member) write_text(out, *member);
+          } else {
+            write_text(out, member);
+          }
+        } else if constexpr (kOptional) {
+          if (member) {
+            write_present(out, f, *member);
+          } else if (f.options.when_absent == WhenAbsent::kWriteEmpty) {
+            out += '<';
+            out += f.xml_name();
+            out += "/>";
+          }
+        } else {
+          write_present(out, f, member);
+        }
+      }
+    }
+  });
+}
+
+}  // namespace detail
+
+// write_record()
+//
+// Appends `value` as an element named `name` to `out`.
+template <class T>
+void write_record(std::string& out, std::string_view name, const T& value) {
+  out += '<';
+  out += name;
+  detail::write_attributes(out, value);
+  if constexpr (HasExtras<T>) {
+    for (const auto& [attr, text] : (value.*Binding<T>::extras).attributes) {
+      detail::write_attribute(out, attr, text);
+    }
+  }
+  const std::size_t open = out.size();
+  out += '>';
+  detail::write_content(out, value);
+  if constexpr (HasExtras<T>) {
+    for (const auto& element : (value.*Binding<T>::extras).elements) out += element;
+  }
+  if (out.size() == open + 1) {
+    out.back() = '/';
+    out += '>';
+  } else {
+    out += "</";
+    out += name;
+    out += '>';
+  }
+}
+
+}  // namespace tessaly::xml
