@@ -4,23 +4,23 @@ namespace tessaly {
 
 std::string OfdError::display() const {
   switch (kind_) {
-    case Kind::kIo:
+    case Kind::Io:
       return "I/O error: " + text_;
-    case Kind::kZip:
+    case Kind::Zip:
       return "ZIP archive error: " + text_;
-    case Kind::kUnsupportedVersion:
+    case Kind::UnsupportedVersion:
       return "Unsupported OFD version: " + text_;
-    case Kind::kInvalidStructure:
+    case Kind::InvalidStructure:
       return "Invalid OFD structure: " + text_;
-    case Kind::kUnsupportedBackend:
+    case Kind::UnsupportedBackend:
       return "Unsupported backend: " + text_ + " - " + detail_;
-    case Kind::kRenderError:
+    case Kind::RenderError:
       return "RenderError:" + text_;
-    case Kind::kFeatureNotEnabled:
+    case Kind::FeatureNotEnabled:
       return "FeatureNotEnabled backend: " + text_ + " - " + detail_;
-    case Kind::kConversion:
+    case Kind::Conversion:
       return "Conversion:" + text_;
-    case Kind::kResourceNotFound:
+    case Kind::ResourceNotFound:
       return "Resource not found: " + text_;
   }
   return text_;
@@ -30,11 +30,11 @@ std::ostream& operator<<(std::ostream& out, const OfdError& error) { return out 
 
 std::string_view display(EditError error) {
   switch (error) {
-    case EditError::kPageNotFound:
+    case EditError::PageNotFound:
       return "Page not found";
-    case EditError::kNoState:
+    case EditError::NoState:
       return "No state";
-    case EditError::kInvalidOperation:
+    case EditError::InvalidOperation:
       return "Invalid operation";
   }
   return "Invalid operation";

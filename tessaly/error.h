@@ -25,41 +25,41 @@ class OfdError {
   // One value per way a library operation can fail; the display text of each
   // starts with the kind's fixed prefix.
   enum class Kind : std::uint8_t {
-    kIo,                 // "I/O error: " + message
-    kZip,                // "ZIP archive error: " + message
-    kUnsupportedVersion, // "Unsupported OFD version: " + version text
-    kInvalidStructure,   // "Invalid OFD structure: " + detail
-    kUnsupportedBackend, // "Unsupported backend: " + name + " - " + message
-    kRenderError,        // "RenderError:" + message (no blank)
-    kFeatureNotEnabled,  // "FeatureNotEnabled backend: " + feature + " - " + message
-    kConversion,         // "Conversion:" + detail (no blank)
-    kResourceNotFound,   // "Resource not found: " + name
+    Io,                 // "I/O error: " + message
+    Zip,                // "ZIP archive error: " + message
+    UnsupportedVersion, // "Unsupported OFD version: " + version text
+    InvalidStructure,   // "Invalid OFD structure: " + detail
+    UnsupportedBackend, // "Unsupported backend: " + name + " - " + message
+    RenderError,        // "RenderError:" + message (no blank)
+    FeatureNotEnabled,  // "FeatureNotEnabled backend: " + feature + " - " + message
+    Conversion,         // "Conversion:" + detail (no blank)
+    ResourceNotFound,   // "Resource not found: " + name
   };
 
-  static OfdError io(std::string message) { return {Kind::kIo, std::move(message)}; }
-  static OfdError zip(std::string message) { return {Kind::kZip, std::move(message)}; }
+  static OfdError io(std::string message) { return {Kind::Io, std::move(message)}; }
+  static OfdError zip(std::string message) { return {Kind::Zip, std::move(message)}; }
   static OfdError unsupported_version(std::string version) {
-    return {Kind::kUnsupportedVersion, std::move(version)};
+    return {Kind::UnsupportedVersion, std::move(version)};
   }
   static OfdError invalid_structure(std::string detail) {
-    return {Kind::kInvalidStructure, std::move(detail)};
+    return {Kind::InvalidStructure, std::move(detail)};
   }
   static OfdError unsupported_backend(std::string name, std::string message) {
-    return {Kind::kUnsupportedBackend, std::move(name), std::move(message)};
+    return {Kind::UnsupportedBackend, std::move(name), std::move(message)};
   }
-  static OfdError render(std::string message) { return {Kind::kRenderError, std::move(message)}; }
+  static OfdError render(std::string message) { return {Kind::RenderError, std::move(message)}; }
   static OfdError feature_not_enabled(std::string feature, std::string message) {
-    return {Kind::kFeatureNotEnabled, std::move(feature), std::move(message)};
+    return {Kind::FeatureNotEnabled, std::move(feature), std::move(message)};
   }
-  static OfdError conversion(std::string detail) { return {Kind::kConversion, std::move(detail)}; }
+  static OfdError conversion(std::string detail) { return {Kind::Conversion, std::move(detail)}; }
   static OfdError resource_not_found(std::string name) {
-    return {Kind::kResourceNotFound, std::move(name)};
+    return {Kind::ResourceNotFound, std::move(name)};
   }
 
   Kind kind() const { return kind_; }
   // The payload text (for the two-text kinds, the first one).
   const std::string& text() const { return text_; }
-  // The second text of `kUnsupportedBackend` and `kFeatureNotEnabled`; empty otherwise.
+  // The second text of `UnsupportedBackend` and `FeatureNotEnabled`; empty otherwise.
   const std::string& detail() const { return detail_; }
 
   // OfdError::display()
@@ -84,9 +84,9 @@ std::ostream& operator<<(std::ostream& out, const OfdError& error);
 //
 // The editor's error; each value has a fixed display text.
 enum class EditError : std::uint8_t {
-  kPageNotFound,      // "Page not found"
-  kNoState,           // "No state"
-  kInvalidOperation,  // "Invalid operation"
+  PageNotFound,      // "Page not found"
+  NoState,           // "No state"
+  InvalidOperation,  // "Invalid operation"
 };
 
 std::string_view display(EditError error);

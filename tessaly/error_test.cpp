@@ -28,9 +28,9 @@ TEST(OfdErrorTest, DisplayTextsStartWithTheirKind) {
 }
 
 TEST(EditErrorTest, DisplayTextsAreFixed) {
-  EXPECT_EQ(display(EditError::kPageNotFound), "Page not found");
-  EXPECT_EQ(display(EditError::kNoState), "No state");
-  EXPECT_EQ(display(EditError::kInvalidOperation), "Invalid operation");
+  EXPECT_EQ(display(EditError::PageNotFound), "Page not found");
+  EXPECT_EQ(display(EditError::NoState), "No state");
+  EXPECT_EQ(display(EditError::InvalidOperation), "Invalid operation");
 }
 
 }  // namespace

@@ -47,17 +47,17 @@ namespace tessaly::xml {
 //
 // What reading does when a field's attribute or element is not there.
 enum class Presence : std::uint8_t {
-  kRequired,   // the part fails with "missing field `name`"
-  kOptional,   // the value stays absent (std::optional) or untouched
-  kDefaulted,  // the value keeps its default (an empty list, usually)
+  Required,   // the part fails with "missing field `name`"
+  Optional,   // the value stays absent (std::optional) or untouched
+  Defaulted,  // the value keeps its default (an empty list, usually)
 };
 
 // WhenAbsent
 //
 // What writing does for an absent optional value.
 enum class WhenAbsent : std::uint8_t {
-  kOmit,        // nothing is written
-  kWriteEmpty,  // an empty attribute or a self-closing element
+  Omit,        // nothing is written
+  WriteEmpty,  // an empty attribute or a self-closing element
 };
 
 // Shape
@@ -65,14 +65,14 @@ enum class WhenAbsent : std::uint8_t {
 // Which elements a child-element field accepts, so that two fields can share
 // an element name and tell the element's forms apart.
 enum class Shape : std::uint8_t {
-  kAny,       // every element of the field's name
-  kTextOnly,  // only an element without attributes and child elements
+  Any,       // every element of the field's name
+  TextOnly,  // only an element without attributes and child elements
 };
 
 struct FieldOptions {
-  Presence presence = Presence::kRequired;
-  WhenAbsent when_absent = WhenAbsent::kOmit;
-  Shape shape = Shape::kAny;
+  Presence presence = Presence::Required;
+  WhenAbsent when_absent = WhenAbsent::Omit;
+  Shape shape = Shape::Any;
   // Element text is trimmed of ASCII white space and white space alone is no
   // text; false keeps the text exactly (text runs, where spaces are content).
   bool trim = true;
@@ -89,10 +89,10 @@ struct FieldOptions {
 };
 
 inline constexpr FieldOptions kRequired{};
-inline constexpr FieldOptions kOptional{.presence = Presence::kOptional};
-inline constexpr FieldOptions kWrittenEmpty{.presence = Presence::kOptional,
-                                            .when_absent = WhenAbsent::kWriteEmpty};
-inline constexpr FieldOptions kDefaulted{.presence = Presence::kDefaulted};
+inline constexpr FieldOptions kOptional{.presence = Presence::Optional};
+inline constexpr FieldOptions kWrittenEmpty{.presence = Presence::Optional,
+                                            .when_absent = WhenAbsent::WriteEmpty};
+inline constexpr FieldOptions kDefaulted{.presence = Presence::Defaulted};
 
 template <class M>
 struct MemberTraits;

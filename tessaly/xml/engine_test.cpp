@@ -11,7 +11,7 @@
 
 namespace tessaly::xml::testing {
 
-enum class Cap { kButt, kRound };
+enum class Cap { Butt, Round };
 
 struct Note {
   std::optional<std::string> name;
@@ -154,12 +154,12 @@ struct Binding<Root> {
       field<&Root::version>("@Version"),
       field<&Root::kind>("@Kind", kWrittenEmpty),
       field<&Root::title>("Title", kOptional),
-      field<&Root::location>("Notes", {.presence = Presence::kOptional, .shape = Shape::kTextOnly}),
+      field<&Root::location>("Notes", {.presence = Presence::Optional, .shape = Shape::TextOnly}),
       field<&Root::notes>("Notes", kOptional),
-      field<&Root::tags>("Tags", {.presence = Presence::kOptional, .container_item = "Tag"}),
+      field<&Root::tags>("Tags", {.presence = Presence::Optional, .container_item = "Tag"}),
       field<&Root::components>("c", kOptional),
       field<&Root::count>("Count", kOptional),
-      field<&Root::bag>("Bag", {.presence = Presence::kOptional, .merge = true}),
+      field<&Root::bag>("Bag", {.presence = Presence::Optional, .merge = true}),
       field<&Root::shapes>("Shapes", kOptional),
   };
   static constexpr auto extras = &Root::extras;
@@ -189,7 +189,7 @@ TEST(EngineTest, WritesTableOrderPrefixesAndNamespace) {
   dot.x = 2.0;
   dot.style.font = "F1";
   dot.fill = true;
-  dot.cap = Cap::kRound;
+  dot.cap = Cap::Round;
   root.shapes.emplace();
   root.shapes->items.push_back(Figure{dot});
   root.shapes->items.push_back(Figure{Group{"g1", {}}});

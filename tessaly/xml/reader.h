@@ -101,7 +101,7 @@ class RecordReader {
          attr = attr.next_attribute()) {
       if (auto status = on_attribute(element, attr); !status) return status;
     }
-    if constexpr (table::kContentKind<T> == table::ContentKind::kText) {
+    if constexpr (table::kContentKind<T> == table::ContentKind::Text) {
       if (auto status = read_text_content(element); !status) return status;
     } else {
       for (pugi::xml_node child = element.node().first_child(); child;
@@ -218,7 +218,7 @@ class RecordReader {
   }
 
   Status on_text(pugi::xml_node node) {
-    if constexpr (table::kContentKind<T> == table::ContentKind::kVariants) {
+    if constexpr (table::kContentKind<T> == table::ContentKind::Variants) {
       if (node.type() == pugi::node_cdata || !trim_ascii(node.value()).empty()) {
         return variant_text_error();
       }
@@ -227,7 +227,7 @@ class RecordReader {
   }
 
   Status variant_text_error() {
-    if constexpr (table::kContentKind<T> == table::ContentKind::kVariants) {
+    if constexpr (table::kContentKind<T> == table::ContentKind::Variants) {
       using List = Unwrapped<typename table::FieldAt<T, table::kContentIndex<T>>::Value>;
       using Item = typename IsVector<List>::Item;
       return std::unexpected(message::unknown_variant("$text", VariantBinding<Item>::names));
@@ -246,7 +246,7 @@ class RecordReader {
         return false;
       } else {
         if (f.xml_name() != local) return false;
-        if (f.options.shape == Shape::kTextOnly &&
+        if (f.options.shape == Shape::TextOnly &&
             (child.has_attributes() || child.has_child_elements())) {
           return false;
         }
@@ -256,7 +256,7 @@ class RecordReader {
     });
     if (handled) return status;
 
-    if constexpr (table::kContentKind<T> == table::ContentKind::kVariants) {
+    if constexpr (table::kContentKind<T> == table::ContentKind::Variants) {
       constexpr std::size_t index = table::kContentIndex<T>;
       constexpr auto& f = std::get<index>(Binding<T>::fields);
       using List = Unwrapped<typename std::remove_cvref_t<decltype(f)>::Value>;
@@ -384,7 +384,7 @@ class RecordReader {
     table::any<T>([&](auto index) {
       constexpr auto& f = TESSALY_ROW(T, index);
       if constexpr (!table::kIsFlatten<decltype(f)>) {
-        if (f.options.presence == Presence::kRequired && !seen_[index]) {
+        if (f.options.presence == Presence::Required && !seen_[index]) {
           missing = message::missing_field(f.name);
           return true;
         }
@@ -399,7 +399,7 @@ class RecordReader {
           table::any<Inner>([&](auto index) {
             constexpr auto& g = TESSALY_ROW(Inner, index);
             if constexpr (!table::kIsFlatten<decltype(g)>) {
-              if (missing.empty() && g.options.presence == Presence::kRequired &&
+              if (missing.empty() && g.options.presence == Presence::Required &&
                   !seen_[kOwn + index]) {
                 missing = message::missing_field(g.name);
                 return true;

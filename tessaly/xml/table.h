@@ -81,15 +81,15 @@ template <class X, class A>
 struct IsVariantList<std::vector<X, A>> : std::bool_constant<HasVariantBinding<X>> {};
 
 // What the "$value" row of T holds: nothing, text, or a list of variants.
-enum class ContentKind { kNone, kText, kVariants };
+enum class ContentKind { None, Text, Variants };
 
 template <class T>
 constexpr ContentKind content_kind() {
   if constexpr (kContentIndex<T> == npos) {
-    return ContentKind::kNone;
+    return ContentKind::None;
   } else {
     using Value = Unwrapped<typename FieldAt<T, kContentIndex<T>>::Value>;
-    return IsVariantList<Value>::value ? ContentKind::kVariants : ContentKind::kText;
+    return IsVariantList<Value>::value ? ContentKind::Variants : ContentKind::Text;
   }
 }
 

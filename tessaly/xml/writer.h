@@ -56,7 +56,7 @@ void write_attributes(std::string& out, const R& record) {
       if constexpr (IsOptional<typename F::Value>::value) {
         if (member) {
           write_attribute(out, f.xml_name(), *member);
-        } else if (f.options.when_absent == WhenAbsent::kWriteEmpty) {
+        } else if (f.options.when_absent == WhenAbsent::WriteEmpty) {
           write_attribute(out, f.xml_name(), std::string());
         }
       } else {
@@ -130,23 +130,23 @@ void write_content(std::string& out, const R& record) {
       if constexpr (!f.is_attribute() && !f.options.read_only) {
         const auto& member = record.*(F::member);
         using U = Unwrapped<typename F::Value>;
-        constexpr bool kOptional = IsOptional<typename F::Value>::value;
+        constexpr bool kIsOptional = IsOptional<typename F::Value>::value;
         if constexpr (f.is_content()) {
           if constexpr (IsVector<U>::value) {
-            if constexpr (kOptional) {
+            if constexpr (kIsOptional) {
               if (member) write_present(out, f, *member);
             } else {
               write_present(out, f, member);
             }
-          } else if constexpr (kOptional) {
+          } else if constexpr (kIsOptional) {
             if (member) write_text(out, *member);
           } else {
             write_text(out, member);
           }
-        } else if constexpr (kOptional) {
+        } else if constexpr (kIsOptional) {
           if (member) {
             write_present(out, f, *member);
-          } else if (f.options.when_absent == WhenAbsent::kWriteEmpty) {
+          } else if (f.options.when_absent == WhenAbsent::WriteEmpty) {
             out += '<';
             out += f.xml_name();
             out += "/>";
