@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/xml/debug.h"
 #include "tessaly/xml/document_impl.h"
 
 namespace tessaly::xml::testing {
@@ -299,6 +300,17 @@ TEST(EngineTest, TextRulesForContentAndAttributes) {
   EXPECT_EQ(cdata->version, " 1 ");
   EXPECT_EQ((*cdata->notes)[0].text, " x ");
   EXPECT_EQ(cdata->title, "");
+}
+
+TEST(EngineTest, DebugTextNamesEveryRow) {
+  Root root;
+  root.version = "1.0";
+  root.count = 3;
+  root.shapes.emplace();
+  root.shapes->items.push_back(Figure{Group{"g", {}}});
+  EXPECT_EQ(debug_text(root),
+            R"(Root { @Version: "1.0", @Kind: None, Title: None, Notes: None, Notes: None, )"
+            R"(Tags: None, c: None, Count: 3, Bag: None, Shapes: Figures { $value: [Group { @ID: "g", $value: [] }] } })");
 }
 
 TEST(EngineTest, BoundsNesting) {
