@@ -1,0 +1,125 @@
+#include "tessaly/document/package_archive.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+#include "tessaly/document/test_package.h"
+
+namespace tessaly::document {
+namespace {
+
+std::string text_of(const SharedBytes& bytes) { return {bytes->begin(), bytes->end()}; }
+
+TEST(PackageArchiveTest, ReadsEveryCompressionMethodWithTheRootInASubfolder) {
+  auto archive = PackageArchive::open(
+      testing::read_file("tessaly/document/testdata/methods.zip"));
+  ASSERT_TRUE(archive) << archive.error().display();
+  EXPECT_EQ(archive->root_dir(), "pkg");
+  std::string deflated;
+  for (int i = 0; i < 20; ++i) deflated += "deflated ";
+  EXPECT_EQ(text_of(*archive->get_bytes("deflate.txt")), deflated);
+  EXPECT_EQ(archive->get_bytes("bzip2.txt").value()->size(), 120u);
+  EXPECT_EQ(archive->get_bytes("zstd.txt").value()->size(), 200u);
+  EXPECT_TRUE(archive->read_text("OFD.xml").value().starts_with("<?xml"));
+}
+
+TEST(PackageArchiveTest, LooksUpByNormalisedPathThenIgnoringCase) {
+  auto archive = PackageArchive::open(testing::make_zip({
+      {"Doc_0\\Pages\\Page_0\\Content.xml", "page"},
+      {"OFD.xml", "ofd"},
+      {"Doc_0/Res/Font.TTF", "font"},
+      {"Doc_0/Res/a.png", "a"},
+      {"Doc_0/Res/A.PNG", "A"},
+      {"outside/x.xml", "x"},
+  }));
+  ASSERT_TRUE(archive) << archive.error().display();
+  EXPECT_EQ(archive->root_dir(), "");
+  EXPECT_EQ(text_of(*archive->get_bytes("Doc_0/Pages/Page_0/Content.xml")), "page");
+  EXPECT_EQ(text_of(*archive->get_bytes("/Doc_0\\Pages/./Page_0/Content.xml")), "page");
+  EXPECT_EQ(text_of(*archive->get_bytes("Doc_0/Res/font.ttf")), "font");  // one case-folded match
+  EXPECT_EQ(text_of(*archive->get_bytes("Doc_0/Res/a.png")), "a");
+  // Two entries differ only in case: no guess.
+  auto ambiguous = archive->get_bytes("Doc_0/Res/a.Png");
+  ASSERT_FALSE(ambiguous);
+  EXPECT_EQ(ambiguous.error().display(), "Resource not found: Doc_0/Res/a.Png");
+}
+
+TEST(PackageArchiveTest, RootFolderAndKeysOutsideIt) {
+  auto archive = PackageArchive::open(testing::make_zip({
+      {"readme.txt", "r"},
+      {"pkg/OFD.xml", "first"},
+      {"other/OFD.xml", "second"},
+      {"pkg/Doc_0/Document.xml", "doc"},
+  }));
+  ASSERT_TRUE(archive) << archive.error().display();
+  EXPECT_EQ(archive->root_dir(), "pkg");
+  EXPECT_EQ(text_of(*archive->get_bytes("Doc_0/Document.xml")), "doc");
+  EXPECT_EQ(text_of(*archive->get_bytes("readme.txt")), "r");
+  EXPECT_EQ(text_of(*archive->get_bytes("other/OFD.xml")), "second");
+}
+
+TEST(PackageArchiveTest, RefusesWhatIsNoCompletePackage) {
+  const auto good = testing::make_zip({{"OFD.xml", "ofd"}, {"Doc_0/Document.xml", "doc"}});
+  std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  struct Case {
+    std::string_view what;
+    std::vector<std::uint8_t> bytes;
+    std::string_view prefix;
+  };
+  const Case cases[] = {
+      {"empty file", {}, "ZIP archive error: "},
+      {"cut in half", cut, "ZIP archive error: "},
+      {"not a zip", {'h', 'e', 'l', 'l', 'o'}, "ZIP archive error: "},
+      {"no OFD.xml", testing::make_zip({{"a.xml", "a"}}),
+       "Invalid OFD structure: OFD.xml not found in archive"},
+  };
+  for (const auto& c : cases) {
+    auto archive = PackageArchive::open(c.bytes);
+    ASSERT_FALSE(archive) << c.what;
+    EXPECT_TRUE(archive.error().display().starts_with(c.prefix)) << c.what << ": "
+                                                                   << archive.error().display();
+  }
+}
+
+TEST(PackageArchiveTest, ReadTextRefusesWhatIsNotUtf8) {
+  auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ok"}, {"gbk.xml", "\xC4\xE3\xBA\xC3"}}));
+  ASSERT_TRUE(archive);
+  auto text = archive->read_text("gbk.xml");
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().display(), "Conversion:UTF-8 decoding error: invalid utf-8 sequence from index 0");
+}
+
+}  // namespace
+}  // namespace tessaly::document
+
+namespace tessaly::document {
+namespace {
+
+TEST(PackageArchiveCorpusTest, EveryRealPackageOpensButTheEmptyOne) {
+  const std::filesystem::path corpus = "../shared/corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() == ".ofd") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    auto archive = PackageArchive::open(testing::read_file(file.string()));
+    std::cout << file.filename().string() << ": "
+              << (archive ? std::to_string(archive->entries().size()) + " entries, root '" +
+                                archive->root_dir() + "'"
+                          : archive.error().display())
+              << '\n';
+    if (file.filename() == "bad__empty.ofd") {
+      EXPECT_FALSE(archive);
+    } else {
+      EXPECT_TRUE(archive) << file;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaly::document

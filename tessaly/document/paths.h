@@ -1,0 +1,38 @@
+// File: paths.h
+//
+// Package paths: the lookup form of a path, the folder prefix of a path, and
+// the joining of a folder with a path taken from the package.
+//
+//   normalize_path("/Doc_0//Res/./a.png");            // "Doc_0/Res/a.png"
+//   get_parent_dir("Doc_0/Document.xml");             // "Doc_0/"
+//   resolve_path("Doc_0/", "Pages/Page_0/Content.xml");  // "Doc_0/Pages/Page_0/Content.xml"
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessaly::document {
+
+// normalize_path()
+//
+// Backslashes become slashes; empty and "." components are dropped; ".."
+// drops the component before it (nothing when there is none). The result
+// never begins or ends with "/".
+std::string normalize_path(std::string_view path);
+
+// get_parent_dir()
+//
+// The folder prefix of a path, ending in "/" (or empty): trailing
+// separators and every blank are removed, and a last component that has an
+// extension is dropped. Writes "get_parent_dir: " and the path on standard
+// output, and a second line ending in " is extension" when it drops one.
+std::string get_parent_dir(std::string_view path);
+
+// resolve_path()
+//
+// The package path of `path` written inside a part whose folder prefix is
+// `folder`: a path that begins with "/" (or "\") is taken from the package
+// root, any other is appended to the folder. The result is normalised.
+std::string resolve_path(std::string_view folder, std::string_view path);
+
+}  // namespace tessaly::document
