@@ -45,7 +45,12 @@ struct Color {
   // The colour text grammar: "#" hex, "RGB(r, g, b)", "RGBA(r, g, b, a)",
   // "CMYK(c, m, y, k)" and the sixteen colour names; fails with a message.
   static std::expected<Color, std::string> from_str(std::string_view text);
-  // The text after its leading "#" characters: 3, 6 or 8 hexadecimal digits.
+  // Color::from_hex()
+  //
+  // 3, 6 or 8 hexadecimal digits (RGB, RRGGBB, RRGGBBAA) after any number of
+  // leading "#" characters. Another length fails with
+  // "十六进制颜色长度必须为3、6或8个字符"; a bad digit with "解析红色分量失败: "
+  // (or 绿色, 蓝色, Alpha) and "invalid digit found in string".
   static std::expected<Color, std::string> from_hex(std::string_view text);
   // One of the sixteen colour names, in any letter case.
   static std::optional<Color> from_name(std::string_view text);
