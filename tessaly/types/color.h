@@ -75,10 +75,12 @@ struct ColorValue {
 
   // ColorValue::to_color()
   //
-  // Three integers 0–255 give RGB; other forms real producers write
-  // (per-channel hex "#ee #20 #25", one number for grey, four for CMYK, on
-  // the 0–255 scale) give the colour they name; else the colour text
-  // grammar; else opaque black. Never fails.
+  // The value's white-space separated channels, each an integer 0–255:
+  // three give `RGB`, one gives `Gray` and four give `CMYK`, each component
+  // the channel / 255; three channels may also be written in hexadecimal,
+  // "#ee #20 #25", as real producers do. Any other text is read with the
+  // colour text grammar, and a text it refuses gives opaque black. Never
+  // fails.
   Color to_color() const;
 
   friend bool operator==(const ColorValue&, const ColorValue&) = default;
