@@ -158,11 +158,24 @@ std::expected<std::optional<std::string>, std::string> element_text(Element elem
   return std::optional<std::string>(std::move(text));
 }
 
-void escape_into(std::string& out, std::string_view text) {
+namespace {
+
+void escape(std::string& out, std::string_view text, bool attribute) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
     switch (text[i]) {
+      case '\r':
+        entity = "&#13;";
+        break;
+      case '\t':
+        if (!attribute) continue;
+        entity = "&#9;";
+        break;
+      case '\n':
+        if (!attribute) continue;
+        entity = "&#10;";
+        break;
       case '&':
         entity = "&amp;";
         break;
@@ -188,6 +201,12 @@ void escape_into(std::string& out, std::string_view text) {
   out.append(text.substr(start));
 }
 
+}  // namespace
+
+void escape_into(std::string& out, std::string_view text) { escape(out, text, false); }
+
+void escape_attribute_into(std::string& out, std::string_view text) { escape(out, text, true); }
+
 namespace {
 
 std::expected<void, std::string> append_canonical(std::string& out, pugi::xml_node node) {
@@ -199,7 +218,7 @@ std::expected<void, std::string> append_canonical(std::string& out, pugi::xml_no
     out += ' ';
     out += attr.name();
     out += "=\"";
-    escape_into(out, *value);
+    escape_attribute_into(out, *value);
     out += '"';
   }
   const std::size_t open = out.size();

@@ -72,8 +72,15 @@ std::expected<std::string, std::string> canonical_xml(Element element);
 
 // escape_into()
 //
-// Appends `text` with the five XML special characters escaped.
+// Appends `text` with the five XML special characters escaped, and the
+// carriage return, which XML readers would otherwise turn into a line feed.
 void escape_into(std::string& out, std::string_view text);
+
+// escape_attribute_into()
+//
+// As `escape_into`, and tab and line feed too: XML readers turn them into
+// blanks inside attribute values, so they must travel as references.
+void escape_attribute_into(std::string& out, std::string_view text);
 
 // trim_ascii()
 //

@@ -302,6 +302,20 @@ TEST(EngineTest, TextRulesForContentAndAttributes) {
   EXPECT_EQ(cdata->title, "");
 }
 
+TEST(EngineTest, WhiteSpaceInValuesSurvivesAnyXmlReader) {
+  Root root;
+  root.version = "a\tb\nc\rd";
+  root.title = "line\r\nnext";
+  auto xml = to_xml(root);
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find(R"(Version="a&#9;b&#10;c&#13;d")"), std::string::npos);
+  EXPECT_NE(xml->find("line&#13;\nnext"), std::string::npos);
+  auto back = read(*xml);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->version, root.version);
+  EXPECT_EQ(back->title, root.title);
+}
+
 TEST(EngineTest, DebugTextNamesEveryRow) {
   Root root;
   root.version = "1.0";

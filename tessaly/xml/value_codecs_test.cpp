@@ -50,9 +50,7 @@ TEST(ValueCodecsTest, WritesATransformBackAsItWasRead) {
   // The attribute keeps its white space and number forms; element text is
   // trimmed on reading; the number list is written expanded.
   EXPECT_EQ(*xml, R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                  R"(<ofd:Placed xmlns:ofd="http://www.ofdspec.org/2016" CTM=" 1.0 0 0)"
-                  "\t"
-                  R"(+1 0 0 " DeltaX="0.5 0.5 0.5 1"><ofd:CTM>2 0 0 2 10 20</ofd:CTM></ofd:Placed>)");
+                  R"(<ofd:Placed xmlns:ofd="http://www.ofdspec.org/2016" CTM=" 1.0 0 0&#9;+1 0 0 " DeltaX="0.5 0.5 0.5 1"><ofd:CTM>2 0 0 2 10 20</ofd:CTM></ofd:Placed>)");
   EXPECT_EQ(from_xml<Placed>(*xml).value(), *placed);
 
   Placed made;

@@ -25,13 +25,14 @@ void write_record(std::string& out, std::string_view name, const T& value);
 namespace detail {
 
 template <class X>
-void write_text(std::string& out, const X& value) {
+void write_text(std::string& out, const X& value, bool attribute = false) {
+  auto escape = attribute ? escape_attribute_into : escape_into;
   if constexpr (std::is_same_v<X, std::string>) {
-    escape_into(out, value);
+    escape(out, value);
   } else {
     std::string text;
     Codec<X>::write(text, value);
-    escape_into(out, text);
+    escape(out, text);
   }
 }
 
@@ -40,7 +41,7 @@ void write_attribute(std::string& out, std::string_view name, const X& value) {
   out += ' ';
   out += name;
   out += "=\"";
-  write_text(out, value);
+  write_text(out, value, true);
   out += '"';
 }
 
