@@ -239,6 +239,13 @@ TEST(Elements, TextIsAlwaysTextAndAttributesAreEscaped) {
               ::testing::Contains("text 2 \"<script>alert(1)</script> & more\""));
 }
 
+TEST(Elements, TextThatIsNotUtf8StillMakesAValidBatch) {
+  Body body = [&](Scope&) { return el("p").attr("title", "bad \xff byte").child(text("cut \xe6\x96")); };
+  Harness h(staged(body));
+  h.settle();  // the harness ends the program on a batch it cannot read
+  EXPECT_EQ(h.html(), "<p title=\"bad \uFFFD byte\">cut \uFFFD</p>");
+}
+
 TEST(Elements, StyleTextIsKeptAsCss) {
   Body body = [&](Scope&) { return el("style").child(text(".a > .b { color: red; }")); };
   Harness h(staged(body));
