@@ -14,10 +14,11 @@
 // at default priority, idle jobs at idle priority), construct the App with a
 // sink that hands each edit batch (edits.h) to the page's applier, and pass
 // every message the page posts (events.h) to `post_event_json`. The App
-// posts its first flush when constructed; from then on every signal write
-// posts one idle flush, which renders and sends one batch. Nothing of the app
-// runs inside `post_event_json` or inside the sink's caller's caller: handlers
-// run in their own loop jobs, one event at a time.
+// posts its first flush when constructed; from then on a signal write posts
+// one idle flush (if none is waiting), which renders and hands one batch to
+// the sink. Nothing of the app runs inside `post_event_json`: each handler
+// runs in a loop job of its own, one event at a time, and tasks continue in
+// loop jobs of their own.
 #pragma once
 
 #include <expected>
@@ -83,8 +84,6 @@ class App final : private ScopeHost, private ReconcilerHost, private FlushHandle
   //
   // Spawns tasks owned by the app itself (they live until they end).
   Spawner spawner() const { return Spawner(runtime_, kRootScope); }
-
-  const Mounted* mounted_root() const { return reconciler_.root(); }
 
  private:
   // ScopeHost

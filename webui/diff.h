@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "webui/component.h"
@@ -96,8 +97,6 @@ class Reconciler {
   //
   // The edits made since the last call.
   std::vector<Edit> take_edits() { return std::exchange(edits_, {}); }
-
-  const Mounted* root() const { return root_.get(); }
 
  private:
   std::unique_ptr<Mounted> mount(Node&& node, Mounted* parent, Scope* owner, NodeId parent_dom, NodeId before);

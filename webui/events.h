@@ -23,8 +23,10 @@
 //   listener  the listener id from the "listen" edit (an unsigned integer)
 //   type      the DOM event's type; a message whose type is not the
 //             listener's is ignored, as is one for a listener that is gone
-//   data      an object with any of these fields (a missing field reads as
-//             0, false, "" or an empty list):
+//   data      an object with these fields; the script writes every field,
+//             with 0, false, "" or [] for what the event does not carry, so
+//             that rules (edits.h) see the same data the handler gets (a
+//             missing field is read the same way):
 //     elementX, elementY  number: pointer position minus
 //                         event.currentTarget.getBoundingClientRect()
 //                         left/top (mouse events)

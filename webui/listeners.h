@@ -44,8 +44,6 @@ class ListenerRegistry {
     return it->second.handler;
   }
 
-  std::size_t size() const { return entries_.size(); }
-
  private:
   struct Entry {
     std::string type;

@@ -172,7 +172,6 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   //
   // Destroys the frames of every task that `owner` holds.
   void drop_tasks_of(ScopeId owner);
-  bool has_task(TaskId id) const { return tasks_.contains(id); }
 
   // Scopes alive, so that a task spawned for an unmounted component is
   // dropped instead of running for the life of the app.
