@@ -1,0 +1,309 @@
+#include "webui/diff.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "webui/hooks.h"
+#include "webui/testing/edit_log.h"
+#include "webui/testing/harness.h"
+#include "webui/testing/stage.h"
+
+namespace webui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::Body;
+using testing::describe_batch;
+using testing::Harness;
+using testing::staged;
+
+// The edits of the batches sent since `from`.
+std::vector<std::string> edits_since(const Harness& h, std::size_t from) {
+  std::vector<std::string> lines;
+  for (std::size_t i = from; i < h.batches().size(); ++i) {
+    for (auto& line : describe_batch(h.batches()[i])) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// A list of keyed items; each item holds a counter of its own.
+struct ItemProps {
+  std::string name;
+  bool operator==(const ItemProps&) const = default;
+};
+
+Node item(Scope& cx, const ItemProps& props) {
+  auto clicks = use_signal(cx, 0);
+  return el("li")
+      .on("click", [clicks](const Event&) { clicks.set(clicks.get() + 1); })
+      .child(text(props.name + ":" + std::to_string(clicks.get())));
+}
+
+class KeyedList : public ::testing::Test {
+ protected:
+  void mount(std::vector<std::string> first) {
+    initial_ = std::move(first);
+    harness_.emplace(staged(body_));
+    harness_->settle();
+  }
+  void show(std::vector<std::string> next) {
+    from_ = harness_->batches().size();
+    items_.set(std::move(next));
+    harness_->settle();
+  }
+  std::vector<std::string> edits() const { return edits_since(*harness_, from_); }
+
+  std::vector<std::string> initial_;
+  Signal<std::vector<std::string>> items_;
+  std::size_t from_ = 0;
+  Body body_ = [this](Scope& cx) {
+    items_ = use_signal(cx, initial_);
+    std::vector<Node> rows;
+    for (const auto& name : items_.get()) rows.push_back(el("li").key(name).child(text(name)));
+    return el("ul").children(std::move(rows));
+  };
+  std::optional<Harness> harness_;
+};
+
+TEST_F(KeyedList, FirstRenderBuildsEachSubtreeBeforeInsertingIt) {
+  mount({"a", "b"});
+  EXPECT_THAT(edits_since(*harness_, 0),
+              ElementsAre("create 1 ul", "create 2 li", "text 3 \"a\"", "insert 3 into 2 at end",
+                          "insert 2 into 1 at end", "create 4 li", "text 5 \"b\"", "insert 5 into 4 at end",
+                          "insert 4 into 1 at end", "insert 1 into 0 at end"));
+  EXPECT_EQ(harness_->html(), "<ul><li>a</li><li>b</li></ul>");
+}
+
+TEST_F(KeyedList, SwapIsOneMove) {
+  mount({"a", "b"});
+  show({"b", "a"});
+  EXPECT_THAT(edits(), ElementsAre("insert 4 into 1 before 2"));
+  EXPECT_EQ(harness_->html(), "<ul><li>b</li><li>a</li></ul>");
+}
+
+TEST_F(KeyedList, RotationsMoveOnlyTheChildThatLeftTheRun) {
+  mount({"a", "b", "c"});
+  show({"b", "c", "a"});
+  EXPECT_THAT(edits(), ElementsAre("insert 2 into 1 at end"));
+  show({"a", "b", "c"});
+  EXPECT_THAT(edits(), ElementsAre("insert 2 into 1 before 4"));
+  EXPECT_EQ(harness_->html(), "<ul><li>a</li><li>b</li><li>c</li></ul>");
+}
+
+TEST_F(KeyedList, InsertAndRemoveTouchOnlyTheirChild) {
+  mount({"a", "c"});
+  show({"a", "b", "c"});
+  EXPECT_THAT(edits(),
+              ElementsAre("create 6 li", "text 7 \"b\"", "insert 7 into 6 at end", "insert 6 into 1 before 4"));
+  show({"b", "c"});
+  EXPECT_THAT(edits(), ElementsAre("remove 2"));
+  EXPECT_EQ(harness_->html(), "<ul><li>b</li><li>c</li></ul>");
+}
+
+TEST_F(KeyedList, ReverseOfManyKeepsOneAndMovesTheRest) {
+  mount({"a", "b", "c", "d", "e"});
+  show({"e", "d", "c", "b", "a"});
+  EXPECT_EQ(edits().size(), 4u);
+  EXPECT_EQ(harness_->html(), "<ul><li>e</li><li>d</li><li>c</li><li>b</li><li>a</li></ul>");
+}
+
+TEST(Keys, AChangedKeyRebuildsTheSubtreeAndDropsItsState) {
+  Signal<std::vector<std::string>> names;
+  Body body = [&](Scope& cx) {
+    names = use_signal(cx, std::vector<std::string>{"a", "b"});
+    std::vector<Node> rows;
+    for (const auto& name : names.get()) rows.push_back(component(item, ItemProps{name}).key(name));
+    return el("ul").children(std::move(rows));
+  };
+  Harness h(staged(body));
+  h.settle();
+  h.fire(h.get({.text = "a:0"}), "click");
+  h.fire(h.get({.text = "b:0"}), "click");
+  h.fire(h.get({.text = "b:1"}), "click");
+  ASSERT_EQ(h.html(), "<ul><li>a:1</li><li>b:2</li></ul>");
+
+  names.set({"b", "a"});  // moved, state kept
+  h.settle();
+  EXPECT_EQ(h.html(), "<ul><li>b:2</li><li>a:1</li></ul>");
+
+  names.set({"b", "a2"});  // a new key: a new instance
+  h.settle();
+  EXPECT_EQ(h.html(), "<ul><li>b:2</li><li>a2:0</li></ul>");
+}
+
+TEST(Keys, UnkeyedChildrenMatchByPositionAndKeepState) {
+  Signal<std::vector<std::string>> names;
+  Body body = [&](Scope& cx) {
+    names = use_signal(cx, std::vector<std::string>{"a", "b"});
+    std::vector<Node> rows;
+    for (const auto& name : names.get()) rows.push_back(component(item, ItemProps{name}));
+    return el("ul").children(std::move(rows));
+  };
+  Harness h(staged(body));
+  h.settle();
+  h.fire(h.get({.text = "a:0"}), "click");
+  names.set({"x", "b"});  // position 0 keeps its instance, so its count
+  h.settle();
+  EXPECT_EQ(h.html(), "<ul><li>x:1</li><li>b:0</li></ul>");
+}
+
+TEST(Keys, AChangedTypeOrRootKeyReplacesTheOutput) {
+  Signal<int> version;
+  Body body = [&](Scope& cx) {
+    version = use_signal(cx, 0);
+    const int v = version.get();
+    if (v == 1) return el("span").child(text("span"));
+    return el("div").key("page-" + std::to_string(v)).child(text("div"));
+  };
+  Harness h(staged(body));
+  h.settle();
+  std::size_t from = h.batches().size();
+  version.set(1);
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("create 3 span", "text 4 \"span\"", "insert 4 into 3 at end",
+                                                "insert 3 into 0 before 1", "remove 1"));
+  version.set(2);
+  h.settle();
+  from = h.batches().size();
+  version.set(3);  // same tag, another key
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("create 7 div", "text 8 \"div\"", "insert 8 into 7 at end",
+                                                "insert 7 into 0 before 5", "remove 5"));
+  EXPECT_EQ(h.html(), "<div>div</div>");
+}
+
+// ---- elements -------------------------------------------------------------
+
+TEST(Elements, AttributesAndLivePropertiesAreDiffed) {
+  Signal<int> step;
+  Body body = [&](Scope& cx) {
+    step = use_signal(cx, 0);
+    const int s = step.get();
+    Node input = el("input").attr("type", "text").flag("disabled", s == 1).prop("value", std::string("typed"));
+    if (s == 0) input.attr("title", "tip");
+    return input;
+  };
+  Harness h(staged(body));
+  h.settle();
+  EXPECT_EQ(h.html(), "<input type=\"text\" title=\"tip\">");
+  std::size_t from = h.batches().size();
+  step.set(1);
+  h.settle();
+  // The live value is set again at every render: the user may have typed.
+  EXPECT_THAT(edits_since(h, from),
+              ElementsAre("set_attr 1 disabled=\"\"", "remove_attr 1 title", "set_prop 1 value=\"typed\""));
+  EXPECT_EQ(h.html(), "<input type=\"text\" disabled=\"\">");
+  EXPECT_EQ(std::get<std::string>(h.get({.tag = "input"}).properties.at("value")), "typed");
+}
+
+TEST(Elements, InnerHtmlIsUntouchedWhileUnchangedAndStaysBeforeManagedChildren) {
+  Signal<std::string> svg;
+  Signal<int> zoom;
+  Body body = [&](Scope& cx) {
+    svg = use_signal(cx, std::string("<svg><text>page</text></svg>"));
+    zoom = use_signal(cx, 100);
+    return el("div")
+        .attr("style", "zoom: " + std::to_string(zoom.get()))
+        .inner_html(svg.get())
+        .child(el("div").attr("class", "overlay"));
+  };
+  Harness h(staged(body));
+  h.settle();
+  EXPECT_EQ(h.html(),
+            "<div style=\"zoom: 100\"><svg><text>page</text></svg><div class=\"overlay\"></div></div>");
+  std::size_t from = h.batches().size();
+  zoom.set(80);
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("set_attr 1 style=\"zoom: 80\""));
+  from = h.batches().size();
+  svg.set("<svg/>");
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("inner_html 1 \"<svg/>\""));
+}
+
+TEST(Elements, TextIsAlwaysTextAndAttributesAreEscaped) {
+  Body body = [&](Scope&) {
+    return el("p")
+        .attr("title", "say \"hi\" & <b>")
+        .child(text("<script>alert(1)</script> & more"));
+  };
+  Harness h(staged(body));
+  h.settle();
+  EXPECT_EQ(h.html(), "<p title=\"say &quot;hi&quot; &amp; &lt;b&gt;\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; more</p>");
+  EXPECT_EQ(h.find({.tag = "script"}), nullptr);
+  EXPECT_THAT(describe_batch(h.batches().front()),
+              ::testing::Contains("text 2 \"<script>alert(1)</script> & more\""));
+}
+
+TEST(Elements, TextThatIsNotUtf8StillMakesAValidBatch) {
+  Body body = [&](Scope&) { return el("p").attr("title", "bad \xff byte").child(text("cut \xe6\x96")); };
+  Harness h(staged(body));
+  h.settle();  // the harness ends the program on a batch it cannot read
+  EXPECT_EQ(h.html(), "<p title=\"bad \uFFFD byte\">cut \uFFFD</p>");
+}
+
+TEST(Elements, StyleTextIsKeptAsCss) {
+  Body body = [&](Scope&) { return el("style").child(text(".a > .b { color: red; }")); };
+  Harness h(staged(body));
+  h.settle();
+  EXPECT_EQ(h.html(), "<style>.a > .b { color: red; }</style>");
+}
+
+TEST(Elements, ListenersKeepTheirIdAndChangeOnlyWithTheirRules) {
+  Signal<int> step;
+  std::vector<int> clicks;
+  Body body = [&](Scope& cx) {
+    step = use_signal(cx, 0);
+    const int s = step.get();
+    Node button = el("button").on("click", [&clicks, s](const Event&) { clicks.push_back(s); },
+                                  s == 2 ? ListenOptions{.prevent_default = EventRule::always()} : ListenOptions{});
+    if (s < 3) button.on("mousedown", [](const Event&) {});
+    return button;
+  };
+  Harness h(staged(body));
+  h.settle();
+  std::size_t from = h.batches().size();
+  step.set(1);  // new closures, same rules: the page is not touched
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), IsEmpty());
+  h.fire(h.get({.tag = "button"}), "click");
+  EXPECT_THAT(clicks, ElementsAre(1));
+
+  from = h.batches().size();
+  step.set(2);
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("listen 1 click #1"));
+  step.set(3);
+  from = h.batches().size();
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("listen 1 click #1", "unlisten 1 mousedown"));
+}
+
+// ---- speed shape ----------------------------------------------------------
+
+TEST(Diff, OneChangedTextInALargeTreeIsOneEdit) {
+  Signal<int> counter;
+  Body body = [&](Scope& cx) {
+    counter = use_signal(cx, 0);
+    std::vector<Node> rows;
+    for (int i = 0; i < 400; ++i) {
+      const std::string label = i == 200 ? "count " + std::to_string(counter.get()) : "row " + std::to_string(i);
+      rows.push_back(el("div").attr("class", "row").child(el("span").child(text(label))).child(el("b")));
+    }
+    return el("section").children(std::move(rows));
+  };
+  Harness h(staged(body));
+  h.settle();
+  ASSERT_EQ(h.dom().size(), 1u + 400u * 4u);
+  const std::size_t from = h.batches().size();
+  counter.set(1);
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre(::testing::HasSubstr("set_text")));
+}
+
+}  // namespace
+}  // namespace webui

@@ -1,0 +1,102 @@
+#include "webui/testing/harness.h"
+
+#include <nlohmann/json.hpp>
+
+#include "webui/fatal.h"
+
+namespace webui::testing {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kSettleLimit = 100000;
+
+bool matches(const DomNode& node, const Query& query) {
+  if (node.is_text) return false;
+  if (!query.tag.empty() && node.tag != query.tag) return false;
+  if (!query.cls.empty() && !node.has_class(query.cls)) return false;
+  if (query.attribute && node.attribute(query.attribute->first) != query.attribute->second) return false;
+  if (query.text) {
+    bool found = false;
+    for (const DomNode* child : node.children) found = found || (child->is_text && child->text == *query.text);
+    if (!found) return false;
+  }
+  return true;
+}
+
+void collect(const DomNode& node, const Query& query, std::vector<const DomNode*>& out) {
+  for (const DomNode* child : node.children) {
+    if (matches(*child, query)) out.push_back(child);
+    collect(*child, query, out);
+  }
+}
+
+// The page script's rule test (edits.h): true, false, or some object whose
+// every field equals the event data's.
+bool rule_holds(const std::string& rule_json, const Json& data) {
+  const Json rule = Json::parse(rule_json);
+  if (rule.is_boolean()) return rule.get<bool>();
+  for (const Json& all_of : rule) {
+    bool holds = true;
+    for (const auto& [field, value] : all_of.items()) holds = holds && data.contains(field) && data[field] == value;
+    if (holds) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Harness::Harness(Node root)
+    : app_(
+          loop_,
+          [this](const std::string& batch) {
+            batches_.push_back(batch);
+            if (auto applied = dom_.apply(batch); !applied) fatal("edit batch breaks the format: " + applied.error());
+          },
+          std::move(root)) {}
+
+void Harness::settle() {
+  loop_.run_until_idle(kSettleLimit);
+  if (!loop_.idle()) fatal("the app did not settle");
+}
+
+const DomNode* Harness::find(const Query& query) const {
+  auto all = find_all(query);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<const DomNode*> Harness::find_all(const Query& query) const {
+  std::vector<const DomNode*> out;
+  collect(dom_.root(), query, out);
+  return out;
+}
+
+const DomNode& Harness::get(const Query& query) const {
+  const DomNode* node = find(query);
+  if (node == nullptr) fatal("no node matches the query");
+  return *node;
+}
+
+FireResult Harness::fire(const DomNode& target, std::string_view type, Event data) {
+  FireResult result;
+  data.type = std::string(type);
+  for (const DomNode* node = &target; node != nullptr; node = node->parent) {
+    auto it = node->listeners.find(data.type);
+    if (it == node->listeners.end()) continue;
+    ++result.listeners;
+    const std::string message = event_message_to_json(EventMessage{it->second.id, data});
+    const Json posted = Json::parse(message);
+    if (rule_holds(it->second.prevent, posted["data"])) result.default_prevented = true;
+    const bool stop = rule_holds(it->second.stop, posted["data"]);
+    if (auto sent = app_.post_event_json(message); !sent) fatal("event message rejected: " + sent.error());
+    if (stop) {
+      result.propagation_stopped = true;
+      break;
+    }
+  }
+  settle();
+  return result;
+}
+
+}  // namespace webui::testing
