@@ -45,7 +45,12 @@ struct Color {
   // The colour text grammar: "#" hex, "RGB(r, g, b)", "RGBA(r, g, b, a)",
   // "CMYK(c, m, y, k)" and the sixteen colour names; fails with a message.
   static std::expected<Color, std::string> from_str(std::string_view text);
-  // The text after its leading "#" characters: 3, 6 or 8 hexadecimal digits.
+  // Color::from_hex()
+  //
+  // 3, 6 or 8 hexadecimal digits (RGB, RRGGBB, RRGGBBAA) after any number of
+  // leading "#" characters. Another length fails with
+  // "十六进制颜色长度必须为3、6或8个字符"; a bad digit with "解析红色分量失败: "
+  // (or 绿色, 蓝色, Alpha) and "invalid digit found in string".
   static std::expected<Color, std::string> from_hex(std::string_view text);
   // One of the sixteen colour names, in any letter case.
   static std::optional<Color> from_name(std::string_view text);
@@ -70,10 +75,12 @@ struct ColorValue {
 
   // ColorValue::to_color()
   //
-  // Three integers 0–255 give RGB; other forms real producers write
-  // (per-channel hex "#ee #20 #25", one number for grey, four for CMYK, on
-  // the 0–255 scale) give the colour they name; else the colour text
-  // grammar; else opaque black. Never fails.
+  // The value's white-space separated channels, each an integer 0–255:
+  // three give `RGB`, one gives `Gray` and four give `CMYK`, each component
+  // the channel / 255; three channels may also be written in hexadecimal,
+  // "#ee #20 #25", as real producers do. Any other text is read with the
+  // colour text grammar, and a text it refuses gives opaque black. Never
+  // fails.
   Color to_color() const;
 
   friend bool operator==(const ColorValue&, const ColorValue&) = default;
