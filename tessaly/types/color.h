@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "tessaly/xml/extras.h"
+
 namespace tessaly {
 
 // ColorSpaceKind
@@ -69,9 +71,13 @@ struct Color {
 
 // ColorValue
 //
-// The Value text of an OFD colour element, kept exactly as read.
+// The Value text of an OFD colour element, kept exactly as read, with the
+// element's opacity and whatever else it carries (a colour-space reference,
+// a shading) kept for writing back.
 struct ColorValue {
   std::string value;
+  std::optional<double> alpha{};  // 0 (transparent) to 255 (opaque)
+  xml::Extras extras{};
 
   // ColorValue::to_color()
   //

@@ -1,0 +1,72 @@
+// File: text.h
+//
+// The text object: runs of text in one font, with colours, transform and
+// glyph mappings.
+//
+//   tessaly::TextObject text = tessaly::TextObject::make();
+//   text.text_codes.push_back(run);
+//   tessaly::text::collect_string(text.text_codes);
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessaly/content/clip.h"
+#include "tessaly/content/enums.h"
+#include "tessaly/content/text_code.h"
+#include "tessaly/types/boundary.h"
+#include "tessaly/types/color.h"
+#include "tessaly/types/matrix.h"
+#include "tessaly/xml/extras.h"
+
+namespace tessaly {
+
+struct TextObject {
+  std::string id;
+  std::string boundary;                // boundary text
+  std::optional<std::string> hscale;   // horizontal glyph scale, a number text
+  Font font;
+  std::optional<double> font_name;     // in memory only
+  std::optional<double> font_size;     // in memory only
+  std::vector<TextCode> text_codes;
+  std::optional<std::string> ctm_str;  // in memory only
+  std::optional<Matrix> ctm;
+  std::optional<ColorValue> fill_color;
+  std::optional<ColorValue> stroke_color;
+  std::optional<double> alpha;         // 0 (transparent) to 255 (opaque)
+  std::optional<double> stroke_width;  // in memory only
+  std::optional<std::string> text_data;
+  std::optional<double> line_space;
+  std::optional<double> char_space;
+  std::optional<TextAlign> h_align;
+  std::optional<TextAlign> v_align;
+  std::optional<TextDirection> direction;
+  std::optional<bool> word_wrap;
+  std::optional<double> rotation;
+  std::optional<bool> fill;
+  std::vector<CGTransform> cg_transforms;  // glyph mappings, in order
+  std::optional<std::string> draw_param;   // identifier of a drawing parameter
+  std::optional<Clips> clips;
+  xml::Extras extras;
+
+  // TextObject::make()
+  //
+  // A new text object: id "text_" and a new UUID, boundary "0 0 0 0",
+  // hscale "1.0", the default font, font_name 0, font_size 3.1, opaque
+  // black fill (alpha 255), left/top horizontal alignment, no runs.
+  static TextObject make();
+
+  // TextObject::parse_boundary()
+  //
+  // The boundary text read as a `Boundary`, or the boundary grammar's
+  // message when it is not four numbers.
+  std::expected<Boundary, std::string> parse_boundary() const;
+  // Replaces the boundary text by the four numbers of `box`.
+  void set_boundary(const Boundary& box);
+
+  friend bool operator==(const TextObject&, const TextObject&) = default;
+};
+
+}  // namespace tessaly

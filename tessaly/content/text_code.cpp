@@ -1,0 +1,43 @@
+#include "tessaly/content/text_code.h"
+
+namespace tessaly {
+
+std::vector<double> TextCode::x_positions() const {
+  std::vector<double> positions;
+  if (text.empty()) return positions;
+  double position = x.value_or(0);
+  positions.reserve(1 + (delta_x ? delta_x->values.size() : 0));
+  positions.push_back(position);
+  if (delta_x) {
+    for (double delta : delta_x->values) {
+      position += delta;
+      positions.push_back(position);
+    }
+  }
+  return positions;
+}
+
+Font Font::make_default() {
+  Font font;
+  font.font_id = "1";
+  font.font_name = "宋体";
+  font.size = "3.0";
+  font.italic = false;
+  font.bold = false;
+  font.underline = false;
+  font.strikeout = false;
+  font.font_color = "#000000";
+  font.char_set = "unicode";
+  return font;
+}
+
+namespace text {
+
+std::string collect_string(std::span<const TextCode> runs) {
+  std::string out;
+  for (const TextCode& run : runs) out += run.text;
+  return out;
+}
+
+}  // namespace text
+}  // namespace tessaly
