@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/content/page_manager.h"
 #include "tessaly/xml/extras.h"
 
 namespace tessaly {
@@ -71,9 +72,11 @@ struct PageRef {
 
 // PageRefs
 //
-// The page list.
+// The page list. `pages_mgr` holds the loaded pages, in the order of the
+// list; package access fills it, the XML never holds it.
 struct PageRefs {
   std::vector<PageRef> pages;
+  PageManager pages_mgr;
   xml::Extras extras;
   friend bool operator==(const PageRefs&, const PageRefs&) = default;
 };
