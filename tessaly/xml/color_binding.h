@@ -12,8 +12,9 @@
 //        <components>0</components><components>0</components>
 //        <components>0</components><alpha>1</alpha></Background>
 //
-// Neither record keeps unknown attributes or children: they are leaf values
-// and such items are dropped on reading.
+// A colour element also carries its opacity (Alpha, 0 to 255) and keeps
+// whatever else it holds (a colour-space reference, a shading) for writing
+// back; a colour record drops unknown children.
 #pragma once
 
 #include <array>
@@ -39,7 +40,9 @@ struct Binding<ColorValue> {
   static constexpr std::string_view name = "ColorValue";
   static constexpr auto fields = std::tuple{
       field<&ColorValue::value>("@Value"),
+      field<&ColorValue::alpha>("@Alpha", kOptional),
   };
+  static constexpr auto extras = &ColorValue::extras;
 };
 
 // Components and alpha are kept as read, not limited to 0 … 1.

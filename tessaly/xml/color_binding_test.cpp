@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,16 +77,24 @@ TEST(ColorValueBindingTest, WritesASelfClosingElementAndReadsItBack) {
   }
 }
 
-TEST(ColorValueBindingTest, ReadsOnlyTheValueAttribute) {
+TEST(ColorValueBindingTest, ReadsValueAndAlphaAndKeepsTheRest) {
   auto swatch = from_xml<Swatch>(
       R"(<Swatch><ofd:FillColor ColorSpace="/Res/1" Value="0 0 255" Alpha="128">text)"
       R"(<Pattern><Cell/></Pattern></ofd:FillColor><StrokeColor Value=""/></Swatch>)");
   ASSERT_TRUE(swatch) << swatch.error().display();
-  EXPECT_EQ(swatch->fill, ColorValue{"0 0 255"});
+  ASSERT_TRUE(swatch->fill);
+  EXPECT_EQ(swatch->fill->value, "0 0 255");
+  EXPECT_EQ(swatch->fill->alpha, 128);
+  EXPECT_EQ(swatch->fill->extras.attributes,
+            (std::vector<std::pair<std::string, std::string>>{{"ColorSpace", "/Res/1"}}));
+  EXPECT_EQ(swatch->fill->extras.elements, std::vector<std::string>{"<Pattern><Cell/></Pattern>"});
   EXPECT_EQ(swatch->stroke, ColorValue{""});
-  EXPECT_EQ(written(*swatch), std::string(kHead) +
-                                  R"(<ofd:FillColor Value="0 0 255"/><ofd:StrokeColor Value=""/>)"
-                                  "</ofd:Swatch>");
+  const std::string xml = written(*swatch);
+  EXPECT_EQ(xml, std::string(kHead) +
+                     R"(<ofd:FillColor Value="0 0 255" Alpha="128" ColorSpace="/Res/1">)"
+                     R"(<ofd:Pattern><ofd:Cell/></ofd:Pattern></ofd:FillColor>)"
+                     R"(<ofd:StrokeColor Value=""/></ofd:Swatch>)");
+  EXPECT_EQ(from_xml<Swatch>(xml).value(), *swatch);
 }
 
 TEST(ColorBindingTest, WritesSpaceFourComponentsAndAlpha) {

@@ -178,6 +178,10 @@ void escape_into(std::string& out, std::string_view text) {
       case '\'':
         entity = "&apos;";
         break;
+      case '\r':
+        // A literal carriage return would come back as a line feed.
+        entity = "&#13;";
+        break;
       default:
         continue;
     }

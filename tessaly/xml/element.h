@@ -72,7 +72,9 @@ std::expected<std::string, std::string> canonical_xml(Element element);
 
 // escape_into()
 //
-// Appends `text` with the five XML special characters escaped.
+// Appends `text` with the five XML special characters escaped, and carriage
+// returns as character references (parsing turns a literal one into a line
+// feed).
 void escape_into(std::string& out, std::string_view text);
 
 // trim_ascii()
