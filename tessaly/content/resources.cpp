@@ -31,6 +31,11 @@ void merge_into(ColorSpaces& into, ColorSpaces&& from) {
   append(into.extras, std::move(from.extras));
 }
 
+void merge_into(DrawParams& into, DrawParams&& from) {
+  append(into.draw_param, std::move(from.draw_param));
+  append(into.extras, std::move(from.extras));
+}
+
 void merge_into(Fonts& into, Fonts&& from) {
   append(into.font, std::move(from.font));
   append(into.extras, std::move(from.extras));
@@ -38,6 +43,11 @@ void merge_into(Fonts& into, Fonts&& from) {
 
 void merge_into(MultiMedias& into, MultiMedias&& from) {
   append(into.multi_media, std::move(from.multi_media));
+  append(into.extras, std::move(from.extras));
+}
+
+void merge_into(CompositeGraphicUnits& into, CompositeGraphicUnits&& from) {
+  append(into.composite_graphic_unit, std::move(from.composite_graphic_unit));
   append(into.extras, std::move(from.extras));
 }
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/content/composite.h"
+#include "tessaly/content/content_object.h"
+#include "tessaly/content/draw_param.h"
 #include "tessaly/content/shared.h"
 #include "tessaly/xml/extras.h"
 
@@ -35,6 +38,15 @@ struct ColorSpaces {
   std::vector<ColorSpace> color_space;
   xml::Extras extras;
   friend bool operator==(const ColorSpaces&, const ColorSpaces&) = default;
+};
+
+// DrawParams
+//
+// Drawing parameters that layers and objects name by identifier.
+struct DrawParams {
+  std::vector<DrawParam> draw_param;
+  xml::Extras extras;
+  friend bool operator==(const DrawParams&, const DrawParams&) = default;
 };
 
 // RFont
@@ -77,14 +89,25 @@ struct MultiMedias {
   friend bool operator==(const MultiMedias&, const MultiMedias&) = default;
 };
 
+// CompositeGraphicUnits
+//
+// Drawings that composite objects name by identifier.
+struct CompositeGraphicUnits {
+  std::vector<CompositeGraphicUnit> composite_graphic_unit;
+  xml::Extras extras;
+  friend bool operator==(const CompositeGraphicUnits&, const CompositeGraphicUnits&) = default;
+};
+
 // Res
 //
 // One resource file. A container absent from the file stays absent.
 struct Res {
   std::optional<std::string> base_loc;  // the folder of the entries' files
   std::optional<ColorSpaces> color_spaces;
+  std::optional<DrawParams> draw_params;
   std::optional<Fonts> fonts;
   std::optional<MultiMedias> multi_medias;
+  std::optional<CompositeGraphicUnits> composite_graphic_units;
   xml::Extras extras;
   friend bool operator==(const Res&, const Res&) = default;
 };
@@ -94,7 +117,9 @@ struct Res {
 // Appends the entries (and kept extras) of a repeated container to the
 // first one, in order.
 void merge_into(ColorSpaces& into, ColorSpaces&& from);
+void merge_into(DrawParams& into, DrawParams&& from);
 void merge_into(Fonts& into, Fonts&& from);
 void merge_into(MultiMedias& into, MultiMedias&& from);
+void merge_into(CompositeGraphicUnits& into, CompositeGraphicUnits&& from);
 
 }  // namespace tessaly

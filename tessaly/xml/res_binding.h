@@ -17,6 +17,7 @@
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
 #include "tessaly/xml/document.h"
+#include "tessaly/xml/object_binding.h"
 
 namespace tessaly::xml {
 
@@ -38,6 +39,15 @@ struct Binding<ColorSpaces> {
       field<&ColorSpaces::color_space>("ColorSpace", kDefaulted),
   };
   static constexpr auto extras = &ColorSpaces::extras;
+};
+
+template <>
+struct Binding<DrawParams> {
+  static constexpr std::string_view name = "DrawParams";
+  static constexpr auto fields = std::tuple{
+      field<&DrawParams::draw_param>("DrawParam", kDefaulted),
+  };
+  static constexpr auto extras = &DrawParams::extras;
 };
 
 template <>
@@ -80,6 +90,15 @@ struct Binding<MultiMedias> {
   static constexpr auto extras = &MultiMedias::extras;
 };
 
+template <>
+struct Binding<CompositeGraphicUnits> {
+  static constexpr std::string_view name = "CompositeGraphicUnits";
+  static constexpr auto fields = std::tuple{
+      field<&CompositeGraphicUnits::composite_graphic_unit>("CompositeGraphicUnit", kDefaulted),
+  };
+  static constexpr auto extras = &CompositeGraphicUnits::extras;
+};
+
 // Optional, merged when repeated, omitted when absent.
 inline constexpr FieldOptions kContainer{.presence = Presence::Optional, .merge = true};
 
@@ -90,8 +109,10 @@ struct Binding<Res> {
   static constexpr auto fields = std::tuple{
       field<&Res::base_loc>("@BaseLoc", kOptional),
       field<&Res::color_spaces>("ColorSpaces", kContainer),
+      field<&Res::draw_params>("DrawParams", kContainer),
       field<&Res::fonts>("Fonts", kContainer),
       field<&Res::multi_medias>("MultiMedias", kContainer),
+      field<&Res::composite_graphic_units>("CompositeGraphicUnits", kContainer),
   };
   static constexpr auto extras = &Res::extras;
 };

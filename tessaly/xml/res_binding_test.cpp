@@ -73,6 +73,49 @@ TEST(ResBindingTest, ReadsAProducersResourceFileAndWritesItBack) {
   EXPECT_EQ(read(*xml).value(), expected);
 }
 
+TEST(ResBindingTest, ReadsTheContainersTheRendererNeeds) {
+  // As an invoice's document resources hold them: a drawing parameter the
+  // template's layer names, a composite graphic unit a page draws.
+  auto res = read(
+      R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res"><ofd:DrawParams>)"
+      R"(<ofd:DrawParam ID="4" LineWidth="0.25"><ofd:FillColor Value="156 82 35" ColorSpace="5"/>)"
+      R"(<ofd:StrokeColor Value="156 82 35" ColorSpace="5"/></ofd:DrawParam></ofd:DrawParams>)"
+      R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="12" Width="595" Height="842">)"
+      R"(<ofd:Content ID="13"><ofd:PathObject ID="14" Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0 L 10 10)"
+      R"(</ofd:AbbreviatedData></ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit>)"
+      R"(</ofd:CompositeGraphicUnits><ofd:DrawParams><ofd:DrawParam ID="5" Relative="4"/></ofd:DrawParams></ofd:Res>)");
+  ASSERT_TRUE(res) << res.error().display();
+  ASSERT_TRUE(res->draw_params);
+  ASSERT_EQ(res->draw_params->draw_param.size(), 2u);
+  const DrawParam& param = res->draw_params->draw_param[0];
+  EXPECT_EQ(param.id, "4");
+  EXPECT_EQ(param.line_width, 0.25);
+  ASSERT_TRUE(param.stroke_color);
+  EXPECT_EQ(param.stroke_color->value, "156 82 35");
+  EXPECT_EQ(res->draw_params->draw_param[1].relative, "4");
+  ASSERT_TRUE(res->composite_graphic_units);
+  ASSERT_EQ(res->composite_graphic_units->composite_graphic_unit.size(), 1u);
+  const CompositeGraphicUnit& unit = res->composite_graphic_units->composite_graphic_unit[0];
+  EXPECT_EQ(unit.id, "12");
+  EXPECT_EQ(unit.width, 595);
+  ASSERT_EQ(unit.content.objects.size(), 1u);
+  EXPECT_EQ(unit.content.objects[0].id(), "14");
+  EXPECT_FALSE(res->fonts || res->multi_medias || res->color_spaces);
+
+  auto xml = to_xml(*res);
+  ASSERT_TRUE(xml);
+  // Merged into one container each, in the standard's order.
+  const auto params = xml->find(R"(<ofd:DrawParams><ofd:DrawParam ID="4" )");
+  const auto second = xml->find(R"(<ofd:DrawParam ID="5" Relative="4"/></ofd:DrawParams>)");
+  const auto units = xml->find(R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="12" )");
+  EXPECT_NE(params, std::string::npos) << *xml;
+  EXPECT_NE(second, std::string::npos) << *xml;
+  EXPECT_NE(units, std::string::npos) << *xml;
+  EXPECT_LT(params, units);
+  EXPECT_LT(second, units);
+  EXPECT_EQ(read(*xml).value(), *res);
+}
+
 TEST(ResBindingTest, AbsentAndEmptyContainersSurviveWriting) {
   auto empty = read("<Res/>");
   ASSERT_TRUE(empty) << empty.error().display();
