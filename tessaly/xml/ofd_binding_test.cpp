@@ -119,6 +119,19 @@ TEST(OfdBindingTest, AbsentAndEmptyValuesSurviveWriting) {
   EXPECT_EQ(read(*xml).value(), ofd);
 }
 
+TEST(OfdBindingTest, EmptyContainersReadBackEmpty) {
+  auto ofd = read(
+      R"(<OFD Version="1.0"><DocBody><DocInfo><DocID>d</DocID><Keywords/><CustomDatas></CustomDatas>)"
+      R"(</DocInfo><DocRoot>D.xml</DocRoot></DocBody></OFD>)");
+  ASSERT_TRUE(ofd) << ofd.error().display();
+  EXPECT_EQ(ofd->doc_body.doc_info.keywords, std::vector<std::string>{});
+  EXPECT_EQ(ofd->doc_body.doc_info.custom_datas, std::vector<CustomData>{});
+  auto xml = to_xml(*ofd);
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<ofd:Keywords/><ofd:CustomDatas/>"), std::string::npos) << *xml;
+  EXPECT_EQ(read(*xml).value(), *ofd);
+}
+
 TEST(OfdBindingTest, KeepsWhatItDoesNotBind) {
   auto ofd = read(
       R"(<OFD Version="2.0" Extra="x"><DocBody><DocInfo><DocID>d</DocID><Custom>c</Custom>)"

@@ -58,14 +58,14 @@ std::string nested(std::string_view open, std::string_view close, int levels) {
   return text;
 }
 
-struct Mend {
+struct Form {
   std::string_view name;
   std::function<::testing::AssertionResult()> check;
 };
 
-TEST(RecordsMendsTest, ProducersFormsRead) {
-  const std::vector<Mend> mends = {
-      {"1: keywords in their container",
+TEST(ProducerFormsTest, ReadAndWriteBack) {
+  const std::vector<Form> forms = {
+      {"keywords in their container",
        [] {
          return holds<OFDDocument>(
              "<OFD Version='1.0'><DocBody><DocInfo><DocID>d</DocID><Keywords><Keyword>a</Keyword>"
@@ -74,7 +74,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return o.doc_body.doc_info.keywords == std::vector<std::string>{"a", "b"};
              });
        }},
-      {"1: custom data in their container",
+      {"custom data in their container",
        [] {
          return holds<OFDDocument>(
              "<OFD Version='1.0'><DocBody><DocInfo><DocID>d</DocID><CustomDatas><CustomData Name='k'>v"
@@ -84,7 +84,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return data && data->size() == 1 && (*data)[0].name == "k" && (*data)[0].value == "v";
              });
        }},
-      {"1: signatures as the path of their part",
+      {"signatures as the path of their part",
        [] {
          return holds<OFDDocument>(
              "<OFD Version='1.0'><DocBody><DocInfo><DocID>d</DocID></DocInfo><DocRoot>D.xml</DocRoot>"
@@ -93,14 +93,14 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return o.doc_body.signatures_path == "/Doc_0/Signs/Signatures.xml" && !o.doc_body.signatures;
              });
        }},
-      {"1: bookmarks in their container",
+      {"bookmarks in their container",
        [] {
          return holds<DocumentRoot>(
              document("", "<Bookmarks><Bookmark Name='a'><Dest PageID='1'/></Bookmark>"
                           "<Bookmark Name='b'><Dest PageID='2'/></Bookmark></Bookmarks>"),
              [](const DocumentRoot& d) { return d.bookmarks && d.bookmarks->size() == 2; });
        }},
-      {"1: attachments and custom tags as the paths of their parts",
+      {"attachments and custom tags as the paths of their parts",
        [] {
          return holds<DocumentRoot>(
              document("", "<Attachments>Attachs/Attachments.xml</Attachments>"
@@ -110,7 +110,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                       d.custom_tags_path == "Tags/CustomTags.xml";
              });
        }},
-      {"2: no resource files, or several of one kind",
+      {"no resource files, or several of one kind",
        [] {
          return holds<DocumentRoot>(
              document("<DocumentRes>D1.xml</DocumentRes><DocumentRes>D2.xml</DocumentRes>", ""),
@@ -119,17 +119,17 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                       d.common_data.document_res == std::vector<std::string>{"D1.xml", "D2.xml"};
              });
        }},
-      {"2: a page without a box of its own",
+      {"a page without a box of its own",
        [] {
          return holds<Page>("<Page><Content><Layer ID='1'/></Content></Page>",
                             [](const Page& p) { return !p.area && p.content; });
        }},
-      {"2: a font without a family name",
+      {"a font without a family name",
        [] {
          return holds<Res>("<Res><Fonts><Font ID='1' FontName='SimSun'/></Fonts></Res>",
                            [](const Res& r) { return !r.fonts->font[0].family_name; });
        }},
-      {"3: repeated resource containers merged in order",
+      {"repeated resource containers merged in order",
        [] {
          return holds<Res>(
              "<Res><Fonts><Font ID='1' FontName='A'/></Fonts><MultiMedias><MultiMedia ID='2' Type='Image'>"
@@ -145,7 +145,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                       r.color_spaces->color_space.size() == 2;
              });
        }},
-      {"4: composite graphic units in the resources",
+      {"composite graphic units in the resources",
        [] {
          return holds<Res>(
              "<Res><CompositeGraphicUnits><CompositeGraphicUnit ID='12' Width='595' Height='842'><Content>"
@@ -156,7 +156,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return units.size() == 1 && units[0].id == "12" && units[0].content.objects.size() == 1;
              });
        }},
-      {"4: a page block in a layer",
+      {"a page block in a layer",
        [] {
          return holds<Page>(
              "<Page><Content><Layer ID='1'><PageBlock ID='2'><PageBlock ID='3'/></PageBlock></Layer>"
@@ -165,7 +165,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return std::holds_alternative<PageBlock>(p.content->layers[0].objects[0].value);
              });
        }},
-      {"6: a layer's drawing parameter and type",
+      {"a layer's drawing parameter and type",
        [] {
          return holds<Page>("<Page><Content><Layer ID='1' Type='Custom' DrawParam='4'/></Content></Page>",
                             [](const Page& p) {
@@ -174,7 +174,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                                      layer.extras.attributes.size() == 1;
                             });
        }},
-      {"6: drawing parameters in the resources",
+      {"drawing parameters in the resources",
        [] {
          return holds<Res>(
              "<Res><DrawParams><DrawParam ID='4' LineWidth='0.25'><FillColor Value='156 82 35'/>"
@@ -184,7 +184,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return p.line_width == 0.25 && p.fill_color && p.fill_color->value == "156 82 35";
              });
        }},
-      {"7: template pages among the common data",
+      {"template pages among the common data",
        [] {
          return holds<DocumentRoot>(
              "<Document><CommonData><TemplatePage ID='2' BaseLoc='T0.xml' ZOrder='Background'/>"
@@ -195,7 +195,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                return t.size() == 2 && t[0].z_order == "Background" && t[1].base_loc == "T1.xml";
              });
        }},
-      {"7: a page's template references",
+      {"a page's template references",
        [] {
          return holds<Page>(
              "<Page><Template TemplateID='2' ZOrder='Background'/><Template TemplateID='3'/></Page>",
@@ -204,7 +204,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                       p.template_refs[1].template_id == "3";
              });
        }},
-      {"9: bookmarks nested too deep",
+      {"bookmarks nested too deep",
        [] {
          return fails<DocumentRoot>(
              document("", "<Bookmarks>" +
@@ -212,7 +212,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                               "</Bookmarks>"),
              "nesting deeper than 64 levels");
        }},
-      {"9: page blocks nested too deep",
+      {"page blocks nested too deep",
        [] {
          return fails<Page>("<Page><Content><Layer ID='1'>" +
                                 nested("<PageBlock ID='b'>", "</PageBlock>", 65) +
@@ -220,7 +220,7 @@ TEST(RecordsMendsTest, ProducersFormsRead) {
                             "nesting deeper than 64 levels");
        }},
   };
-  for (const Mend& mend : mends) EXPECT_TRUE(mend.check()) << mend.name;
+  for (const Form& form : forms) EXPECT_TRUE(form.check()) << form.name;
 }
 
 }  // namespace
