@@ -8,6 +8,8 @@
 //   <PageBlock ID="6"><PathObject …/></PageBlock>
 //   <CompositeGraphicUnit ID="12" Width="595" Height="842"><Content>…</Content>
 //   </CompositeGraphicUnit>
+//
+// These records hold content objects: include content_object.h to use them.
 #pragma once
 
 #include <expected>

@@ -21,9 +21,9 @@
 // `field<&Layer::objects>("$value", kDefaulted)`; the content-object choice
 // counts nesting against `limits::kMaxObjectNesting` wherever it is used.
 //
-// Every record's table starts with the fields the older documented form
-// binds, in that order (the JSON reader of annotation appearances walks
-// them positionally), followed by what GB/T 33190 adds. Attributes and
+// Every record's table starts with the fields of the first form this
+// library bound, in that order (the JSON reader of annotation appearances
+// reads them by position), followed by what GB/T 33190 adds. Attributes and
 // children no row names are kept in the record's extras and written back.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The content-object bindings, read and written inside a small page-like
 // root (testdata/object_root.h): each object kind in a real-shaped element,
-// the failures that matter, and one fixture per GB/T 33190 form that the
-// older documented form lacked.
+// the failures that matter, and one fixture per GB/T 33190 form that real
+// producers write.
 #include "tessaly/xml/object_binding.h"
 
 #include <functional>
@@ -280,7 +280,7 @@ TEST(PathObjectBindingTest, WritesOnlyWhatIsSet) {
             R"(<ofd:AbbreviatedData/></ofd:PathObject>)");
   expect_round_trip({{path}}, "empty path data");
 
-  const auto& bare = only<PathObject>(objects_of(
+  const PathObject bare = only<PathObject>(objects_of(
       R"(<PathObject Boundary="b" ID="p"><AbbreviatedData>M 0 0</AbbreviatedData></PathObject>)"));
   EXPECT_FALSE(bare.fill);
   EXPECT_FALSE(bare.line_width);
@@ -607,7 +607,7 @@ TEST(ContentNestingTest, DeeperThanTheLimitFailsInLayersAndUnits) {
   EXPECT_EQ(in_unit(64), too_deep);
 }
 
-// What GB/T 33190 allows and the older documented form did not: each row a
+// Forms of GB/T 33190 that real producers write: each row a
 // tiny fixture, what it reads into, how it is written, and that the written
 // form reads back the same.
 TEST(StandardFormsTest, ReadWriteAndReadBack) {
