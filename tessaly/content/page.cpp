@@ -72,7 +72,8 @@ Result<void> Page::remove_object(std::string_view object_id) {
       }
     }
   }
-  return std::unexpected(OfdError::invalid_structure("Object '" + std::string(object_id) + "' not found"));
+  return std::unexpected(
+      OfdError::invalid_structure("Object '" + std::string(object_id) + "' not found"));
 }
 
 const ContentObject* Page::find_object(std::string_view object_id) const {

@@ -9,10 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tessaly/content/content_object.h"
@@ -124,7 +127,8 @@ struct Page {
   std::optional<PageContent> content;
   std::map<std::string, std::string> attributes;
   PageState state;
-  PageResources resources = std::make_shared<const std::map<std::string, std::vector<std::uint8_t>>>();
+  PageResources resources =
+      std::make_shared<const std::map<std::string, std::vector<std::uint8_t>>>();
   std::string path;
   std::string base_loc;
   xml::Extras extras;

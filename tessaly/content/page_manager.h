@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ namespace tessaly {
 //
 // Invariant: every position in `page_index` is less than `pages.size()`.
 struct PageManager {
-  std::vector<Page> pages;                         // in document order
+  std::vector<Page> pages;                                     // in document order
   std::map<std::string, std::size_t, std::less<>> page_index;  // page id to position
   std::optional<std::size_t> current_page;
 

@@ -137,14 +137,14 @@ TEST(PageTest, FindAndListOnlyTheObjectsOfTheLayers) {
 TEST(PageTest, ExtractTextJoinsTheVisibleTextObjects) {
   Layer hidden = layer_of("B", {text("h", {"Hidden"})});
   hidden.visible = false;
-  Page page = page_with({layer_of("A", {text("1", {"Hel", "lo"}), text("2", {}), path("p"),
-                                        text("3", {"World"})}),
-                         hidden});
+  Page page = page_with(
+      {layer_of("A", {text("1", {"Hel", "lo"}), text("2", {}), path("p"), text("3", {"World"})}),
+       hidden});
   EXPECT_EQ(page.extract_text(), "Hello  World");
 
-  Page nested = page_with({layer_of(
-      "A", {composite("c", {text("t", {"one"}), composite("cc", {text("u", {"two"})})}),
-            block("b", {text("v", {"three"}), block("bb", {text("w", {"four"})})})})});
+  Page nested = page_with(
+      {layer_of("A", {composite("c", {text("t", {"one"}), composite("cc", {text("u", {"two"})})}),
+                      block("b", {text("v", {"three"}), block("bb", {text("w", {"four"})})})})});
   EXPECT_EQ(nested.extract_text(), "one three four");
   EXPECT_EQ(Page{}.extract_text(), "");
 }

@@ -103,8 +103,8 @@ std::optional<T> check_part(const std::string& package, const std::string& name,
   EXPECT_EQ(rewritten.value_or(""), *written) << where << ": writing again gives another text";
   const bool same = *again == *record && rewritten.value_or("") == *written;
   if (same) ++outcome.round_trips;
-  std::cout << "  " << kind << " " << name << ": " << (same ? "read, written, read back equal" : "ROUND TRIP DIFFERS")
-            << '\n';
+  std::cout << "  " << kind << " " << name << ": "
+            << (same ? "read, written, read back equal" : "ROUND TRIP DIFFERS") << '\n';
   return std::move(*record);
 }
 
@@ -125,15 +125,16 @@ void check_package(const fs::path& file, Outcome& outcome) {
     missing("OFD.xml", "OFD.xml");
     return;
   }
-  auto ofd = check_part<OFDDocument>(package, "OFD.xml", entries->at("OFD.xml"), "OFD.xml", outcome);
+  auto ofd =
+      check_part<OFDDocument>(package, "OFD.xml", entries->at("OFD.xml"), "OFD.xml", outcome);
   if (!ofd) return;
   auto root_name = find_part(*entries, "", ofd->doc_body.doc_root.path);
   if (!root_name) {
     missing("Document.xml", ofd->doc_body.doc_root.path);
     return;
   }
-  auto root = check_part<DocumentRoot>(package, *root_name, entries->at(*root_name),
-                                       "Document.xml", outcome);
+  auto root = check_part<DocumentRoot>(package, *root_name, entries->at(*root_name), "Document.xml",
+                                       outcome);
   if (!root) return;
   const std::string folder = folder_of(*root_name);
 
@@ -184,7 +185,8 @@ TEST(CorpusTest, EveryPartReadsAndRoundTrips) {
     const std::string part = failure.substr(0, colon);
     auto known = kKnownFailures.find(part);
     EXPECT_NE(known, kKnownFailures.end()) << failure;
-    if (known != kKnownFailures.end()) std::cout << "known: " << part << ": " << known->second << '\n';
+    if (known != kKnownFailures.end())
+      std::cout << "known: " << part << ": " << known->second << '\n';
   }
 }
 

@@ -43,8 +43,8 @@ struct Binding<DocInfo> {
       field<&DocInfo::mod_date>("ModDate", kOptional),
       field<&DocInfo::doc_usage>("DocUsage", kOptional),
       field<&DocInfo::cover>("Cover", kOptional),
-      field<&DocInfo::keywords>(
-          "Keywords", {.presence = Presence::Optional, .container_item = "Keyword"}),
+      field<&DocInfo::keywords>("Keywords",
+                                {.presence = Presence::Optional, .container_item = "Keyword"}),
       field<&DocInfo::creator>("Creator", kOptional),
       field<&DocInfo::creator_version>("CreatorVersion", kOptional),
       field<&DocInfo::custom_datas>(
@@ -75,8 +75,8 @@ struct Binding<DocBody> {
       field<&DocBody::doc_root>("DocRoot"),
       // A `Signatures` element holding only text is the path of the signature
       // list; one with an `ID` is a signature reference of the older form.
-      field<&DocBody::signatures_path>(
-          "Signatures", {.presence = Presence::Optional, .shape = Shape::TextOnly}),
+      field<&DocBody::signatures_path>("Signatures",
+                                       {.presence = Presence::Optional, .shape = Shape::TextOnly}),
       field<&DocBody::signatures>("Signatures", kOptional),
   };
   static constexpr auto extras = &DocBody::extras;

@@ -61,26 +61,27 @@ TEST(OfdBindingTest, ReadsAProducersPackageRootAndWritesTheStandardForm) {
 
   auto xml = to_xml(*ofd);
   ASSERT_TRUE(xml);
-  EXPECT_EQ(*xml,
-            R"(<?xml version="1.0" encoding="UTF-8"?>)"
-            R"(<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.1" DocType="OFD">)"
-            R"(<ofd:DocBody><ofd:DocInfo><ofd:DocID>314d31d026e84941b484c3cf9d6be5b4</ofd:DocID>)"
-            R"(<ofd:Author>China Tax</ofd:Author><ofd:CreationDate>2020-07-23</ofd:CreationDate>)"
-            R"(<ofd:Keywords><ofd:Keyword>发票</ofd:Keyword><ofd:Keyword>invoice</ofd:Keyword></ofd:Keywords>)"
-            R"(<ofd:Creator>OFD R&amp;W</ofd:Creator>)"
-            R"(<ofd:CustomDatas><ofd:CustomData Name="native-producer">SuwellFormSDK</ofd:CustomData>)"
-            R"(<ofd:CustomData Name="发票号码">83089647</ofd:CustomData></ofd:CustomDatas>)"
-            R"(</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>)"
-            R"(<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody></ofd:OFD>)");
+  EXPECT_EQ(
+      *xml,
+      R"(<?xml version="1.0" encoding="UTF-8"?>)"
+      R"(<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.1" DocType="OFD">)"
+      R"(<ofd:DocBody><ofd:DocInfo><ofd:DocID>314d31d026e84941b484c3cf9d6be5b4</ofd:DocID>)"
+      R"(<ofd:Author>China Tax</ofd:Author><ofd:CreationDate>2020-07-23</ofd:CreationDate>)"
+      R"(<ofd:Keywords><ofd:Keyword>发票</ofd:Keyword><ofd:Keyword>invoice</ofd:Keyword></ofd:Keywords>)"
+      R"(<ofd:Creator>OFD R&amp;W</ofd:Creator>)"
+      R"(<ofd:CustomDatas><ofd:CustomData Name="native-producer">SuwellFormSDK</ofd:CustomData>)"
+      R"(<ofd:CustomData Name="发票号码">83089647</ofd:CustomData></ofd:CustomDatas>)"
+      R"(</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>)"
+      R"(<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody></ofd:OFD>)");
   EXPECT_EQ(read(*xml).value(), expected);
 }
 
 TEST(OfdBindingTest, ReadsTheOneElementPerItemFormAndWritesContainers) {
-  auto ofd = read(
-      R"(<OFD Version="1.0"><DocBody><DocInfo><DocID>d</DocID><Keywords>a</Keywords>)"
-      R"(<Keywords>b</Keywords><CustomDatas Name="k">v</CustomDatas></DocInfo>)"
-      R"(<DocRoot>Doc_0/Document.xml</DocRoot><Signatures ID="s1"/><Signatures ID="s2"/>)"
-      R"(</DocBody></OFD>)");
+  auto ofd =
+      read(R"(<OFD Version="1.0"><DocBody><DocInfo><DocID>d</DocID><Keywords>a</Keywords>)"
+           R"(<Keywords>b</Keywords><CustomDatas Name="k">v</CustomDatas></DocInfo>)"
+           R"(<DocRoot>Doc_0/Document.xml</DocRoot><Signatures ID="s1"/><Signatures ID="s2"/>)"
+           R"(</DocBody></OFD>)");
   ASSERT_TRUE(ofd) << ofd.error().display();
   const DocInfo& info = ofd->doc_body.doc_info;
   EXPECT_EQ(info.keywords, (std::vector<std::string>{"a", "b"}));
@@ -97,8 +98,10 @@ TEST(OfdBindingTest, ReadsTheOneElementPerItemFormAndWritesContainers) {
   EXPECT_NE(xml->find("<ofd:Keywords><ofd:Keyword>a</ofd:Keyword><ofd:Keyword>b</ofd:Keyword>"
                       "</ofd:Keywords>"),
             std::string::npos);
-  EXPECT_NE(xml->find(R"(<ofd:CustomDatas><ofd:CustomData Name="k">v</ofd:CustomData></ofd:CustomDatas>)"),
-            std::string::npos);
+  EXPECT_NE(
+      xml->find(
+          R"(<ofd:CustomDatas><ofd:CustomData Name="k">v</ofd:CustomData></ofd:CustomDatas>)"),
+      std::string::npos);
   EXPECT_NE(xml->find(R"(<ofd:Signatures ID="s1"/><ofd:Signatures ID="s2"/>)"), std::string::npos);
   EXPECT_EQ(read(*xml).value(), *ofd);
 }
@@ -111,11 +114,10 @@ TEST(OfdBindingTest, AbsentAndEmptyValuesSurviveWriting) {
   auto xml = to_xml(ofd);
   ASSERT_TRUE(xml);
   // No DocType attribute for an absent type; an empty title is self-closing.
-  EXPECT_EQ(*xml,
-            R"(<?xml version="1.0" encoding="UTF-8"?>)"
-            R"(<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0"><ofd:DocBody>)"
-            R"(<ofd:DocInfo><ofd:DocID/><ofd:Title/></ofd:DocInfo>)"
-            R"(<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)");
+  EXPECT_EQ(*xml, R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                  R"(<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0"><ofd:DocBody>)"
+                  R"(<ofd:DocInfo><ofd:DocID/><ofd:Title/></ofd:DocInfo>)"
+                  R"(<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)");
   EXPECT_EQ(read(*xml).value(), ofd);
 }
 

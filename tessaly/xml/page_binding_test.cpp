@@ -30,8 +30,7 @@ TEST(PageBindingTest, ReadsAProducersPageAndWritesItBack) {
   auto page = read(kPage);
   ASSERT_TRUE(page) << page.error().display();
 
-  EXPECT_EQ(page->template_refs,
-            (std::vector<TemplateRef>{{"2", "Background", {}}}));
+  EXPECT_EQ(page->template_refs, (std::vector<TemplateRef>{{"2", "Background", {}}}));
   ASSERT_TRUE(page->area);
   EXPECT_EQ(page->area->boundary, "0 0 210 140");
   EXPECT_EQ(page->area->extras.elements,
@@ -66,7 +65,8 @@ TEST(PageBindingTest, ReadsAProducersPageAndWritesItBack) {
       R"(</ofd:Area><ofd:Content><ofd:Layer ID="60" DrawParam="4" Type="Custom"><ofd:PathObject )";
   EXPECT_EQ(xml->substr(0, expected_start.size()), expected_start);
   EXPECT_NE(xml->find(R"(<ofd:PageBlock ID="10"><ofd:TextObject )"), std::string::npos);
-  EXPECT_TRUE(xml->ends_with(R"(</ofd:PageBlock></ofd:Layer><ofd:Layer ID="61"/></ofd:Content></ofd:Page>)"))
+  EXPECT_TRUE(xml->ends_with(
+      R"(</ofd:PageBlock></ofd:Layer><ofd:Layer ID="61"/></ofd:Content></ofd:Page>)"))
       << *xml;
   EXPECT_EQ(read(*xml).value(), *page);
 }
@@ -78,7 +78,9 @@ TEST(PageBindingTest, ABarePageKeepsItsBoxAndContentAbsent) {
   EXPECT_FALSE(page->content);
   auto xml = to_xml(*page);
   ASSERT_TRUE(xml);
-  EXPECT_EQ(*xml, R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"/>)");
+  EXPECT_EQ(
+      *xml,
+      R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"/>)");
   EXPECT_EQ(read(*xml).value(), *page);
 
   auto empty = read(R"(<Page><Content/></Page>)");
@@ -106,9 +108,10 @@ TEST(PageBindingTest, ANewPageIsWrittenWithItsBoxAndReadsBackWithoutModelState) 
   ASSERT_EQ(layer.objects.size(), 1u);
   EXPECT_EQ(layer.objects[0].id(), page.content->layers[0].objects[0].id());
 
-  EXPECT_EQ(to_xml(Page::make("p", 1, 1)).value(),
-            R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">)"
-            R"(<ofd:Area><ofd:PhysicalBox>0 0 1 1</ofd:PhysicalBox></ofd:Area><ofd:Content/></ofd:Page>)");
+  EXPECT_EQ(
+      to_xml(Page::make("p", 1, 1)).value(),
+      R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">)"
+      R"(<ofd:Area><ofd:PhysicalBox>0 0 1 1</ofd:PhysicalBox></ofd:Area><ofd:Content/></ofd:Page>)");
 }
 
 TEST(PageBindingTest, FailsWithTheReadersMessages) {

@@ -19,15 +19,18 @@ namespace {
 // Reads `text` as T, checks it, and checks that what is written reads back
 // to the same record.
 template <class T>
-::testing::AssertionResult holds(std::string_view text, const std::function<bool(const T&)>& check) {
+::testing::AssertionResult holds(std::string_view text,
+                                 const std::function<bool(const T&)>& check) {
   auto record = from_xml<T>(text);
   if (!record) return ::testing::AssertionFailure() << record.error().display();
   if (!check(*record)) return ::testing::AssertionFailure() << "read into another record";
   auto xml = to_xml(*record);
   if (!xml) return ::testing::AssertionFailure() << xml.error().display();
   auto back = from_xml<T>(*xml);
-  if (!back) return ::testing::AssertionFailure() << "written form fails: " << back.error().display();
-  if (!(*back == *record)) return ::testing::AssertionFailure() << "written form reads differently: " << *xml;
+  if (!back)
+    return ::testing::AssertionFailure() << "written form fails: " << back.error().display();
+  if (!(*back == *record))
+    return ::testing::AssertionFailure() << "written form reads differently: " << *xml;
   return ::testing::AssertionSuccess();
 }
 
@@ -77,38 +80,44 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
       {"custom data in their container",
        [] {
          return holds<OFDDocument>(
-             "<OFD Version='1.0'><DocBody><DocInfo><DocID>d</DocID><CustomDatas><CustomData Name='k'>v"
+             "<OFD Version='1.0'><DocBody><DocInfo><DocID>d</DocID><CustomDatas><CustomData "
+             "Name='k'>v"
              "</CustomData></CustomDatas></DocInfo><DocRoot>D.xml</DocRoot></DocBody></OFD>",
              [](const OFDDocument& o) {
                const auto& data = o.doc_body.doc_info.custom_datas;
-               return data && data->size() == 1 && (*data)[0].name == "k" && (*data)[0].value == "v";
+               return data && data->size() == 1 && (*data)[0].name == "k" &&
+                      (*data)[0].value == "v";
              });
        }},
       {"signatures as the path of their part",
        [] {
          return holds<OFDDocument>(
-             "<OFD Version='1.0'><DocBody><DocInfo><DocID>d</DocID></DocInfo><DocRoot>D.xml</DocRoot>"
+             "<OFD "
+             "Version='1.0'><DocBody><DocInfo><DocID>d</DocID></DocInfo><DocRoot>D.xml</DocRoot>"
              "<Signatures>/Doc_0/Signs/Signatures.xml</Signatures></DocBody></OFD>",
              [](const OFDDocument& o) {
-               return o.doc_body.signatures_path == "/Doc_0/Signs/Signatures.xml" && !o.doc_body.signatures;
+               return o.doc_body.signatures_path == "/Doc_0/Signs/Signatures.xml" &&
+                      !o.doc_body.signatures;
              });
        }},
       {"bookmarks in their container",
        [] {
          return holds<DocumentRoot>(
-             document("", "<Bookmarks><Bookmark Name='a'><Dest PageID='1'/></Bookmark>"
-                          "<Bookmark Name='b'><Dest PageID='2'/></Bookmark></Bookmarks>"),
+             document("",
+                      "<Bookmarks><Bookmark Name='a'><Dest PageID='1'/></Bookmark>"
+                      "<Bookmark Name='b'><Dest PageID='2'/></Bookmark></Bookmarks>"),
              [](const DocumentRoot& d) { return d.bookmarks && d.bookmarks->size() == 2; });
        }},
       {"attachments and custom tags as the paths of their parts",
        [] {
-         return holds<DocumentRoot>(
-             document("", "<Attachments>Attachs/Attachments.xml</Attachments>"
-                          "<CustomTags>Tags/CustomTags.xml</CustomTags>"),
-             [](const DocumentRoot& d) {
-               return d.attachments_path == "Attachs/Attachments.xml" && !d.attachments &&
-                      d.custom_tags_path == "Tags/CustomTags.xml";
-             });
+         return holds<DocumentRoot>(document("",
+                                             "<Attachments>Attachs/Attachments.xml</Attachments>"
+                                             "<CustomTags>Tags/CustomTags.xml</CustomTags>"),
+                                    [](const DocumentRoot& d) {
+                                      return d.attachments_path == "Attachs/Attachments.xml" &&
+                                             !d.attachments &&
+                                             d.custom_tags_path == "Tags/CustomTags.xml";
+                                    });
        }},
       {"no resource files, or several of one kind",
        [] {
@@ -132,34 +141,45 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
       {"repeated resource containers merged in order",
        [] {
          return holds<Res>(
-             "<Res><Fonts><Font ID='1' FontName='A'/></Fonts><MultiMedias><MultiMedia ID='2' Type='Image'>"
-             "<MediaFile>a.png</MediaFile></MultiMedia></MultiMedias><Fonts><Font ID='3' FontName='B'/>"
-             "</Fonts><DrawParams><DrawParam ID='4'/></DrawParams><DrawParams><DrawParam ID='5'/></DrawParams>"
-             "<ColorSpaces><ColorSpace ID='6' Type='RGB'/></ColorSpaces><ColorSpaces><ColorSpace ID='7' Type='GRAY'/>"
-             "</ColorSpaces><MultiMedias><MultiMedia ID='8' Type='Image'><MediaFile>b.png</MediaFile>"
+             "<Res><Fonts><Font ID='1' FontName='A'/></Fonts><MultiMedias><MultiMedia ID='2' "
+             "Type='Image'>"
+             "<MediaFile>a.png</MediaFile></MultiMedia></MultiMedias><Fonts><Font ID='3' "
+             "FontName='B'/>"
+             "</Fonts><DrawParams><DrawParam ID='4'/></DrawParams><DrawParams><DrawParam "
+             "ID='5'/></DrawParams>"
+             "<ColorSpaces><ColorSpace ID='6' Type='RGB'/></ColorSpaces><ColorSpaces><ColorSpace "
+             "ID='7' Type='GRAY'/>"
+             "</ColorSpaces><MultiMedias><MultiMedia ID='8' "
+             "Type='Image'><MediaFile>b.png</MediaFile>"
              "</MultiMedia></MultiMedias></Res>",
              [](const Res& r) {
                return r.fonts->font.size() == 2 && r.fonts->font[1].id == "3" &&
-                      r.multi_medias->multi_media.size() == 2 && r.multi_medias->multi_media[1].id == "8" &&
-                      r.draw_params->draw_param.size() == 2 && r.draw_params->draw_param[1].id == "5" &&
+                      r.multi_medias->multi_media.size() == 2 &&
+                      r.multi_medias->multi_media[1].id == "8" &&
+                      r.draw_params->draw_param.size() == 2 &&
+                      r.draw_params->draw_param[1].id == "5" &&
                       r.color_spaces->color_space.size() == 2;
              });
        }},
       {"composite graphic units in the resources",
        [] {
          return holds<Res>(
-             "<Res><CompositeGraphicUnits><CompositeGraphicUnit ID='12' Width='595' Height='842'><Content>"
-             "<PathObject ID='1' Boundary='0 0 1 1'><AbbreviatedData>M 0 0</AbbreviatedData></PathObject>"
+             "<Res><CompositeGraphicUnits><CompositeGraphicUnit ID='12' Width='595' "
+             "Height='842'><Content>"
+             "<PathObject ID='1' Boundary='0 0 1 1'><AbbreviatedData>M 0 "
+             "0</AbbreviatedData></PathObject>"
              "</Content></CompositeGraphicUnit></CompositeGraphicUnits></Res>",
              [](const Res& r) {
                const auto& units = r.composite_graphic_units->composite_graphic_unit;
-               return units.size() == 1 && units[0].id == "12" && units[0].content.objects.size() == 1;
+               return units.size() == 1 && units[0].id == "12" &&
+                      units[0].content.objects.size() == 1;
              });
        }},
       {"a page block in a layer",
        [] {
          return holds<Page>(
-             "<Page><Content><Layer ID='1'><PageBlock ID='2'><PageBlock ID='3'/></PageBlock></Layer>"
+             "<Page><Content><Layer ID='1'><PageBlock ID='2'><PageBlock "
+             "ID='3'/></PageBlock></Layer>"
              "</Content></Page>",
              [](const Page& p) {
                return std::holds_alternative<PageBlock>(p.content->layers[0].objects[0].value);
@@ -167,12 +187,13 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
        }},
       {"a layer's drawing parameter and type",
        [] {
-         return holds<Page>("<Page><Content><Layer ID='1' Type='Custom' DrawParam='4'/></Content></Page>",
-                            [](const Page& p) {
-                              const Layer& layer = p.content->layers[0];
-                              return layer.draw_param_id == "4" && !layer.layer_type &&
-                                     layer.extras.attributes.size() == 1;
-                            });
+         return holds<Page>(
+             "<Page><Content><Layer ID='1' Type='Custom' DrawParam='4'/></Content></Page>",
+             [](const Page& p) {
+               const Layer& layer = p.content->layers[0];
+               return layer.draw_param_id == "4" && !layer.layer_type &&
+                      layer.extras.attributes.size() == 1;
+             });
        }},
       {"drawing parameters in the resources",
        [] {
@@ -188,7 +209,8 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
        [] {
          return holds<DocumentRoot>(
              "<Document><CommonData><TemplatePage ID='2' BaseLoc='T0.xml' ZOrder='Background'/>"
-             "<PageArea><PhysicalBox>0 0 1 1</PhysicalBox></PageArea><TemplatePage ID='3' BaseLoc='T1.xml'/>"
+             "<PageArea><PhysicalBox>0 0 1 1</PhysicalBox></PageArea><TemplatePage ID='3' "
+             "BaseLoc='T1.xml'/>"
              "<MaxUnitID>9</MaxUnitID></CommonData><Pages/></Document>",
              [](const DocumentRoot& d) {
                const auto& t = d.common_data.template_pages;
@@ -198,7 +220,8 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
       {"a page's template references",
        [] {
          return holds<Page>(
-             "<Page><Template TemplateID='2' ZOrder='Background'/><Template TemplateID='3'/></Page>",
+             "<Page><Template TemplateID='2' ZOrder='Background'/><Template "
+             "TemplateID='3'/></Page>",
              [](const Page& p) {
                return p.template_refs.size() == 2 && p.template_refs[0].z_order == "Background" &&
                       p.template_refs[1].template_id == "3";

@@ -58,18 +58,19 @@ TEST(ResBindingTest, ReadsAProducersResourceFileAndWritesItBack) {
 
   auto xml = to_xml(*res);
   ASSERT_TRUE(xml);
-  EXPECT_EQ(*xml,
-            R"(<?xml version="1.0" encoding="UTF-8"?>)"
-            R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)"
-            R"(<ofd:ColorSpaces><ofd:ColorSpace Type="RGB" ID="5" BitsPerComponent="8"/></ofd:ColorSpaces>)"
-            R"(<ofd:Fonts><ofd:Font FamilyName="宋体" FontName="SimSun" ID="84">)"
-            R"(<ofd:FontFile>font_84_84.cff</ofd:FontFile></ofd:Font>)"
-            R"(<ofd:Font FontName="KaiTi" ID="133" Bold="true"/></ofd:Fonts>)"
-            R"(<ofd:MultiMedias><ofd:MultiMedia ID="78" Type="Image" Format="GBIG2">)"
-            R"(<ofd:MediaFile>image_78.jb2</ofd:MediaFile></ofd:MultiMedia>)"
-            R"(<ofd:MultiMedia ID="79" Type="Video"><ofd:MediaFile>clip.mp4</ofd:MediaFile>)"
-            R"(</ofd:MultiMedia></ofd:MultiMedias>)"
-            R"(<ofd:Shadings><ofd:AxialShd/></ofd:Shadings></ofd:Res>)");
+  EXPECT_EQ(
+      *xml,
+      R"(<?xml version="1.0" encoding="UTF-8"?>)"
+      R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">)"
+      R"(<ofd:ColorSpaces><ofd:ColorSpace Type="RGB" ID="5" BitsPerComponent="8"/></ofd:ColorSpaces>)"
+      R"(<ofd:Fonts><ofd:Font FamilyName="宋体" FontName="SimSun" ID="84">)"
+      R"(<ofd:FontFile>font_84_84.cff</ofd:FontFile></ofd:Font>)"
+      R"(<ofd:Font FontName="KaiTi" ID="133" Bold="true"/></ofd:Fonts>)"
+      R"(<ofd:MultiMedias><ofd:MultiMedia ID="78" Type="Image" Format="GBIG2">)"
+      R"(<ofd:MediaFile>image_78.jb2</ofd:MediaFile></ofd:MultiMedia>)"
+      R"(<ofd:MultiMedia ID="79" Type="Video"><ofd:MediaFile>clip.mp4</ofd:MediaFile>)"
+      R"(</ofd:MultiMedia></ofd:MultiMedias>)"
+      R"(<ofd:Shadings><ofd:AxialShd/></ofd:Shadings></ofd:Res>)");
   EXPECT_EQ(read(*xml).value(), expected);
 }
 
@@ -120,8 +121,9 @@ TEST(ResBindingTest, AbsentAndEmptyContainersSurviveWriting) {
   auto empty = read("<Res/>");
   ASSERT_TRUE(empty) << empty.error().display();
   EXPECT_EQ(*empty, Res{});
-  EXPECT_EQ(to_xml(*empty).value(),
-            R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"/>)");
+  EXPECT_EQ(
+      to_xml(*empty).value(),
+      R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"/>)");
 
   auto present = read(R"(<Res BaseLoc=""><Fonts/><MultiMedias></MultiMedias><Font/></Res>)");
   ASSERT_TRUE(present) << present.error().display();
@@ -146,7 +148,8 @@ TEST(ResBindingTest, AnAbsentResourceFileIsTheDeclarationAlone) {
 }
 
 TEST(ResBindingTest, LoadedBytesAreSharedAndComparedByContent) {
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
+  auto bytes =
+      std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
   RFont font{std::nullopt, "F", "1", "f.ttf", bytes, {}};
   RFont copy = font;
   EXPECT_EQ(copy.data.get(), bytes.get());  // the copy shares, never copies
