@@ -77,7 +77,9 @@ struct FieldOptions {
   // text; false keeps the text exactly (text runs, where spaces are content).
   bool trim = true;
   // A second element of a record field is merged into the first with
-  // `merge_into(first, second)` instead of failing as a duplicate.
+  // `merge_into(first, second)` instead of failing as a duplicate. For a
+  // list: items standing apart, with other elements between them, still
+  // form one list in document order.
   bool merge = false;
   // Read but never written (a second, older form of another field).
   bool read_only = false;

@@ -314,7 +314,9 @@ class RecordReader {
         return {};
       }
       if (open_ != index) {
-        if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
+        if (seen_[index] && !f.options.merge) {
+          return std::unexpected(message::duplicate_field(f.name));
+        }
         if (auto closed = close_run(); !closed) return closed;
         seen_[index] = true;
         open_ = index;

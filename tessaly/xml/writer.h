@@ -104,7 +104,13 @@ void write_present(std::string& out, const F& f, const U& value) {
     if constexpr (HasVariantBinding<X>) {
       for (const auto& item : value) write_variant(out, item);
     } else if (!f.options.container_item.empty()) {
-      if (value.empty()) return;
+      // An empty container stays, so that it reads back as an empty list.
+      if (value.empty()) {
+        out += '<';
+        out += f.xml_name();
+        out += "/>";
+        return;
+      }
       out += '<';
       out += f.xml_name();
       out += '>';

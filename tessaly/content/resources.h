@@ -1,0 +1,125 @@
+// File: resources.h
+//
+// A resource file (the public or the document resources): colour spaces,
+// drawing parameters, fonts, multimedia and composite graphic units, each
+// in its container. Producers may repeat a container; reading merges the
+// repeats in order (`merge_into`). Package access fills the `data` of fonts
+// and images after reading; that field never reaches the XML.
+//
+//   tessaly::Result<tessaly::Res> res = tessaly::xml::from_xml<tessaly::Res>(text);
+//   for (const tessaly::RFont& font : res->fonts->font) ...
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessaly/content/composite.h"
+#include "tessaly/content/content_object.h"
+#include "tessaly/content/draw_param.h"
+#include "tessaly/content/shared.h"
+#include "tessaly/xml/extras.h"
+
+namespace tessaly {
+
+// ColorSpace
+//
+// One colour-space entry; its palette and profile, if any, stay in extras.
+struct ColorSpace {
+  std::string space_type;  // "Type": "GRAY", "RGB", "CMYK"
+  std::string id;
+  std::optional<std::uint32_t> bits_per_component;
+  xml::Extras extras;
+  friend bool operator==(const ColorSpace&, const ColorSpace&) = default;
+};
+
+struct ColorSpaces {
+  std::vector<ColorSpace> color_space;
+  xml::Extras extras;
+  friend bool operator==(const ColorSpaces&, const ColorSpaces&) = default;
+};
+
+// DrawParams
+//
+// Drawing parameters that layers and objects name by identifier.
+struct DrawParams {
+  std::vector<DrawParam> draw_param;
+  xml::Extras extras;
+  friend bool operator==(const DrawParams&, const DrawParams&) = default;
+};
+
+// RFont
+//
+// One font entry. `data` holds the font file's bytes once package access has
+// loaded them (present and empty when the file could not be read).
+struct RFont {
+  std::optional<std::string> family_name;
+  std::string font_name;
+  std::string id;
+  std::optional<std::string> font_file;
+  SharedBytes data;
+  xml::Extras extras;
+  friend bool operator==(const RFont&, const RFont&) = default;
+};
+
+struct Fonts {
+  std::vector<RFont> font;
+  xml::Extras extras;
+  friend bool operator==(const Fonts&, const Fonts&) = default;
+};
+
+// MultiMedia
+//
+// One multimedia entry. For an image, package access loads the file's bytes
+// into `data` and replaces `format` by the file's extension.
+struct MultiMedia {
+  std::string id;
+  std::string media_type;  // "Type": "Image", "Audio", "Video"
+  std::optional<std::string> format;
+  std::string media_file;
+  SharedBytes data;
+  xml::Extras extras;
+  friend bool operator==(const MultiMedia&, const MultiMedia&) = default;
+};
+
+struct MultiMedias {
+  std::vector<MultiMedia> multi_media;
+  xml::Extras extras;
+  friend bool operator==(const MultiMedias&, const MultiMedias&) = default;
+};
+
+// CompositeGraphicUnits
+//
+// Drawings that composite objects name by identifier.
+struct CompositeGraphicUnits {
+  std::vector<CompositeGraphicUnit> composite_graphic_unit;
+  xml::Extras extras;
+  friend bool operator==(const CompositeGraphicUnits&, const CompositeGraphicUnits&) = default;
+};
+
+// Res
+//
+// One resource file. A container absent from the file stays absent.
+struct Res {
+  std::optional<std::string> base_loc;  // the folder of the entries' files
+  std::optional<ColorSpaces> color_spaces;
+  std::optional<DrawParams> draw_params;
+  std::optional<Fonts> fonts;
+  std::optional<MultiMedias> multi_medias;
+  std::optional<CompositeGraphicUnits> composite_graphic_units;
+  xml::Extras extras;
+  friend bool operator==(const Res&, const Res&) = default;
+};
+
+// merge_into()
+//
+// Appends the entries (and kept extras) of a repeated container to the
+// first one, in order.
+void merge_into(ColorSpaces& into, ColorSpaces&& from);
+void merge_into(DrawParams& into, DrawParams&& from);
+void merge_into(Fonts& into, Fonts&& from);
+void merge_into(MultiMedias& into, MultiMedias&& from);
+void merge_into(CompositeGraphicUnits& into, CompositeGraphicUnits&& from);
+
+}  // namespace tessaly

@@ -1,0 +1,10 @@
+#include "tessaly/xml/ofd_binding.h"
+
+#include "tessaly/xml/document_impl.h"
+
+namespace tessaly::xml {
+
+template Result<OFDDocument> from_xml<OFDDocument>(std::string_view);
+template Result<std::string> to_xml<OFDDocument>(const OFDDocument&);
+
+}  // namespace tessaly::xml

@@ -1,0 +1,10 @@
+#include "tessaly/xml/page_binding.h"
+
+#include "tessaly/xml/document_impl.h"
+
+namespace tessaly::xml {
+
+template Result<Page> from_xml<Page>(std::string_view);
+template Result<std::string> to_xml<Page>(const Page&);
+
+}  // namespace tessaly::xml

@@ -1,0 +1,16 @@
+#include "tessaly/xml/res_binding.h"
+
+#include "tessaly/xml/document_impl.h"
+
+namespace tessaly::xml {
+
+template Result<Res> from_xml<Res>(std::string_view);
+template Result<std::string> to_xml<Res>(const Res&);
+
+template <>
+Result<std::string> to_xml<std::optional<Res>>(const std::optional<Res>& res) {
+  if (!res) return std::string(kDeclaration);
+  return to_xml(*res);
+}
+
+}  // namespace tessaly::xml
