@@ -83,6 +83,9 @@ struct FieldOptions {
   bool merge = false;
   // Read but never written (a second, older form of another field).
   bool read_only = false;
+  // Not written while the value equals its type's default (an empty text, a
+  // zero), so a value that real files leave out stays out.
+  bool omit_empty = false;
   // For a list: its items may also stand in one container element of the
   // field's name, each item an element of this name. The container form is
   // what gets written. An element is taken as the container when it has no
@@ -95,6 +98,9 @@ inline constexpr FieldOptions kOptional{.presence = Presence::Optional};
 inline constexpr FieldOptions kWrittenEmpty{.presence = Presence::Optional,
                                             .when_absent = WhenAbsent::WriteEmpty};
 inline constexpr FieldOptions kDefaulted{.presence = Presence::Defaulted};
+// Required by the standard but left out by some producers: read when there,
+// written only when not empty.
+inline constexpr FieldOptions kLenient{.presence = Presence::Defaulted, .omit_empty = true};
 
 template <class M>
 struct MemberTraits;

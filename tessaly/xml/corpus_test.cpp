@@ -160,14 +160,9 @@ void check_package(const fs::path& file, Outcome& outcome) {
 }
 
 // Parts that do not follow the standard and fail to read, with the reason.
-const std::map<std::string, std::string, std::less<>> kKnownFailures = {
-    {"ofdrw-converter__testPathClip.ofd/Doc_0/DocumentRes_0.xml",
-     "an image object of a composite graphic unit names no image (no ResourceID)"},
-    {"ofdrw-reader__path_unstd.ofd/Doc_0/Pages/Page_Insert_55_2/Content.xml",
-     "an image object names no image (no ResourceID)"},
-    {"ofdrw-sign__v4signed.ofd/Doc_0/Document.xml",
-     "the common data has no MaxUnitID (its pages' layers and objects have no ID either)"},
-};
+// (None left: identifiers, image resource ids and MaxUnitID that producers
+// leave out read as empty.)
+const std::map<std::string, std::string, std::less<>> kKnownFailures = {};
 
 TEST(CorpusTest, EveryPartReadsAndRoundTrips) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;

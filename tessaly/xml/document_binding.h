@@ -59,7 +59,7 @@ struct Binding<CommonData> {
       field<&CommonData::page_area>("PageArea"),
       field<&CommonData::public_res>("PublicRes", kScatteredList),
       field<&CommonData::document_res>("DocumentRes", kScatteredList),
-      field<&CommonData::max_unit_id>("MaxUnitID"),
+      field<&CommonData::max_unit_id>("MaxUnitID", kLenient),
       field<&CommonData::template_pages>("TemplatePage", kScatteredList),
   };
   static constexpr auto extras = &CommonData::extras;

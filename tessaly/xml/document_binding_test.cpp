@@ -152,9 +152,6 @@ TEST(DocumentBindingTest, FailsWithTheReadersMessages) {
        "missing field `PageArea`"},
       {"<Document><CommonData><PageArea/><MaxUnitID>1</MaxUnitID></CommonData><Pages/></Document>",
        "missing field `PhysicalBox`"},
-      {"<Document><CommonData><PageArea><PhysicalBox>0 0 1 1</PhysicalBox></PageArea></CommonData>"
-       "<Pages/></Document>",
-       "missing field `MaxUnitID`"},
       {"<Document><CommonData><PageArea><PhysicalBox>0 0 1 1</PhysicalBox></PageArea>"
        "<MaxUnitID>4294967296</MaxUnitID></CommonData><Pages/></Document>",
        "number too large to fit in target type"},

@@ -149,7 +149,7 @@ template <>
 struct Binding<TextObject> {
   static constexpr std::string_view name = "TextObject";
   static constexpr auto fields = std::tuple{
-      field<&TextObject::id>("@ID"),
+      field<&TextObject::id>("@ID", kLenient),
       field<&TextObject::boundary>("@Boundary"),
       field<&TextObject::hscale>("@HScale", kOptional),
       flatten<&TextObject::font>(),
@@ -229,7 +229,7 @@ template <>
 struct Binding<PathObject> {
   static constexpr std::string_view name = "PathObject";
   static constexpr auto fields = std::tuple{
-      field<&PathObject::id>("@ID"),
+      field<&PathObject::id>("@ID", kLenient),
       field<&PathObject::boundary>("@Boundary"),
       field<&PathObject::abbreviated_data>("AbbreviatedData"),
       field<&PathObject::fill>("@Fill", kOptional),
@@ -257,9 +257,9 @@ template <>
 struct Binding<ImageObject> {
   static constexpr std::string_view name = "ImageObject";
   static constexpr auto fields = std::tuple{
-      field<&ImageObject::id>("@ID"),
+      field<&ImageObject::id>("@ID", kLenient),
       field<&ImageObject::boundary>("@Boundary"),
-      field<&ImageObject::resource_id>("@ResourceID"),
+      field<&ImageObject::resource_id>("@ResourceID", kLenient),
       field<&ImageObject::ctm>("@CTM", kOptional),
       field<&ImageObject::alpha>("@Alpha", kOptional),
       field<&ImageObject::draw_param>("@DrawParam", kOptional),
@@ -333,7 +333,7 @@ struct Binding<CompositeObject> {
   static constexpr std::string_view name = "CompositeObject";
   static constexpr FieldOptions kOlderForm{.presence = Presence::Optional, .read_only = true};
   static constexpr auto fields = std::tuple{
-      field<&CompositeObject::id>("@ID"),
+      field<&CompositeObject::id>("@ID", kLenient),
       field<&CompositeObject::boundary>("Boundary", kOlderForm),
       field<&CompositeObject::ctm>("CTM", kOlderForm),
       field<&CompositeObject::objects>("$value", kDefaulted),
@@ -370,7 +370,7 @@ template <>
 struct Binding<PageBlock> {
   static constexpr std::string_view name = "PageBlock";
   static constexpr auto fields = std::tuple{
-      field<&PageBlock::id>("@ID"),
+      field<&PageBlock::id>("@ID", kLenient),
       field<&PageBlock::objects>("$value", kDefaulted),
   };
   static constexpr auto extras = &PageBlock::extras;

@@ -158,8 +158,6 @@ TEST(TextObjectBindingTest, FailsWithTheBindingMessages) {
     std::string_view message;
   };
   const Case cases[] = {
-      {R"(<TextObject Boundary="0 0 1 1" Size="1"><TextCode>a</TextCode></TextObject>)",
-       "missing field `@ID`"},
       {R"(<TextObject ID="1" Font="1" Size="1"/>)", "missing field `@Boundary`"},
       {R"(<TextObject ID="1" Boundary="0 0 1 1" Size="1"/>)", "missing field `@Font`"},
       {R"(<TextObject ID="1" Boundary="0 0 1 1" Font="1"><Size>1</Size></TextObject>)",
@@ -327,7 +325,7 @@ TEST(PathAndImageBindingTest, FailWithTheBindingMessages) {
     std::string_view message;
   };
   const Case cases[] = {
-      {R"(<PathObject><AbbreviatedData/></PathObject>)", "missing field `@ID`"},
+      {R"(<PathObject><AbbreviatedData/></PathObject>)", "missing field `@Boundary`"},
       {R"(<PathObject ID="p" Boundary="b"/>)", "missing field `AbbreviatedData`"},
       {R"(<PathObject ID="p" Boundary="b" Fill=""><AbbreviatedData/></PathObject>)",
        "Invalid boolean value ''"},
@@ -347,7 +345,6 @@ TEST(PathAndImageBindingTest, FailWithTheBindingMessages) {
       {R"(<PathObject ID="p" Boundary="b"><AbbreviatedData/><Clips><Clip><Area><Path )"
        R"(Boundary="b"/></Area></Clip></Clips></PathObject>)",
        "missing field `AbbreviatedData`"},
-      {R"(<ImageObject ID="i" Boundary="b"/>)", "missing field `@ResourceID`"},
       {R"(<ImageObject ID="i" Boundary="b" ResourceID="r" CTM="1 2 3 4"/>)", "矩阵需要6个数值"},
   };
   for (const auto& c : cases) {
@@ -430,7 +427,6 @@ TEST(CompositeObjectBindingTest, FailsWithTheBindingMessages) {
     std::string_view message;
   };
   const Case cases[] = {
-      {R"(<CompositeObject Boundary="0 0 1 1" ResourceID="1"/>)", "missing field `@ID`"},
       {R"(<CompositeObject ID="c" ResourceID="1"/>)", "missing field `@Boundary`"},
       {"<CompositeObject ID=\"c\">" + std::string(kPath) + "</CompositeObject>",
        "missing field `Boundary`"},
@@ -470,7 +466,6 @@ TEST(CompositeObjectBindingTest, FailsWithTheBindingMessages) {
        "Invalid boolean value 'maybe'"},
       {R"(<CompositeObject ID="c" Boundary="b" ResourceID="1" Alpha="x"/>)",
        "invalid float literal"},
-      {R"(<PageBlock/>)", "missing field `@ID`"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.children), std::string(kReadFailure) + std::string(c.message))

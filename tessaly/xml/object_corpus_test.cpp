@@ -27,17 +27,9 @@ namespace {
 const std::filesystem::path kCorpus = "../shared/corpus";
 
 // Parts that do not read, and why: each breaks a rule of GB/T 33190 that
-// the bindings keep.
-const std::map<std::pair<std::string, std::string>, std::string> kKnownFailures = {
-    // Content objects (and layers) without the identifier every one needs.
-    {{"ofdrw-sign__v4signed.ofd", "Doc_0/Pages/Page_0/Content.xml"}, "missing field `@ID`"},
-    {{"ofdrw-sign__v4signed.ofd", "Doc_0/Tpls/Tpl_0/Content.xml"}, "missing field `@ID`"},
-    // An image object without the resource it draws.
-    {{"ofdrw-converter__testPathClip.ofd", "Doc_0/DocumentRes.xml"},
-     "missing field `@ResourceID`"},
-    {{"ofdrw-reader__path_unstd.ofd", "Doc_0/Pages/Page_Insert_55_2/Content.xml"},
-     "missing field `@ResourceID`"},
-};
+// the bindings keep. (None left: identifiers and image resource ids that
+// producers leave out read as empty.)
+const std::map<std::pair<std::string, std::string>, std::string> kKnownFailures = {};
 
 std::size_t count_objects(const std::vector<ContentObject>& objects) {
   std::size_t count = objects.size();

@@ -43,7 +43,7 @@ template <>
 struct Binding<Layer> {
   static constexpr std::string_view name = "Layer";
   static constexpr auto fields = std::tuple{
-      field<&Layer::id>("@ID"),
+      field<&Layer::id>("@ID", kLenient),
       field<&Layer::draw_param_id>("@DrawParam", kOptional),
       field<&Layer::objects>("$value", kDefaulted),
   };

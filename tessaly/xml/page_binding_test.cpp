@@ -126,7 +126,6 @@ TEST(PageBindingTest, FailsWithTheReadersMessages) {
       {R"(<Page><Area><PhysicalBox>0 0 1 1</PhysicalBox></Area><Area/></Page>)",
        "duplicate field `Area`"},
       {R"(<Page><Content/><Content/></Page>)", "duplicate field `Content`"},
-      {R"(<Page><Content><Layer/></Content></Page>)", "missing field `@ID`"},
       {R"(<Page><Content><Layer ID="1"/><Other/><Layer ID="2"/></Content></Page>)",
        "duplicate field `Layer`"},
       {R"(<Page><Content><Layer ID="1"><Circle/></Layer></Content></Page>)",

@@ -248,3 +248,34 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
 
 }  // namespace
 }  // namespace tessaly::xml
+
+namespace tessaly::xml {
+namespace {
+
+// Identifiers and references the standard requires but some producers leave
+// out: the part still reads, and writing adds nothing that was not there.
+TEST(ProducerFormsTest, LeftOutIdentifiersReadAsEmptyAndStayOut) {
+  auto page = from_xml<Page>(
+      "<Page><Area><PhysicalBox>0 0 10 10</PhysicalBox></Area><Content><Layer>"
+      R"(<TextObject Boundary="0 0 5 5" Font="1" Size="3"><TextCode X="0" Y="3">a</TextCode></TextObject>)"
+      R"(<ImageObject ID="7" Boundary="0 0 5 5"/></Layer></Content></Page>)");
+  ASSERT_TRUE(page) << page.error().display();
+  const auto& layer = page->content->layers.at(0);
+  EXPECT_EQ(layer.id, "");
+  EXPECT_EQ(layer.objects.at(0).id(), "");
+  EXPECT_EQ(std::get<ImageObject>(layer.objects.at(1).value).resource_id, "");
+  auto xml = to_xml(*page);
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<ofd:Layer><ofd:TextObject Boundary="), std::string::npos) << *xml;
+  EXPECT_NE(xml->find(R"(<ofd:ImageObject ID="7" Boundary="0 0 5 5"/>)"), std::string::npos) << *xml;
+
+  auto doc = from_xml<DocumentRoot>(
+      "<Document><CommonData><PageArea><PhysicalBox>0 0 1 1</PhysicalBox></PageArea></CommonData>"
+      "<Pages/></Document>");
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_EQ(doc->common_data.max_unit_id, 0u);
+  EXPECT_EQ(to_xml(*doc)->find("MaxUnitID"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaly::xml

@@ -61,6 +61,7 @@ void write_attributes(std::string& out, const R& record) {
           write_attribute(out, f.xml_name(), std::string());
         }
       } else {
+        if (f.options.omit_empty && member == typename F::Value{}) return;
         write_attribute(out, f.xml_name(), member);
       }
     }
@@ -159,6 +160,7 @@ void write_content(std::string& out, const R& record) {
             out += "/>";
           }
         } else {
+          if (f.options.omit_empty && member == typename F::Value{}) return;
           write_present(out, f, member);
         }
       }
