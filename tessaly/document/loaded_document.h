@@ -202,6 +202,14 @@ class LoadedDocument {
   // only when MaxUnitID cannot be raised.
   Result<void> add_page(Page page);
 
+  // LoadedDocument::remove_added_page()
+  //
+  // Undoes `add_page`: removes the last page with its reference, lowers
+  // MaxUnitID back and frees the content path the page was given. The
+  // document must be as it was right after that call. Nothing, and no
+  // change, when the document has no page.
+  std::optional<RemovedPage> remove_added_page();
+
   // LoadedDocument::ensure_page_annotations()
   //
   // Makes sure the page at `position` has an annotation list that
