@@ -1,0 +1,42 @@
+#include "tessaly/editor/add_annotation_command.h"
+
+#include <utility>
+
+#include "tessaly/editor/messages.h"
+
+namespace tessaly::editor {
+
+EditResult AddAnnotationCommand::execute(document::LoadedDocument& document) {
+  if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
+  Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
+  if (!created) return std::unexpected(EditError::InvalidOperation);
+  PageAnnotation* list = document.page_annotation_at(page_index_);
+  if (list == nullptr) {
+    document.remove_created_annotations(*created);
+    return std::unexpected(EditError::InvalidOperation);
+  }
+  added_ = Added{list->annotations.size(), *created};
+  list->push_annotation(annotation_);
+  return {};
+}
+
+EditResult AddAnnotationCommand::undo(document::LoadedDocument& document) {
+  if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
+  if (!added_) return std::unexpected(EditError::NoState);
+  PageAnnotation* list = document.page_annotation_at(page_index_);
+  // The list must end with the annotation this command appended.
+  if (list == nullptr || added_->position + 1 != list->annotations.size() ||
+      list->annotations.back().id != annotation_.id) {
+    return std::unexpected(EditError::InvalidOperation);
+  }
+  list->annotations.pop_back();
+  document.remove_created_annotations(added_->created);
+  added_.reset();
+  return {};
+}
+
+std::string AddAnnotationCommand::description() const {
+  return std::string(messages::kAddAnnotation) + annotation_.annot_type;
+}
+
+}  // namespace tessaly::editor

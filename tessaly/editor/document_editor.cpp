@@ -1,0 +1,99 @@
+#include "tessaly/editor/document_editor.h"
+
+#include <iostream>
+#include <utility>
+
+#include "tessaly/editor/add_annotation_command.h"
+#include "tessaly/editor/add_page_command.h"
+#include "tessaly/editor/adjust_objects_command.h"
+#include "tessaly/editor/delete_annotation_command.h"
+#include "tessaly/editor/delete_objects_command.h"
+#include "tessaly/editor/delete_page_command.h"
+#include "tessaly/editor/messages.h"
+
+namespace tessaly::editor {
+
+DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
+  return DocumentEditor(std::move(document));
+}
+
+EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
+  EditResult result = command->execute(document_);
+  if (!result) return result;
+  undo_stack_.push_back(std::move(command));
+  redo_stack_.clear();
+  while (undo_stack_.size() > kMaxHistory) undo_stack_.pop_front();
+  return {};
+}
+
+EditResult DocumentEditor::undo() {
+  if (undo_stack_.empty()) return {};
+  std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
+  undo_stack_.pop_back();
+  EditResult result = command->undo(document_);
+  if (!result) return result;
+  redo_stack_.push_back(std::move(command));
+  return {};
+}
+
+EditResult DocumentEditor::redo() {
+  if (redo_stack_.empty()) return {};
+  std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
+  redo_stack_.pop_back();
+  EditResult result = command->redo(document_);
+  if (!result) return result;
+  undo_stack_.push_back(std::move(command));
+  return {};
+}
+
+EditResult DocumentEditor::delete_page(std::size_t page_index) {
+  return execute(std::make_unique<DeletePageCommand>(page_index));
+}
+
+EditResult DocumentEditor::add_page(Page page) {
+  return execute(std::make_unique<AddPageCommand>(std::move(page)));
+}
+
+EditResult DocumentEditor::add_annotation(std::size_t page_index, Annotation annotation) {
+  return execute(std::make_unique<AddAnnotationCommand>(page_index, std::move(annotation)));
+}
+
+EditResult DocumentEditor::delete_annotation(std::size_t page_index, std::string annotation_id) {
+  return execute(std::make_unique<DeleteAnnotationCommand>(page_index, std::move(annotation_id)));
+}
+
+EditResult DocumentEditor::delete_selection() {
+  if (selection_.empty()) {
+    std::cout << messages::kNoSelectionToDelete << '\n';
+    return {};
+  }
+  if (!selection_.selected_object_ids.empty()) {
+    EditResult result = execute(
+        std::make_unique<DeleteObjectsCommand>(current_page_, selection_.selected_object_ids));
+    if (!result) return result;
+  }
+  for (const std::string& id : selection_.selected_annotation_ids) {
+    EditResult result = execute(std::make_unique<DeleteAnnotationCommand>(current_page_, id));
+    if (!result) return result;
+  }
+  selection_.clear();
+  return {};
+}
+
+EditResult DocumentEditor::adjust_selection(double dx, double dy, double dw, double dh) {
+  if (selection_.selected_object_ids.empty()) return {};
+  return execute(std::make_unique<AdjustObjectsCommand>(
+      current_page_, selection_.selected_object_ids, dx, dy, dw, dh));
+}
+
+void DocumentEditor::set_current_page(std::size_t page_index) {
+  current_page_ = page_index;
+  selection_.clear();
+}
+
+PageAnnotation DocumentEditor::get_page_annotations(std::size_t page_index) const {
+  const PageAnnotation* annotations = document_.page_annotation_at(page_index);
+  return annotations != nullptr ? *annotations : PageAnnotation{};
+}
+
+}  // namespace tessaly::editor
