@@ -1,0 +1,230 @@
+#include "tessaly/editor/document_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tessaly/editor/test_document.h"
+
+namespace tessaly::editor {
+namespace {
+
+using testing::annotation_ids;
+using testing::layer_object_ids;
+using testing::load_sample;
+
+// A command that touches no document and writes what is done to it into a
+// shared log.
+class LoggedCommand : public EditCommand {
+ public:
+  struct Failures {
+    bool execute = false;
+    bool undo = false;
+    bool redo = false;
+  };
+
+  LoggedCommand(std::string name, std::vector<std::string>* log, Failures failures)
+      : name_(std::move(name)), log_(log), failures_(failures) {}
+
+  EditResult execute(document::LoadedDocument&) override {
+    return step("execute ", failures_.execute);
+  }
+  EditResult undo(document::LoadedDocument&) override { return step("undo ", failures_.undo); }
+  EditResult redo(document::LoadedDocument&) override { return step("redo ", failures_.redo); }
+  std::string description() const override { return name_; }
+
+ private:
+  EditResult step(const std::string& what, bool fail) {
+    log_->push_back(what + name_);
+    if (fail) return std::unexpected(EditError::InvalidOperation);
+    return {};
+  }
+
+  std::string name_;
+  std::vector<std::string>* log_;
+  Failures failures_;
+};
+
+class DocumentEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto document = load_sample();
+    ASSERT_TRUE(document) << document.error();
+    editor_ = std::make_unique<DocumentEditor>(DocumentEditor::make(std::move(*document)));
+  }
+
+  EditResult run(const std::string& name, LoggedCommand::Failures failures = {false, false, false}) {
+    return editor_->execute(std::make_unique<LoggedCommand>(name, &log_, failures));
+  }
+
+  // Undoes until nothing is left; the number of steps undone.
+  int undo_all() {
+    int steps = 0;
+    while (editor_->can_undo()) {
+      EXPECT_TRUE(editor_->undo());
+      ++steps;
+    }
+    return steps;
+  }
+
+  std::unique_ptr<DocumentEditor> editor_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(DocumentEditorTest, StartsWithEmptyHistoryAndSelectionOnPageZero) {
+  EXPECT_FALSE(editor_->can_undo());
+  EXPECT_FALSE(editor_->can_redo());
+  EXPECT_EQ(editor_->current_page(), 0u);
+  EXPECT_TRUE(editor_->selection().empty());
+  // Nothing to undo or redo is no failure.
+  EXPECT_TRUE(editor_->undo());
+  EXPECT_TRUE(editor_->redo());
+}
+
+TEST_F(DocumentEditorTest, HistoryKeepsTheNewestHundredSteps) {
+  for (int i = 1; i <= 101; ++i) ASSERT_TRUE(run(std::to_string(i)));
+  log_.clear();
+  EXPECT_EQ(undo_all(), 100);
+  ASSERT_EQ(log_.size(), 100u);
+  EXPECT_EQ(log_.front(), "undo 101");
+  EXPECT_EQ(log_.back(), "undo 2");  // the first step is gone
+}
+
+TEST_F(DocumentEditorTest, UndoAndRedoMoveOneStepBetweenTheStacks) {
+  ASSERT_TRUE(run("a"));
+  ASSERT_TRUE(run("b"));
+  ASSERT_TRUE(editor_->undo());
+  ASSERT_TRUE(editor_->undo());
+  EXPECT_FALSE(editor_->can_undo());
+  ASSERT_TRUE(editor_->redo());
+  // Redo keeps the rest of the redo stack.
+  EXPECT_TRUE(editor_->can_redo());
+  ASSERT_TRUE(editor_->redo());
+  EXPECT_FALSE(editor_->can_redo());
+  EXPECT_EQ(log_, (std::vector<std::string>{"execute a", "execute b", "undo b", "undo a", "redo a",
+                                            "redo b"}));
+}
+
+TEST_F(DocumentEditorTest, ExecutingDropsTheUndoneSteps) {
+  ASSERT_TRUE(run("a"));
+  ASSERT_TRUE(editor_->undo());
+  ASSERT_TRUE(run("b"));
+  EXPECT_FALSE(editor_->can_redo());
+  log_.clear();
+  EXPECT_EQ(undo_all(), 1);
+  EXPECT_EQ(log_, std::vector<std::string>{"undo b"});
+}
+
+TEST_F(DocumentEditorTest, AFailedStepIsNotRecorded) {
+  ASSERT_TRUE(run("a"));
+  EXPECT_EQ(run("b", {.execute = true}), std::unexpected(EditError::InvalidOperation));
+  // A real command refused by the document is not recorded either.
+  EXPECT_EQ(editor_->delete_page(3), std::unexpected(EditError::PageNotFound));
+  log_.clear();
+  EXPECT_EQ(undo_all(), 1);
+  EXPECT_EQ(log_, std::vector<std::string>{"undo a"});
+}
+
+TEST_F(DocumentEditorTest, AStepThatFailsToUndoOrRedoLeavesTheHistory) {
+  ASSERT_TRUE(run("a", {.redo = true}));
+  ASSERT_TRUE(run("b", {.undo = true}));
+  EXPECT_EQ(editor_->undo(), std::unexpected(EditError::InvalidOperation));
+  EXPECT_FALSE(editor_->can_redo());
+  ASSERT_TRUE(editor_->undo());  // "a"
+  EXPECT_EQ(editor_->redo(), std::unexpected(EditError::InvalidOperation));
+  EXPECT_FALSE(editor_->can_redo());
+  EXPECT_FALSE(editor_->can_undo());
+}
+
+TEST_F(DocumentEditorTest, SelectingObjectsWritesTheList) {
+  ::testing::internal::CaptureStdout();
+  editor_->set_select_objects({"11", "14"});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "set_select_objects: [\"11\", \"14\"]\n");
+  ::testing::internal::CaptureStdout();
+  editor_->set_select_objects({});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "set_select_objects: []\n");
+}
+
+TEST_F(DocumentEditorTest, ChangingThePageClearsTheSelection) {
+  editor_->set_select_objects({"11"});
+  editor_->set_select_annotations({"a1"});
+  editor_->set_current_page(2);
+  EXPECT_EQ(editor_->current_page(), 2u);
+  EXPECT_TRUE(editor_->selection().empty());
+  editor_->set_select_annotations({"c1"});
+  editor_->clear_selection();
+  EXPECT_TRUE(editor_->selection().empty());
+}
+
+TEST_F(DocumentEditorTest, DeletingNothingWritesALineAndRecordsNothing) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(editor_->delete_selection());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "No selection to delete.\n");
+  EXPECT_FALSE(editor_->can_undo());
+}
+
+TEST_F(DocumentEditorTest, DeletingTheSelectionTakesOneStepForObjectsAndOnePerAnnotation) {
+  editor_->set_select_objects({"12", "14"});
+  editor_->set_select_annotations({"a1", "a3"});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(editor_->delete_selection());
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(editor_->selection().empty());
+  const document::LoadedDocument& document = editor_->document();
+  EXPECT_EQ(layer_object_ids(document, 0),
+            (std::vector<std::vector<std::string>>{{"11", "16"}, {"15"}}));
+  EXPECT_EQ(annotation_ids(document, 0), std::vector<std::string>{"a2"});
+  EXPECT_EQ(undo_all(), 3);
+  EXPECT_EQ(layer_object_ids(document, 0),
+            (std::vector<std::vector<std::string>>{{"11", "12", "16"}, {"14", "15"}}));
+  EXPECT_EQ(annotation_ids(document, 0), (std::vector<std::string>{"a1", "a2", "a3"}));
+}
+
+TEST_F(DocumentEditorTest, DeletingTheSelectionStopsAtTheFirstFailure) {
+  editor_->set_select_objects({"12"});
+  editor_->set_select_annotations({"a1", "missing", "a3"});
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(editor_->delete_selection(), std::unexpected(EditError::InvalidOperation));
+  ::testing::internal::GetCapturedStdout();
+  // The steps before the failure stay done; the selection stays.
+  EXPECT_EQ(annotation_ids(editor_->document(), 0), (std::vector<std::string>{"a2", "a3"}));
+  EXPECT_EQ(editor_->selection().selected_annotation_ids.size(), 3u);
+  EXPECT_EQ(undo_all(), 2);
+}
+
+TEST_F(DocumentEditorTest, SelectionEditsOnAPagePastTheLastFail) {
+  editor_->set_current_page(7);
+  editor_->set_select_objects({"12"});
+  EXPECT_EQ(editor_->delete_selection(), std::unexpected(EditError::PageNotFound));
+  EXPECT_EQ(editor_->adjust_selection(1, 1, 0, 0), std::unexpected(EditError::PageNotFound));
+  EXPECT_FALSE(editor_->can_undo());
+}
+
+TEST_F(DocumentEditorTest, AdjustingMovesOnlySelectedObjects) {
+  editor_->set_select_annotations({"a1"});
+  EXPECT_TRUE(editor_->adjust_selection(5, 5, 0, 0));
+  EXPECT_FALSE(editor_->can_undo());
+  EXPECT_EQ(annotation_ids(editor_->document(), 0), (std::vector<std::string>{"a1", "a2", "a3"}));
+
+  editor_->set_select_objects({"12"});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(editor_->adjust_selection(5, -3, 0, 0));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "移动对象 12 到 Boundary { x: 15.0, y: 37.0, width: 50.0, height: 20.0 }\n");
+  EXPECT_EQ(editor_->selection().selected_object_ids, std::vector<std::string>{"12"});
+  EXPECT_TRUE(editor_->can_undo());
+}
+
+TEST_F(DocumentEditorTest, PageAnnotationsAreCopiesAndEmptyWithoutAList) {
+  const PageAnnotation first = editor_->get_page_annotations(0);
+  ASSERT_EQ(first.annotations.size(), 3u);
+  EXPECT_EQ(first.annotations[1].id, "a2");
+  EXPECT_TRUE(editor_->get_page_annotations(1).annotations.empty());
+  EXPECT_EQ(editor_->get_page_annotations(2).annotations.size(), 1u);
+  EXPECT_TRUE(editor_->get_page_annotations(3).annotations.empty());
+}
+
+}  // namespace
+}  // namespace tessaly::editor

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tessaly/editor/adjust_objects_command.h"
+#include "tessaly/editor/delete_objects_command.h"
+#include "tessaly/editor/test_document.h"
+
+namespace tessaly::editor {
+namespace {
+
+using testing::layer_object_ids;
+using testing::load_sample;
+using Layers = std::vector<std::vector<std::string>>;
+
+class ObjectCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto document = load_sample();
+    ASSERT_TRUE(document) << document.error();
+    document_.emplace(std::move(*document));
+    original_ = *document_->page_at(0)->content;
+  }
+
+  Page& page() { return *document_->page_at(0); }
+  const ContentObject& object(const std::string& id) { return *page().find_object(id); }
+
+  // The layers of page 0 as loaded, objects and all.
+  const PageContent& original() const { return original_; }
+
+  std::optional<document::LoadedDocument> document_;
+  PageContent original_;
+};
+
+TEST_F(ObjectCommandsTest, DeletedObjectsGoBackToTheirLayersAndPlaces) {
+  DeleteObjectsCommand command(0, {"12", "missing", "14", "11"});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.execute(*document_));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "删除对象：[\"12\", \"missing\", \"14\", \"11\"]\n"
+            "删除对象：12\n删除对象：14\n删除对象：11\n");
+  EXPECT_EQ(layer_object_ids(*document_, 0), (Layers{{"16"}, {"15"}}));
+  EXPECT_TRUE(page().state.modified);
+
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(page().content, original());
+
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.redo(*document_));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(layer_object_ids(*document_, 0), (Layers{{"16"}, {"15"}}));
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(page().content, original());
+}
+
+TEST_F(ObjectCommandsTest, DeletingOnlyUnknownIdsSucceedsWithoutChange) {
+  DeleteObjectsCommand command(0, {"nothing"});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.execute(*document_));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "删除对象：[\"nothing\"]\n");
+  EXPECT_EQ(page().content, original());
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(page().content, original());
+  EXPECT_EQ(command.description(), "删除 1 个对象");
+}
+
+TEST_F(ObjectCommandsTest, ObjectCommandsFailPastTheLastPage) {
+  DeleteObjectsCommand remove(3, {"12"});
+  AdjustObjectsCommand adjust(3, {"12"}, 1, 1, 1, 1);
+  EXPECT_EQ(remove.execute(*document_), std::unexpected(EditError::PageNotFound));
+  EXPECT_EQ(remove.undo(*document_), std::unexpected(EditError::PageNotFound));
+  EXPECT_EQ(adjust.execute(*document_), std::unexpected(EditError::PageNotFound));
+  EXPECT_EQ(adjust.undo(*document_), std::unexpected(EditError::PageNotFound));
+}
+
+struct AdjustCase {
+  std::string name;
+  std::string id;
+  double dx, dy, dw, dh;
+  std::string boundary;             // the box text after the adjustment
+  std::optional<std::string> ctm;  // the transform's text after it
+};
+
+class AdjustObjectsTest : public ObjectCommandsTest,
+                          public ::testing::WithParamInterface<AdjustCase> {};
+
+TEST_P(AdjustObjectsTest, AdjustsAndUndoRestoresTheExactBoxAndTransform) {
+  const AdjustCase& c = GetParam();
+  const ContentObject before = object(c.id);
+  AdjustObjectsCommand command(0, {c.id}, c.dx, c.dy, c.dw, c.dh);
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.execute(*document_));
+  ::testing::internal::GetCapturedStdout();
+
+  const ContentObject& after = object(c.id);
+  auto box = after.boundary();
+  ASSERT_TRUE(box) << box.error();
+  EXPECT_EQ(box->to_string(), c.boundary);
+  std::optional<Matrix> ctm = std::visit(
+      [](const auto& o) -> std::optional<Matrix> {
+        if constexpr (requires { o.ctm; }) return o.ctm;
+        return std::nullopt;
+      },
+      after.value);
+  EXPECT_EQ(ctm ? std::optional(ctm->to_ctm_string()) : std::nullopt, c.ctm);
+
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(object(c.id), before);
+  EXPECT_EQ(page().content, original());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdjustObjectsTest,
+    ::testing::Values(
+        // A move shifts the box origin and leaves any transform alone.
+        AdjustCase{"MoveWithoutTransform", "12", 5, -3, 0, 0, "15 37 50 20", std::nullopt},
+        AdjustCase{"MoveWithTransform", "11", -10, 2.5, 0, 0, "0 22.5 30 5", "0.5 0 0 0.5 0 0"},
+        AdjustCase{"MoveImage", "14", 1, 1, 0, 0, "21 101 80 60", "80 0 0 60 0 0"},
+        // An image drawn by its usual scale gets the scale of its new size.
+        AdjustCase{"ResizeImage", "14", 0, 0, 10, 5, "20 100 90 65", "90 0 0 65 0 0"},
+        // Other transforms are followed by the scale from the old size to the new.
+        AdjustCase{"ResizeText", "11", 1, 1, 30, 5, "11 21 60 10", "1 0 0 1 0 0"},
+        AdjustCase{"ResizeTranslatedPath", "15", 0, 0, 40, -20, "0 0 80 20", "2 0 0 0.5 4 1.5"},
+        AdjustCase{"ResizeWithoutTransform", "12", 0, 0, 50, 0, "10 40 100 20", "2 0 0 1 0 0"},
+        // No lower limit on the size; a negative size scales negatively.
+        AdjustCase{"ShrinkPastZero", "12", 0, 0, -80, 0, "10 40 -30 20", "-0.6 0 0 1 0 0"},
+        // A zero old size gives no scale: the transform stays as it was.
+        AdjustCase{"ResizeFromZero", "16", 0, 0, 10, 0, "5 5 10 0", std::nullopt}),
+    [](const auto& test_info) { return test_info.param.name; });
+
+TEST_F(ObjectCommandsTest, AdjustWritesOneLinePerObjectAndSkipsWhatItCannotAdjust) {
+  // A box that does not read as four numbers, and a page block, are skipped.
+  std::get<PathObject>(page().find_object("16")->value).boundary = "5 5 0";
+  page().content->layers[1].objects.push_back(ContentObject{PageBlock{"40", {object("12")}, {}}});
+  const PageContent prepared = *page().content;
+
+  AdjustObjectsCommand command(0, {"16", "40", "missing", "12", "14"}, 1, 2, 0, 0);
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.execute(*document_));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "移动对象 12 到 Boundary { x: 11.0, y: 42.0, width: 50.0, height: 20.0 }\n"
+            "移动对象 14 到 Boundary { x: 21.0, y: 102.0, width: 80.0, height: 60.0 }\n");
+  EXPECT_EQ(std::get<PathObject>(object("16").value).boundary, "5 5 0");
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(page().content, prepared);
+  EXPECT_EQ(command.description(), "调整 5 个对象");
+}
+
+TEST_F(ObjectCommandsTest, AnIdListedTwiceIsAdjustedTwiceAndUndoneToItsFirstState) {
+  AdjustObjectsCommand command(0, {"15", "15"}, 1, 0, 40, 0);
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.execute(*document_));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(object("15").boundary()->to_string(), "2 0 120 40");
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(page().content, original());
+}
+
+TEST_F(ObjectCommandsTest, ADeltaThatIsNotFiniteIsRefused) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()}) {
+    AdjustObjectsCommand command(0, {"12"}, 0, 0, bad, 0);
+    EXPECT_EQ(command.execute(*document_), std::unexpected(EditError::InvalidOperation));
+  }
+  EXPECT_EQ(page().content, original());
+}
+
+}  // namespace
+}  // namespace tessaly::editor

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tessaly/editor/add_page_command.h"
+#include "tessaly/editor/delete_page_command.h"
+#include "tessaly/editor/test_document.h"
+
+namespace tessaly::editor {
+namespace {
+
+using testing::annotation_ids;
+using testing::load_sample;
+using testing::page_ref_ids;
+using Ids = std::vector<std::string>;
+
+std::vector<std::string> page_texts(const document::LoadedDocument& document) {
+  std::vector<std::string> texts;
+  for (const Page& page : document.pages()) {
+    texts.push_back(page.content ? page.content->layers.front().id : "");
+  }
+  return texts;
+}
+
+TEST(DeletePageCommand, UndoPutsThePageBackInPlaceWithItsReferenceAndAnnotations) {
+  for (std::size_t position : {0u, 1u, 2u}) {
+    SCOPED_TRACE(position);
+    auto document = load_sample();
+    ASSERT_TRUE(document) << document.error();
+    const std::vector<Page> before(document->pages().begin(), document->pages().end());
+    DeletePageCommand command(position);
+
+    ASSERT_TRUE(command.execute(*document));
+    EXPECT_EQ(document->page_count(), 2u);
+    Ids refs{"1", "2", "3"};
+    refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(position));
+    EXPECT_EQ(page_ref_ids(*document), refs);
+    // Annotations stay with their pages, whatever moved.
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+      const Ids expected =
+          refs[i] == "1" ? Ids{"a1", "a2", "a3"} : refs[i] == "3" ? Ids{"c1"} : Ids{};
+      EXPECT_EQ(annotation_ids(*document, i), expected);
+    }
+
+    ASSERT_TRUE(command.undo(*document));
+    EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3"}));
+    EXPECT_EQ(std::vector<Page>(document->pages().begin(), document->pages().end()), before);
+    EXPECT_EQ(annotation_ids(*document, 0), (Ids{"a1", "a2", "a3"}));
+    EXPECT_EQ(annotation_ids(*document, 2), Ids{"c1"});
+
+    ASSERT_TRUE(command.redo(*document));
+    EXPECT_EQ(page_ref_ids(*document), refs);
+  }
+}
+
+TEST(DeletePageCommand, FailsPastTheLastPageAndWithoutState) {
+  auto document = load_sample();
+  ASSERT_TRUE(document) << document.error();
+  DeletePageCommand past(3);
+  EXPECT_EQ(past.execute(*document), std::unexpected(EditError::PageNotFound));
+  EXPECT_EQ(past.undo(*document), std::unexpected(EditError::NoState));
+  EXPECT_EQ(document->page_count(), 3u);
+  EXPECT_EQ(DeletePageCommand(12).description(), "删除页面 12");
+}
+
+TEST(AddPageCommand, AppendsWithANewUnitIdThatUndoGivesBack) {
+  auto document = load_sample();
+  ASSERT_TRUE(document) << document.error();
+  AddPageCommand command(Page::make("OFD_Sample_PAGE_3", 210, 297));
+  EXPECT_EQ(command.undo(*document), std::unexpected(EditError::NoState));
+
+  ASSERT_TRUE(command.execute(*document));
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "51"}));
+  EXPECT_EQ(document->document_root().common_data.max_unit_id, 51u);
+  EXPECT_EQ(document->page_at(3)->id, "OFD_Sample_PAGE_3");
+  EXPECT_TRUE(annotation_ids(*document, 3).empty());
+  const std::string path = document->page_at(3)->path;
+
+  ASSERT_TRUE(command.undo(*document));
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3"}));
+  EXPECT_EQ(document->document_root().common_data.max_unit_id, 50u);
+  EXPECT_EQ(page_texts(*document), (Ids{"10", "20", "30"}));
+
+  // Redo appends the same page again, as the first execute did.
+  ASSERT_TRUE(command.redo(*document));
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "51"}));
+  EXPECT_EQ(document->page_at(3)->path, path);
+  EXPECT_EQ(command.description(), "添加页面");
+}
+
+TEST(AddPageCommand, UndoRefusesWhenItsPageIsNoLongerLast) {
+  auto document = load_sample();
+  ASSERT_TRUE(document) << document.error();
+  AddPageCommand first(Page::make("a", 210, 297));
+  AddPageCommand second(Page::make("b", 210, 297));
+  ASSERT_TRUE(first.execute(*document));
+  ASSERT_TRUE(second.execute(*document));
+  EXPECT_EQ(first.undo(*document), std::unexpected(EditError::InvalidOperation));
+  EXPECT_EQ(document->page_count(), 5u);
+}
+
+}  // namespace
+}  // namespace tessaly::editor

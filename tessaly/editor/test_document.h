@@ -1,0 +1,68 @@
+// File: test_document.h
+//
+// Test support for the editor: a small package shaped like the ones real
+// producers write (three pages, two layers on the first, fonts, an image,
+// and an annotation index that pairs its files with pages by page ID), and
+// the comparison of what two documents save.
+//
+//   auto document = tessaly::editor::testing::load_sample();
+//   ASSERT_TRUE(document) << document.error();
+//   auto parts = tessaly::editor::testing::saved_parts(*document);
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tessaly/document/loaded_document.h"
+
+namespace tessaly::editor::testing {
+
+// What the sample holds.
+//   Document.xml: MaxUnitID 50; pages with reference IDs "1", "2", "3".
+//   Page 0: layer "10" with text "11" (box 10 20 30 5, CTM 0.5 0 0 0.5 0 0),
+//           path "12" (box 10 40 50 20, no CTM), path "16" (box 5 5 0 0);
+//           layer "13" with image "14" (box 20 100 80 60, CTM 80 0 0 60 0 0),
+//           path "15" (box 0 0 40 40, CTM 1 0 0 1 2 3).
+//   Page 1: layer "20" with path "21"; page 2: layer "30" with text "31".
+//   Annotations (when asked for): the index lists page "3" first, then
+//   page "1"; page 0 holds "a1", "a2", "a3", page 2 holds "c1"; page 1 has
+//   no list.
+enum class Annotations : std::uint8_t { Indexed, None };
+
+// The sample's entries, and the sample as one package.
+std::vector<std::pair<std::string, std::string>> sample_entries(Annotations annotations);
+std::vector<std::uint8_t> sample_package(Annotations annotations = Annotations::Indexed);
+
+// The sample, loaded.
+Result<document::LoadedDocument> load_sample(Annotations annotations = Annotations::Indexed);
+
+// saved_parts()
+//
+// Saves `document` and returns every entry of the saved package by name,
+// with the ModDate that saving stamps into OFD.xml taken out (it is the
+// time of the save). Two documents with the same content give equal maps;
+// an empty map when the save or its reading fails.
+std::map<std::string, std::string> saved_parts(document::LoadedDocument& document);
+
+// The names of the entries that one of the maps lacks or that differ.
+std::vector<std::string> differing_parts(const std::map<std::string, std::string>& a,
+                                         const std::map<std::string, std::string>& b);
+
+// Saves `document` and opens what was saved.
+Result<document::LoadedDocument> save_and_reopen(document::LoadedDocument& document);
+
+// The IDs of the page references of Document.xml, in page order.
+std::vector<std::string> page_ref_ids(const document::LoadedDocument& document);
+
+// The ids of the annotations of the page at `position`; empty when it has
+// no list.
+std::vector<std::string> annotation_ids(const document::LoadedDocument& document,
+                                        std::size_t position);
+
+// The ids of the objects of each layer of the page at `position`.
+std::vector<std::vector<std::string>> layer_object_ids(const document::LoadedDocument& document,
+                                                       std::size_t position);
+
+}  // namespace tessaly::editor::testing
