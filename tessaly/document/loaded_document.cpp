@@ -238,6 +238,7 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
       path = "Annots/Annotations_" + std::to_string(k) + ".xml";
     }
     claim_path(resolve_path(base_, path));
+    unread_index_path_ = std::move(document_root_.annotations_path);
     document_root_.annotations_path = path;
     document_root_.annot_refs.emplace();
     annotation_loaded_.clear();
@@ -305,7 +306,8 @@ void LoadedDocument::remove_created_annotations(const CreatedAnnotations& create
   }
   if (created.index) {
     document_root_.annot_refs.reset();
-    document_root_.annotations_path.reset();
+    document_root_.annotations_path = std::move(unread_index_path_);
+    unread_index_path_.reset();
     annotation_loaded_.clear();
   }
 }

@@ -266,6 +266,10 @@ class LoadedDocument {
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.
   std::set<std::string> claimed_paths_;
+  // The index path Document.xml named when it could not be read and
+  // `ensure_page_annotations` created an index in its place; given back
+  // when that index is taken back.
+  std::optional<std::string> unread_index_path_;
 };
 
 }  // namespace tessaly::document
