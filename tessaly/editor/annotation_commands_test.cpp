@@ -44,8 +44,8 @@ TEST(AddAnnotationCommand, AppendsToThePagesListAndUndoTakesOnlyThatOneBack) {
 }
 
 TEST(AddAnnotationCommand, CreatesWhatIsMissingAndUndoRemovesIt) {
-  for (Annotations kind : {Annotations::Indexed, Annotations::None}) {
-    SCOPED_TRACE(kind == Annotations::Indexed ? "page without a list" : "document without index");
+  for (Annotations kind : {Annotations::Indexed, Annotations::None, Annotations::Missing}) {
+    SCOPED_TRACE(static_cast<int>(kind));
     auto document = load_sample(kind);
     ASSERT_TRUE(document) << document.error();
     const DocumentRoot root_before = document->document_root();

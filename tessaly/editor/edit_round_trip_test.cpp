@@ -55,6 +55,8 @@ std::string ctm_of(const document::LoadedDocument& document, const std::string& 
   return image.ctm ? image.ctm->to_ctm_string() : "none";
 }
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+
 class EditRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(EditRoundTripTest, EditSavesAndUndoLeavesTheSavedDocumentUntouched) {
@@ -160,6 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const document::LoadedDocument& d) {
                         EXPECT_EQ(annotation_ids(d, 2), Ids{"n1"});
                         EXPECT_EQ(annotation_ids(d, 0), Ids{});
+                      }},
+        RoundTripCase{"AddAnnotationWhereTheIndexIsMissing", Annotations::Missing,
+                      [](DocumentEditor& e) { return e.add_annotation(0, note("n1")); },
+                      [](const document::LoadedDocument& d) {
+                        EXPECT_EQ(annotation_ids(d, 0), Ids{"n1"});
                       }},
         RoundTripCase{"DeleteAnnotation", Annotations::Indexed,
                       [](DocumentEditor& e) { return e.delete_annotation(0, "a2"); },

@@ -84,6 +84,8 @@ struct AdjustCase {
   std::optional<std::string> ctm;  // the transform's text after it
 };
 
+void PrintTo(const AdjustCase& c, std::ostream* out) { *out << c.name; }
+
 class AdjustObjectsTest : public ObjectCommandsTest,
                           public ::testing::WithParamInterface<AdjustCase> {};
 

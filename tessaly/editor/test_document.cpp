@@ -33,8 +33,8 @@ std::string document_xml(Annotations annotations) {
                   "\t\t<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>\n"
                   "\t\t<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_2/Content.xml\"/>\n"
                   "\t</ofd:Pages>\n") +
-      (annotations == Annotations::Indexed ? "\t<ofd:Annotations>Annotations.xml</ofd:Annotations>\n"
-                                           : "") +
+      (annotations != Annotations::None ? "\t<ofd:Annotations>Annotations.xml</ofd:Annotations>\n"
+                                        : "") +
       "</ofd:Document>");
 }
 

@@ -26,10 +26,11 @@ namespace tessaly::editor::testing {
 //           layer "13" with image "14" (box 20 100 80 60, CTM 80 0 0 60 0 0),
 //           path "15" (box 0 0 40 40, CTM 1 0 0 1 2 3).
 //   Page 1: layer "20" with path "21"; page 2: layer "30" with text "31".
-//   Annotations (when asked for): the index lists page "3" first, then
+//   Annotations: with `Indexed`, the index lists page "3" first, then
 //   page "1"; page 0 holds "a1", "a2", "a3", page 2 holds "c1"; page 1 has
-//   no list.
-enum class Annotations : std::uint8_t { Indexed, None };
+//   no list. With `None` Document.xml names no index; with `Missing` it
+//   names one the package lacks.
+enum class Annotations : std::uint8_t { Indexed, None, Missing };
 
 // The sample's entries, and the sample as one package.
 std::vector<std::pair<std::string, std::string>> sample_entries(Annotations annotations);
