@@ -177,6 +177,18 @@ TEST(SaveTest, InventsNothingForWhatWasMissing) {
   EXPECT_TRUE(saved.contains("Doc_0/Pages/Page_2/Content.xml"));
 }
 
+// A page part that is not UTF-8 opens as an empty page; its bytes stay.
+TEST(SaveTest, KeepsThePartOfAPageThatDidNotRead) {
+  Entries entries = package();
+  const std::string gbk = "<ofd:Page>\xC4\xE3\xBA\xC3</ofd:Page>";
+  for (auto& e : entries) {
+    if (e.first == "Doc_0/Pages/Page_1/Content.xml") e.second = gbk;
+  }
+  LoadedDocument doc = load(entries);
+  EXPECT_FALSE(doc.page_at(1)->content);
+  EXPECT_EQ(entries_of(save(doc)).at("Doc_0/Pages/Page_1/Content.xml"), gbk);
+}
+
 TEST(SaveTest, DropsTheEntriesOfRemovedPagesOnly) {
   LoadedDocument doc = load(package());
   ASSERT_TRUE(doc.remove_page(0));
