@@ -517,6 +517,11 @@ Result<std::string> SvgBackend::output() const {
   return std::unexpected(OfdError::render("没有渲染内容"));
 }
 
+std::string SvgBackend::take_output() {
+  if (output_.empty() && !pages_.empty()) return std::move(pages_.back().content);
+  return std::move(output_);
+}
+
 std::optional<std::any> SvgBackend::extension() const { return std::nullopt; }
 
 render::RenderStats SvgBackend::stats() const { return stats_; }

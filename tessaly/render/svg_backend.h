@@ -68,6 +68,10 @@ class SvgBackend final : public render::RenderBackend {
   std::optional<std::any> extension() const override;
   render::RenderStats stats() const override;
 
+  // The finished text, moved out (`output` copies it); empty when there is
+  // none.
+  std::string take_output();
+
   // The pages written so far, in order.
   const std::vector<SvgPage>& pages() const { return pages_; }
 
