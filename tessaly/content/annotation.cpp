@@ -1,0 +1,53 @@
+#include "tessaly/content/annotation.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "tessaly/content/parse_boundary.h"
+
+namespace tessaly {
+
+std::string_view annotation_type_name(AnnotationType type) {
+  const auto code = static_cast<std::size_t>(type);
+  return code < kAnnotationTypeNames.size() ? kAnnotationTypeNames[code] : std::string_view{};
+}
+
+std::optional<AnnotationType> annotation_type_from_name(std::string_view name) {
+  const auto found = std::find(kAnnotationTypeNames.begin(), kAnnotationTypeNames.end(), name);
+  if (found == kAnnotationTypeNames.end()) return std::nullopt;
+  return static_cast<AnnotationType>(found - kAnnotationTypeNames.begin());
+}
+
+std::optional<AnnotationType> annotation_type_from_code(std::uint32_t code) {
+  if (code >= kAnnotationTypeNames.size()) return std::nullopt;
+  return static_cast<AnnotationType>(code);
+}
+
+std::expected<Boundary, std::string> Appearance::parse_boundary() const {
+  return content::parse_boundary(boundary);
+}
+
+std::expected<Boundary, std::string> Annotation::boundary() const {
+  if (!appearance) return Boundary{};
+  return appearance->parse_boundary();
+}
+
+void PageAnnotation::push_annotation(Annotation annotation) {
+  annotations.push_back(std::move(annotation));
+}
+
+std::optional<Annotation> PageAnnotation::remove_annotation_by_id(std::string_view id) {
+  const auto found = std::find_if(annotations.begin(), annotations.end(),
+                                  [&](const Annotation& annotation) { return annotation.id == id; });
+  if (found == annotations.end()) return std::nullopt;
+  Annotation removed = std::move(*found);
+  annotations.erase(found);
+  return removed;
+}
+
+void PageAnnotRefs::push_page_annotation(PageAnnotation annotations) {
+  pages_mgr.items.push_back(std::move(annotations));
+}
+
+}  // namespace tessaly
