@@ -68,6 +68,12 @@ class Interpreter {
   }
 
   void push(SegmentKind kind, std::initializer_list<double> values) {
+    // A page document's path must open with a move: data that draws before
+    // its first move starts at the current point.
+    if (geometry_.segments.empty() && kind != SegmentKind::Move) {
+      geometry_.segments.push_back(PathSegment{
+          SegmentKind::Move, {mx(current_.first, current_.second), my(current_.first, current_.second)}});
+    }
     PathSegment segment{kind, {}};
     std::size_t i = 0;
     for (double v : values) segment.v[i++] = v;

@@ -467,7 +467,10 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     if (auto h = text::parse_number(*text.hscale); h && std::isfinite(*h) && *h != 0) hscale = *h;
   }
 
-  const bool embedded = font->data && !font->data->empty() && is_web_font(*font->data);
+  // A font is embedded only when a browser can use it: a font file with a
+  // Unicode character map (subset fonts without one are glyph lists only).
+  const bool embedded = font->data && !font->data->empty() && is_web_font(*font->data) &&
+                        char_map(*font).usable();
   // Characters the text maps to glyphs of its own: when the font is
   // embedded they can only be drawn where its character map places them.
   std::vector<bool> mapped_by_glyph;

@@ -242,7 +242,7 @@ TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
 TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
   Fixture f = one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\" Fill=\"true\" Stroke=\"false\">"
-      "<ofd:FillColor><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"1 1\"><ofd:Segment>"
+      "<ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"1 1\"><ofd:Segment>"
       "<ofd:Color Value=\"0 0 0\"/></ofd:Segment></ofd:AxialShd></ofd:FillColor>"
       "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
       "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"2\" Size=\"3\">"
