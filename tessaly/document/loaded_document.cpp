@@ -149,6 +149,7 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
   const auto at = static_cast<std::ptrdiff_t>(position);
+  removed.current_page = manager.current_page;
   removed.page = std::move(manager.pages[position]);
   manager.pages.erase(manager.pages.begin() + at);
   removed.page_ref = std::move(refs[position]);
@@ -192,10 +193,9 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
   manager.pages.insert(manager.pages.begin() + at, std::move(removed.page));
   refs.insert(refs.begin() + at, std::move(removed.page_ref));
   reindex(manager);
-  if (!manager.current_page) {
-    manager.current_page = removed.position;
-  } else if (*manager.current_page >= removed.position) {
-    ++*manager.current_page;
+  manager.current_page = removed.current_page;
+  if (!manager.current_page || *manager.current_page >= manager.pages.size()) {
+    manager.current_page = std::size_t{0};
   }
   renumber_pages();
   return {};

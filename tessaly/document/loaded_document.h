@@ -65,6 +65,8 @@ struct RemovedPage {
   };
 
   std::size_t position = 0;  // the page's position before it was removed
+  // The page list's current page before the removal, restored on insert.
+  std::optional<std::size_t> current_page;
   Page page;
   PageRef page_ref;  // its entry of Document.xml's page list
   std::optional<Annotations> annotations;

@@ -1,5 +1,6 @@
 // Every XML part of every real package in ../shared/corpus/ that OFD.xml and
-// Document.xml lead to: read, written, read again to the same record, and
+// Document.xml lead to (the annotation index and the per-page annotation
+// files included): read, written, read again to the same record, and
 // written again to the same text. One line per part tells what happened.
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/xml/annotation_binding.h"
 #include "tessaly/xml/document_binding.h"
 #include "tessaly/xml/ofd_binding.h"
 #include "tessaly/xml/page_binding.h"
@@ -156,6 +158,25 @@ void check_package(const fs::path& file, Outcome& outcome) {
   }
   for (const std::string& path : root->common_data.document_res) {
     visit.template operator()<Res>("document resources", path);
+  }
+
+  // The annotation index, and each page's annotation file at the index's
+  // folder joined with its location.
+  if (!root->annotations_path) return;
+  auto index_name = find_part(*entries, folder, *root->annotations_path);
+  if (!index_name) return missing("annotation index", *root->annotations_path);
+  auto index = check_part<PageAnnotRefs>(package, *index_name, entries->at(*index_name),
+                                         "annotation index", outcome);
+  if (!index) return;
+  const std::string index_folder = folder_of(*index_name);
+  for (const PageAnnotRef& ref : index->pages) {
+    auto name = find_part(*entries, index_folder, ref.base_loc);
+    if (!name) {
+      missing("page annotations", ref.base_loc);
+      continue;
+    }
+    if (!done.insert(*name).second) continue;
+    check_part<PageAnnotation>(package, *name, entries->at(*name), "page annotations", outcome);
   }
 }
 
