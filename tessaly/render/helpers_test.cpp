@@ -10,6 +10,7 @@
 #include "tessaly/render/font_face.h"
 #include "tessaly/render/image_codec.h"
 #include "tessaly/render/lru_cache.h"
+#include "tessaly/render/testdata/tiny_font.h"
 
 namespace tessaly::render {
 namespace {
@@ -74,54 +75,8 @@ TEST(FontFace, MimeTypeFromSignatureThenExtension) {
   EXPECT_FALSE(is_web_font(bytes_of("\x01\x00\x04\x02")));  // a bare CFF program
 }
 
-// A TrueType file holding only a format 4 character map of 'A' and 'B'.
-std::vector<std::uint8_t> tiny_font(std::uint16_t platform, std::uint16_t encoding) {
-  std::vector<std::uint8_t> f;
-  auto u16 = [&](unsigned v) {
-    f.push_back(static_cast<std::uint8_t>(v >> 8));
-    f.push_back(static_cast<std::uint8_t>(v));
-  };
-  auto u32 = [&](unsigned v) {
-    u16(v >> 16);
-    u16(v & 0xFFFF);
-  };
-  u32(0x00010000);
-  u16(1);
-  u16(0);
-  u16(0);
-  u16(0);
-  f.insert(f.end(), {'c', 'm', 'a', 'p'});
-  u32(0);
-  u32(28);   // table offset
-  u32(100);  // table length (longer than needed)
-  // cmap header and one record
-  u16(0);
-  u16(1);
-  u16(platform);
-  u16(encoding);
-  u32(12);
-  // format 4, two segments: 0x41..0x42 -> glyphs 1..2, and the final 0xFFFF
-  u16(4);
-  u16(32);
-  u16(0);
-  u16(4);  // segCountX2
-  u16(0);
-  u16(0);
-  u16(0);
-  u16(0x42);
-  u16(0xFFFF);  // end codes
-  u16(0);       // pad
-  u16(0x41);
-  u16(0xFFFF);  // start codes
-  u16(static_cast<std::uint16_t>(1 - 0x41));
-  u16(1);  // deltas
-  u16(0);
-  u16(0);  // range offsets
-  return f;
-}
-
 TEST(CharMap, ReadsTheUnicodeMapAndKnowsWhatItLacks) {
-  const std::vector<std::uint8_t> font = tiny_font(3, 1);
+  const std::vector<std::uint8_t> font = testing::tiny_font(3, 1);
   CharMap map(font);
   EXPECT_TRUE(map.usable());
   EXPECT_TRUE(map.maps(U'A'));
@@ -129,7 +84,7 @@ TEST(CharMap, ReadsTheUnicodeMapAndKnowsWhatItLacks) {
   EXPECT_FALSE(map.maps(U'C'));
   EXPECT_FALSE(map.maps(U'中'));
 
-  const std::vector<std::uint8_t> mac = tiny_font(1, 0);  // no Unicode map at all
+  const std::vector<std::uint8_t> mac = testing::tiny_font(1, 0);  // no Unicode map at all
   EXPECT_FALSE(CharMap(mac).usable());
   EXPECT_FALSE(CharMap(bytes_of("not a font")).usable());
   std::vector<std::uint8_t> cut = font;
@@ -210,9 +165,9 @@ TEST(ImageDataUri, EmbedsBytesUnderTheirType) {
 }
 
 TEST(ImageDataUri, TiffBecomesPng) {
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   auto uri = svg::image_to_data_uri(tiny_tiff(), RasterFormat::Tiff);
-  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(uri) << uri.error();
   EXPECT_TRUE(uri->starts_with("data:image/png;base64,iVBORw0KGgo")) << *uri;
   EXPECT_EQ(printed, "tiff转换格式为PNG\n原始图像格式: png\n");
@@ -221,9 +176,9 @@ TEST(ImageDataUri, TiffBecomesPng) {
 TEST(ImageDataUri, CorruptTiffFailsWithTheDecoderMessage) {
   std::vector<std::uint8_t> broken = tiny_tiff();
   broken.resize(12);
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   auto uri = svg::image_to_data_uri(broken, RasterFormat::Tiff);
-  testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStdout();
   ASSERT_FALSE(uri);
   EXPECT_TRUE(uri.error().starts_with("解码失败: ")) << uri.error();
 }

@@ -11,6 +11,7 @@
 #include "tessaly/render/renderer.h"
 #include "tessaly/render/svg_backend.h"
 #include "tessaly/render/testdata/fixture.h"
+#include "tessaly/render/testdata/tiny_font.h"
 
 namespace tessaly::render {
 namespace {
@@ -312,7 +313,9 @@ TEST(Renderer, EveryFontResourceHasItsOwnFamily) {
       "<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"Sub&quot;]]&gt;&lt;/style&gt;\"><ofd:FontFile>a.ttf"
       "</ofd:FontFile></ofd:Font><ofd:Font ID=\"6\" FontName=\"Sub&quot;]]&gt;&lt;/style&gt;\">"
       "<ofd:FontFile>b.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>";
-  f.files = {{"a.ttf", std::string("\0\1\0\0AAAA", 8)}, {"b.ttf", std::string("\0\1\0\0BBBB", 8)}};
+  const std::vector<std::uint8_t> font = testing::tiny_font(3, 1);
+  std::string bytes(font.begin(), font.end());
+  f.files = {{"a.ttf", bytes}, {"b.ttf", bytes + " "}};
   auto r = render(f);
   ASSERT_TRUE(r.page);
   EXPECT_EQ(count(r.svg(), "@font-face"), 2u);
