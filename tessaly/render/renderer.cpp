@@ -201,14 +201,18 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
     return std::unexpected(
         OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
   }
-  const std::string& box_text =
-      page->area ? page->area->boundary : doc.document_root().common_data.page_area.physical_box;
+  // The page's own box, else the document's; a page fails only when neither
+  // is four numbers of positive size.
+  const auto usable = [](const std::expected<Boundary, std::string>& b) {
+    return b && std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->width) &&
+           std::isfinite(b->height) && b->width > 0 && b->height > 0;
+  };
+  const std::string& document_box = doc.document_root().common_data.page_area.physical_box;
+  const std::string& box_text = page->area ? page->area->boundary : document_box;
   auto box = Boundary::from_str(box_text);
+  if (!usable(box) && page->area) box = Boundary::from_str(document_box);
   if (!box) return std::unexpected(OfdError::invalid_structure(box.error()));
-  if (!(std::isfinite(box->x) && std::isfinite(box->y) && std::isfinite(box->width) &&
-        std::isfinite(box->height) && box->width > 0 && box->height > 0)) {
-    return std::unexpected(OfdError::invalid_structure("页面区域不可用: " + box_text));
-  }
+  if (!usable(box)) return std::unexpected(OfdError::invalid_structure("页面区域不可用: " + box_text));
   page_index_ = index;
   if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
   save_state();

@@ -296,6 +296,12 @@ TEST(Renderer, OnlyAnUnusablePageFails) {
   auto r = render(f);
   ASSERT_FALSE(r.page);
   EXPECT_EQ(r.page.error().display(), "Invalid OFD structure: 页面区域不可用: 0 0 0 297");
+  // A page whose own box is unusable takes the document's.
+  Fixture own = one_page("");
+  own.page_heads = {"<ofd:Area><ofd:PhysicalBox>0 0 -5 9</ofd:PhysicalBox></ofd:Area>"};
+  auto fallback = render(own);
+  ASSERT_TRUE(fallback.page);
+  EXPECT_TRUE(contains(fallback.svg(), "viewBox=\"0 0 210 297\""));
   auto doc = testing::load(one_page(""));
   ASSERT_TRUE(doc);
   EXPECT_EQ(render_page_svg(*doc, 1).error().display(), "RenderError:page_start (1) 超出文档总页数 (1)");
