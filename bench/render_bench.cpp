@@ -1,5 +1,5 @@
-// Rendering throughput: every page of each corpus package rendered to page
-// documents. Each
+// Rendering throughput: every page of each corpus package, and every page
+// of the synthetic 1,000-page package, rendered to page documents. Each
 // benchmark loads its package once (outside the timing) and reports pages
 // per second and the SVG bytes written per second.
 //
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_package.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/render/render_page.h"
 
@@ -90,6 +91,23 @@ void register_benchmarks() {
                                    [doc](benchmark::State& state) { render_all(state, doc); })
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  // The synthetic package is made from the invoice of the corpus when it is
+  // there (text, paths, a template and pictures), else from the built-in
+  // two-page source.
+  const fs::path invoice = fs::path(kCorpus) / "ofdrw-converter__999.ofd";
+  const std::vector<std::uint8_t> source =
+      fs::exists(invoice) ? read_bytes(invoice) : bench::builtin_source();
+  std::shared_ptr<LoadedDocument> synthetic;
+  {
+    Quiet quiet;
+    auto package = bench::make_synthetic_package(1000, source);
+    if (package) synthetic = load(*package);
+  }
+  if (synthetic) {
+    benchmark::RegisterBenchmark("RenderSynthetic/1000_pages",
+                                 [synthetic](benchmark::State& state) { render_all(state, synthetic); })
+        ->Unit(benchmark::kMillisecond);
   }
 }
 
