@@ -392,3 +392,29 @@ TEST(Renderer, ComposedTransformsAndCtmStack) {
 
 }  // namespace
 }  // namespace tessaly::render
+
+namespace tessaly::render {
+namespace {
+
+TEST(Renderer, RenderPagesStopsAtTheDocumentsEnd) {
+  testing::Fixture f;
+  f.pages = {"", ""};
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto backend = std::make_unique<svg::SvgBackend>(RenderOptions{});
+  svg::SvgBackend& svg = *backend;
+  Renderer renderer = Renderer::make(std::move(backend), RenderOptions{});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(renderer.render_pages(*doc, 0, 5));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(svg.pages().size(), 2u);
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(svg.output()->c_str()));  // the combined form is one document
+
+  Renderer past = Renderer::make(std::make_unique<svg::SvgBackend>(RenderOptions{}), RenderOptions{});
+  EXPECT_EQ(past.render_pages(*doc, 2, 3).error().display(),
+            "RenderError:page_start (2) 超出文档总页数 (2)");
+}
+
+}  // namespace
+}  // namespace tessaly::render
