@@ -24,7 +24,31 @@ void append(xml::Extras& into, xml::Extras&& from) {
   append(into.elements, std::move(from.elements));
 }
 
+template <class T>
+const T* find_by_id(const std::vector<T>& items, std::string_view id) {
+  const auto found =
+      std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
+  return found == items.end() ? nullptr : &*found;
+}
+
 }  // namespace
+
+const RFont* Res::find_font(std::string_view id) const {
+  return fonts ? find_by_id(fonts->font, id) : nullptr;
+}
+
+const MultiMedia* Res::find_multimedia(std::string_view id) const {
+  return multi_medias ? find_by_id(multi_medias->multi_media, id) : nullptr;
+}
+
+const DrawParam* Res::find_draw_param(std::string_view id) const {
+  return draw_params ? find_by_id(draw_params->draw_param, id) : nullptr;
+}
+
+const CompositeGraphicUnit* Res::find_composite_unit(std::string_view id) const {
+  return composite_graphic_units ? find_by_id(composite_graphic_units->composite_graphic_unit, id)
+                                 : nullptr;
+}
 
 void merge_into(ColorSpaces& into, ColorSpaces&& from) {
   append(into.color_space, std::move(from.color_space));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessaly/content/composite.h"
@@ -109,6 +110,16 @@ struct Res {
   std::optional<MultiMedias> multi_medias;
   std::optional<CompositeGraphicUnits> composite_graphic_units;
   xml::Extras extras;
+
+  // Res::find_font() and the other lookups
+  //
+  // The first entry of this file, in list order, whose ID is `id` (compared
+  // byte for byte); null when the file has no such list or no such entry.
+  const RFont* find_font(std::string_view id) const;
+  const MultiMedia* find_multimedia(std::string_view id) const;
+  const DrawParam* find_draw_param(std::string_view id) const;
+  const CompositeGraphicUnit* find_composite_unit(std::string_view id) const;
+
   friend bool operator==(const Res&, const Res&) = default;
 };
 

@@ -84,6 +84,39 @@ TEST(PackageArchiveTest, RefusesWhatIsNoCompletePackage) {
   }
 }
 
+// A package whose directory declares an entry larger than any real one is
+// refused before anything is inflated.
+TEST(PackageArchiveTest, RefusesAnEntryDeclaredLargerThanTheLimit) {
+  auto bytes = testing::make_zip({{"OFD.xml", "ofd"}, {"big.bin", "small"}});
+  // The uncompressed size in the entry's local header and in the central
+  // directory: (signature, offset of the size, offset of the name length,
+  // offset of the name).
+  struct Header {
+    std::uint8_t kind;
+    std::size_t size_at, name_length_at, name_at;
+  };
+  int patched = 0;
+  for (const Header header : {Header{3, 22, 26, 30}, Header{1, 24, 28, 46}}) {
+    for (std::size_t i = 0; i + header.name_at < bytes.size(); ++i) {
+      if (bytes[i] != 'P' || bytes[i + 1] != 'K' || bytes[i + 2] != header.kind ||
+          bytes[i + 3] != header.kind + 1) {
+        continue;
+      }
+      const std::size_t name_length =
+          bytes[i + header.name_length_at] | (bytes[i + header.name_length_at + 1] << 8);
+      const auto name = bytes.begin() + static_cast<long>(i + header.name_at);
+      if (std::string(name, name + static_cast<long>(name_length)) != "big.bin") continue;
+      for (int k = 0; k < 4; ++k) bytes[i + header.size_at + k] = 0xF0;
+      ++patched;
+    }
+  }
+  ASSERT_EQ(patched, 2);
+  auto archive = PackageArchive::open(bytes);
+  ASSERT_FALSE(archive);
+  EXPECT_TRUE(archive.error().display().starts_with("ZIP archive error: ")) << archive.error().display();
+  EXPECT_NE(archive.error().display().find("limit"), std::string::npos) << archive.error().display();
+}
+
 TEST(PackageArchiveTest, ReadTextRefusesWhatIsNotUtf8) {
   auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ok"}, {"gbk.xml", "\xC4\xE3\xBA\xC3"}}));
   ASSERT_TRUE(archive);

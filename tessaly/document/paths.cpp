@@ -63,4 +63,15 @@ std::string resolve_path(std::string_view folder, std::string_view path) {
   return normalize_path(joined);
 }
 
+std::string as_folder(std::string_view path) {
+  std::string folder = normalize_path(path);
+  if (!folder.empty()) folder += '/';
+  return folder;
+}
+
+std::string folder_of(std::string_view path) {
+  const auto sep = last_separator(path);
+  return sep == std::string_view::npos ? std::string() : as_folder(path.substr(0, sep));
+}
+
 }  // namespace tessaly::document

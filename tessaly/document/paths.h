@@ -35,4 +35,21 @@ std::string get_parent_dir(std::string_view path);
 // root, any other is appended to the folder. The result is normalised.
 std::string resolve_path(std::string_view folder, std::string_view path);
 
+// as_folder()
+//
+// `path` taken as a folder: normalised and ending in "/", or empty for the
+// package root.
+//
+//   as_folder("/Doc_0\\Res");  // "Doc_0/Res/"
+std::string as_folder(std::string_view path);
+
+// folder_of()
+//
+// The folder holding the file `path` names, as `as_folder` gives it. Unlike
+// `get_parent_dir` it keeps blanks and takes the last component for the
+// file's name whatever it looks like.
+//
+//   folder_of("My Doc/Annots/Annotations.xml");  // "My Doc/Annots/"
+std::string folder_of(std::string_view path);
+
 }  // namespace tessaly::document

@@ -67,5 +67,26 @@ TEST(ResolvePathTest, AbsolutePathsStartAtThePackageRoot) {
   EXPECT_EQ(resolve_path("", "OFD.xml"), "OFD.xml");
 }
 
+TEST(FolderTest, FoldersKeepBlanksAndDots) {
+  struct Case {
+    std::string_view path;
+    std::string_view as_folder;
+    std::string_view folder_of;
+  };
+  const Case cases[] = {
+      {"Doc_0/Document.xml", "Doc_0/Document.xml/", "Doc_0/"},
+      {"/My Doc.v2\\Annots\\Annotations.xml", "My Doc.v2/Annots/Annotations.xml/", "My Doc.v2/Annots/"},
+      {"Res", "Res/", ""},
+      {"Res/", "Res/", "Res/"},
+      {"", "", ""},
+      {"/", "", ""},
+      {"../Doc_0/./x", "Doc_0/x/", "Doc_0/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(as_folder(c.path), c.as_folder) << c.path;
+    EXPECT_EQ(folder_of(c.path), c.folder_of) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::document

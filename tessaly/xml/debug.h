@@ -44,8 +44,18 @@ void append_debug_value(std::string& out, const X& value) {
   } else if constexpr (HasBinding<X>) {
     append_debug(out, value);
   } else if constexpr (std::is_same_v<X, std::string>) {
+    // Escaped, so that a diagnostic line stays one line.
     out += '"';
-    out += value;
+    for (char c : value) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c;
+      }
+    }
     out += '"';
   } else {
     Codec<X>::write(out, value);

@@ -1,0 +1,202 @@
+// corpus_report DIR
+//
+// A developer's check of real-world support: every .ofd package in DIR, in
+// name order, is opened, saved into memory and opened again, and the two
+// documents are compared. Standard output holds only the table, one
+// tab-separated row per package and a totals line; the library's diagnostic
+// lines go to standard error.
+//
+//   name  open  pages  roundtrip  rendered_pages  skipped_objects  open_ms  render_ms  error
+//
+// To report another check, add its fields to `Row`, fill them in
+// `check_package` and print them in `print_row`.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/round_trip.h"
+#include "tessaly/render/render_page.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessaly::document::LoadedDocument;
+
+// One package's results. An absent value prints as "-".
+struct Row {
+  std::string name;
+  bool opened = false;
+  std::optional<std::size_t> pages;
+  std::optional<std::string> roundtrip;  // "ok" or what differs
+  std::optional<std::size_t> rendered_pages;
+  std::optional<std::size_t> skipped_objects;
+  std::optional<double> open_ms;
+  std::optional<double> render_ms;
+  std::string error;  // the first failure, if any
+
+  // Every page rendered with no object skipped.
+  bool rendered() const {
+    return pages && rendered_pages && skipped_objects && *rendered_pages == *pages &&
+           *skipped_objects == 0;
+  }
+};
+
+struct Totals {
+  std::size_t files = 0;
+  std::size_t opened = 0;
+  std::size_t roundtrip = 0;
+  std::size_t rendered = 0;
+
+  void add(const Row& row) {
+    ++files;
+    if (row.opened) ++opened;
+    if (row.roundtrip == "ok") ++roundtrip;
+    if (row.rendered()) ++rendered;
+  }
+};
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+Row check_package(const fs::path& file) {
+  Row row;
+  row.name = file.filename().string();
+  const auto bytes = read_bytes(file);
+  if (!bytes) {
+    row.error = "cannot read the file";
+    return row;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto doc = LoadedDocument::load(*bytes);
+  row.open_ms = ms_since(start);
+  if (!doc) {
+    row.error = doc.error().display();
+    return row;
+  }
+  row.opened = true;
+  row.pages = doc->page_count();
+  auto again = tessaly::document::save_and_reopen(*doc);
+  if (!again) {
+    row.roundtrip = "saved package does not open";
+    row.error = again.error().display();
+  } else {
+    const std::string difference = tessaly::document::round_trip_difference(*doc, *again);
+    row.roundtrip = difference.empty() ? "ok" : difference;
+  }
+  // Every page rendered as the viewer renders it; a page that fails leaves
+  // its error in the row.
+  std::size_t rendered = 0;
+  std::size_t skipped = 0;
+  const auto render_start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < doc->page_count(); ++i) {
+    auto page = tessaly::render::render_page_svg(*doc, i);
+    if (!page) {
+      if (row.error.empty()) row.error = "page " + std::to_string(i) + ": " + page.error().display();
+      continue;
+    }
+    ++rendered;
+    skipped += page->skipped_objects;
+  }
+  row.render_ms = ms_since(render_start);
+  row.rendered_pages = rendered;
+  row.skipped_objects = skipped;
+  return row;
+}
+
+// Tabs and line breaks would break the table.
+std::string cell(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+                  ' ');
+  return text.empty() ? "-" : text;
+}
+
+template <class T>
+std::string cell(const std::optional<T>& value) {
+  if (!value) return "-";
+  if constexpr (std::is_same_v<T, double>) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", *value);
+    return text;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return cell(*value);
+  } else {
+    return std::to_string(*value);
+  }
+}
+
+void print_header(std::ostream& out) {
+  out << "name\topen\tpages\troundtrip\trendered_pages\tskipped_objects\topen_ms\trender_ms\terror\n";
+}
+
+void print_row(std::ostream& out, const Row& row) {
+  out << cell(row.name) << '\t' << (row.opened ? "ok" : "error") << '\t' << cell(row.pages) << '\t'
+      << cell(row.roundtrip) << '\t' << cell(row.rendered_pages) << '\t'
+      << cell(row.skipped_objects) << '\t' << cell(row.open_ms) << '\t' << cell(row.render_ms)
+      << '\t' << cell(row.error) << '\n';
+}
+
+void print_totals(std::ostream& out, const Totals& totals) {
+  out << "files " << totals.files << " opened " << totals.opened << " roundtrip "
+      << totals.roundtrip << " rendered " << totals.rendered << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: corpus_report DIR\n";
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    if (entry.path().extension() == ".ofd") files.push_back(entry.path());
+  }
+  if (error) {
+    std::cerr << "corpus_report: " << dir.string() << ": " << error.message() << '\n';
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+
+  // The table keeps standard output. The library's lines of one package are
+  // gathered in memory and go to standard error after it, so that writing
+  // them does not count in its times.
+  std::ostream table(std::cout.rdbuf());
+  std::ostream diagnostics(std::cerr.rdbuf());
+  Totals totals;
+  print_header(table);
+  for (const auto& file : files) {
+    std::ostringstream lines;
+    std::cout.rdbuf(lines.rdbuf());
+    std::cerr.rdbuf(lines.rdbuf());
+    const Row row = check_package(file);
+    std::cout.rdbuf(table.rdbuf());
+    std::cerr.rdbuf(diagnostics.rdbuf());
+    diagnostics << lines.str();
+    totals.add(row);
+    print_row(table, row);
+  }
+  print_totals(table, totals);
+  return 0;
+}

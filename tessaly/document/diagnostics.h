@@ -1,0 +1,38 @@
+// File: diagnostics.h
+//
+// The texts of the diagnostic lines package access writes while it loads
+// and saves a document, each kept once. A line is its prefix followed by
+// what it names; nothing reads them back.
+#pragma once
+
+#include <string_view>
+
+namespace tessaly::document::diagnostics {
+
+// Standard output, loading.
+inline constexpr std::string_view kOfdXml = "OFD.xml: ";
+inline constexpr std::string_view kDocumentXml = "Document.xml: ";
+inline constexpr std::string_view kPagePath = "Page path: ";
+inline constexpr std::string_view kPage = "Page: ";
+inline constexpr std::string_view kPublicRes = "PublicRes: ";
+inline constexpr std::string_view kBaseLoc = "BaseLoc: ";
+inline constexpr std::string_view kFontPath = "Font path: ";
+inline constexpr std::string_view kImagePath = "Image path: ";
+inline constexpr std::string_view kFontFailed = "Warning: Failed to load font '";
+inline constexpr std::string_view kImageFailed = "Warning: Failed to load image '";
+inline constexpr std::string_view kFailedBecause = "': ";
+inline constexpr std::string_view kUsingPlaceholder = ", using placeholder";
+inline constexpr std::string_view kLoadPages = "load_pages:";
+inline constexpr std::string_view kAnnotation = "Annotation: ";
+
+// Standard error, loading.
+inline constexpr std::string_view kPageMissing = "警告：页面文件不存在 ";
+inline constexpr std::string_view kAnnotationsFailed = "Warning: Failed to load annotations '";
+inline constexpr std::string_view kSkipped = ", skipped";
+inline constexpr std::string_view kEmptyDocId = "Warning: OFD.xml has an empty DocID; opening anyway";
+
+// Standard output, saving.
+inline constexpr std::string_view kCreateArchive = "create archive ";
+inline constexpr std::string_view kWritingFile = "Writing file: ";
+
+}  // namespace tessaly::document::diagnostics

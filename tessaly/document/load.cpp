@@ -1,0 +1,244 @@
+// Loading a document: OFD.xml, Document.xml, the pages with their templates,
+// the resource files with their fonts and images, and the annotations, in
+// that order, each with its diagnostic lines.
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tessaly/document/diagnostics.h"
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/paths.h"
+#include "tessaly/document/resource_files.h"
+#include "tessaly/xml/annotation_binding.h"
+#include "tessaly/xml/debug.h"
+#include "tessaly/xml/document_binding.h"
+#include "tessaly/xml/ofd_binding.h"
+#include "tessaly/xml/page_binding.h"
+#include "tessaly/xml/res_binding.h"
+
+namespace tessaly::document {
+namespace {
+
+constexpr std::array<std::string_view, 4> kVersions = {"1.0", "1.1", "1.2", "2.0"};
+
+// Checks what OFD.xml must hold. An empty DocID only earns a warning: real
+// producers leave it empty and the standard does not require it.
+Result<void> validate(const OFDDocument& ofd) {
+  if (std::find(kVersions.begin(), kVersions.end(), ofd.version) == kVersions.end()) {
+    return std::unexpected(OfdError::unsupported_version(ofd.version));
+  }
+  if (ofd.doc_body.doc_info.doc_id.empty()) std::cerr << diagnostics::kEmptyDocId << '\n';
+  return {};
+}
+
+// The text before the last separator of `path` (empty when it has none).
+std::string_view parent_text(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? std::string_view() : path.substr(0, sep);
+}
+
+TemplateType template_type(std::string_view z_order) {
+  return z_order == "Foreground" ? TemplateType::Foreground : TemplateType::Background;
+}
+
+}  // namespace
+
+struct LoadedDocument::Loader {
+  explicit Loader(LoadedDocument& document) : doc(document) {}
+
+  LoadedDocument& doc;
+  SharedBytes placeholder = placeholder_png();
+  // Template pages read so far, by ID; nothing for one whose part is missing.
+  std::map<std::string, std::optional<Template>, std::less<>> templates;
+
+  Result<void> run() {
+    if (auto ofd = read_ofd(); !ofd) return ofd;
+    if (auto root = read_document_root(); !root) return root;
+    if (auto pages = read_pages(); !pages) return pages;
+    for (const std::string& path : doc.document_root_.common_data.document_res) {
+      auto res = read_res(resolve_path(doc.base_, path));
+      if (!res) return std::unexpected(std::move(res.error()));
+      if (*res) doc.document_res_.push_back(std::move(**res));
+    }
+    for (const std::string& path : doc.document_root_.common_data.public_res) {
+      const std::string full = resolve_path(doc.base_, path);
+      std::cout << diagnostics::kPublicRes << full << '\n';
+      auto res = read_res(full);
+      if (!res) return std::unexpected(std::move(res.error()));
+      if (*res) doc.public_res_.push_back(std::move(**res));
+    }
+    return read_annotations();
+  }
+
+  Result<void> read_ofd() {
+    auto text = doc.archive_.read_text("OFD.xml");
+    if (!text) return std::unexpected(std::move(text.error()));
+    auto ofd = xml::from_xml<OFDDocument>(*text);
+    if (!ofd) return std::unexpected(std::move(ofd.error()));
+    if (auto valid = validate(*ofd); !valid) return valid;
+    std::cout << diagnostics::kOfdXml << xml::debug_text(*ofd) << '\n';
+    doc.ofd_document_ = std::move(*ofd);
+    return {};
+  }
+
+  Result<void> read_document_root() {
+    const std::string& path = doc.ofd_document_.doc_body.doc_root.path;
+    auto text = doc.archive_.read_text(path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    auto root = xml::from_xml<DocumentRoot>(*text);
+    if (!root) return std::unexpected(std::move(root.error()));
+    std::cout << diagnostics::kDocumentXml << xml::debug_text(*root) << '\n';
+    doc.document_root_ = std::move(*root);
+    doc.document_key_ = doc.archive_.find(path);
+    // The lines of the folder as the path names it; the folder itself is
+    // that of the entry found, blanks and dots in its name included.
+    get_parent_dir(parent_text(path));
+    doc.base_ = folder_of(doc.document_key_);
+    return {};
+  }
+
+  // Every page of the page list, each content part read once. A page whose
+  // part is missing keeps its place without content, so that the pages
+  // after it stay where Document.xml puts them.
+  Result<void> read_pages() {
+    PageManager& manager = doc.document_root_.page_refs.pages_mgr;
+    const auto& refs = doc.document_root_.page_refs.pages;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+      const std::string path = resolve_path(doc.base_, refs[i].base_loc);
+      std::cout << diagnostics::kPagePath << path << '\n';
+      Page page;
+      auto text = doc.archive_.read_text(path);
+      if (!text) {
+        std::cerr << diagnostics::kPageMissing << path << '\n';
+        doc.missing_page_paths_.insert(path);
+        page.path = path;
+      } else {
+        auto parsed = xml::from_xml<Page>(*text);
+        if (!parsed) return std::unexpected(std::move(parsed.error()));
+        std::cout << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
+        page = std::move(*parsed);
+        page.path = doc.archive_.find(path);
+        page.state.loaded = true;
+        doc.loaded_part_keys_.push_back(page.path);
+      }
+      page.id = std::to_string(i);
+      page.state.page_id = page.id;
+      page.state.page_index = static_cast<std::uint32_t>(i);
+      page.base_loc = refs[i].base_loc;
+      if (auto attached = attach_templates(page); !attached) return attached;
+      doc.claim_path(page.path);
+      (void)manager.add_page(std::move(page));
+    }
+    return {};
+  }
+
+  Result<void> attach_templates(Page& page) {
+    const auto& template_pages = doc.document_root_.common_data.template_pages;
+    for (const TemplateRef& ref : page.template_refs) {
+      const auto found =
+          std::find_if(template_pages.begin(), template_pages.end(),
+                       [&](const TemplatePage& t) { return t.id == ref.template_id; });
+      if (found == template_pages.end()) continue;
+      auto cached = templates.find(found->id);
+      if (cached == templates.end()) {
+        auto loaded = read_template(*found);
+        if (!loaded) return std::unexpected(std::move(loaded.error()));
+        cached = templates.emplace(found->id, std::move(*loaded)).first;
+      }
+      if (!cached->second) continue;
+      Template attached = *cached->second;
+      attached.template_type = template_type(ref.z_order ? *ref.z_order
+                                                         : found->z_order.value_or("Background"));
+      page.templates.push_back(std::move(attached));
+    }
+    return {};
+  }
+
+  // A template page's content part, read like a page's.
+  Result<std::optional<Template>> read_template(const TemplatePage& template_page) {
+    const std::string path = resolve_path(doc.base_, template_page.base_loc);
+    auto text = doc.archive_.read_text(path);
+    if (!text) return std::nullopt;
+    auto parsed = xml::from_xml<Page>(*text);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    doc.template_keys_.push_back(doc.archive_.find(path));
+    Template result;
+    result.id = template_page.id;
+    if (parsed->area) {
+      if (auto box = parsed->area->parse_boundary()) result.boundary = *box;
+    }
+    result.content = std::move(parsed->content);
+    return result;
+  }
+
+  // A resource file; nothing when its part cannot be read.
+  Result<std::optional<ResourceFile>> read_res(const std::string& path) {
+    auto text = doc.archive_.read_text(path);
+    if (!text) return std::nullopt;
+    auto res = xml::from_xml<Res>(*text);
+    if (!res) return std::unexpected(std::move(res.error()));
+    load_res_files(*res, doc.base_, doc.archive_, placeholder, Trail::Write);
+    return ResourceFile{doc.archive_.find(path), std::move(*res)};
+  }
+
+  // The annotation index and every per-page annotation file it names. A
+  // per-page file that is missing or does not read is skipped with a
+  // warning; the lists of the others still load.
+  Result<void> read_annotations() {
+    const auto& annotations_path = doc.document_root_.annotations_path;
+    const std::string index_path =
+        annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
+    if (index_path.empty()) return {};
+    auto text = doc.archive_.read_text(index_path);
+    if (!text) return {};
+    auto index = xml::from_xml<PageAnnotRefs>(*text);
+    if (!index) return std::unexpected(std::move(index.error()));
+    const std::string index_key = doc.archive_.find(index_path);
+    doc.claim_path(index_key);
+    get_parent_dir(index_path);
+    const std::string folder = folder_of(index_key);
+    index->pages_mgr.items.clear();
+    doc.annotation_loaded_.clear();
+    for (const PageAnnotRef& entry : index->pages) {
+      const std::string path = resolve_path(folder, entry.base_loc);
+      std::cout << diagnostics::kLoadPages << path << '\n';
+      doc.claim_path(path);
+      auto list = read_page_annotation(path);
+      if (!list) {
+        std::cerr << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
+                  << list.error().display() << diagnostics::kSkipped << '\n';
+        index->pages_mgr.items.emplace_back();
+        doc.annotation_loaded_.push_back(false);
+        continue;
+      }
+      index->pages_mgr.items.push_back(std::move(*list));
+      doc.annotation_loaded_.push_back(true);
+      doc.loaded_part_keys_.push_back(doc.archive_.find(path));
+    }
+    std::cout << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
+    doc.document_root_.annot_refs = std::move(*index);
+    return {};
+  }
+
+  Result<PageAnnotation> read_page_annotation(const std::string& path) {
+    auto text = doc.archive_.read_text(path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return xml::from_xml<PageAnnotation>(*text);
+  }
+};
+
+Result<LoadedDocument> LoadedDocument::load(std::span<const std::uint8_t> package_bytes) {
+  auto archive = PackageArchive::open(package_bytes);
+  if (!archive) return std::unexpected(std::move(archive.error()));
+  LoadedDocument doc;
+  doc.archive_ = std::move(*archive);
+  Loader loader{doc};
+  if (auto loaded = loader.run(); !loaded) return std::unexpected(std::move(loaded.error()));
+  return doc;
+}
+
+}  // namespace tessaly::document

@@ -1,0 +1,375 @@
+// Loading small packages: the diagnostic trail, the failures, and what is
+// merely missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <png.h>
+
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/capture.h"
+#include "tessaly/document/testdata/parts.h"
+
+namespace tessaly::document {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using testing::Capture;
+
+Result<LoadedDocument> load(const Entries& entries) {
+  Capture quiet;
+  return LoadedDocument::load(testing::make_zip(entries));
+}
+
+std::string text_of(const SharedBytes& bytes) { return {bytes->begin(), bytes->end()}; }
+
+std::string first_text(const Page& page) {
+  return page.content ? page.extract_text() : std::string("<no content>");
+}
+
+// Three pages, the second one's file missing; both kinds of resource file,
+// each with a missing file; an annotation index with one missing list.
+Entries trail_package() {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"},
+             {"2", "Pages/Page_1/Content.xml"},
+             {"3", "Pages/Page_2/Content.xml"}};
+  d.document_res = {"DocumentRes.xml"};
+  d.annotations = "Annots/Annotations.xml";
+  return {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("first")},
+      {"Doc_0/Pages/Page_2/Content.xml", parts::page("third")},
+      {"Doc_0/PublicRes.xml", parts::res({{"3", "font.ttf"}})},
+      {"Doc_0/DocumentRes.xml",
+       parts::res({{"5", "missing.ttf"}}, {{"7", "logo.JPG"}, {"8", "gone.png"}})},
+      {"Doc_0/Res/font.ttf", "FONT"},
+      {"Doc_0/Res/logo.JPG", "JPEG"},
+      {"Doc_0/Annots/Annotations.xml",
+       parts::annotations({{"1", "Page_0/Annotation.xml"}, {"3", "Page_2/Annotation.xml"}})},
+      {"Doc_0/Annots/Page_0/Annotation.xml", parts::page_annotations({"a1"})},
+  };
+}
+
+TEST(LoadTest, WritesItsDiagnosticTrail) {
+  Capture capture;
+  auto doc = LoadedDocument::load(testing::make_zip(trail_package()));
+  const auto out = capture.out_lines();
+  const auto err = capture.err_lines();
+  ASSERT_TRUE(doc) << doc.error().display();
+
+  // The debug texts' layout is ours; their lines are checked by prefix.
+  const std::vector<std::string> expected = {
+      "OFD.xml: OFDDocument {",
+      "Document.xml: DocumentRoot {",
+      "get_parent_dir: Doc_0",
+      "Page path: Doc_0/Pages/Page_0/Content.xml",
+      "Page: Page {",
+      "Page path: Doc_0/Pages/Page_1/Content.xml",
+      "Page path: Doc_0/Pages/Page_2/Content.xml",
+      "Page: Page {",
+      "BaseLoc: Res",
+      "get_parent_dir: Res",
+      "Font path: Doc_0/Res/missing.ttf",
+      "Warning: Failed to load font 'Doc_0/Res/missing.ttf': Resource not found: "
+      "Doc_0/Res/missing.ttf, using placeholder",
+      "get_parent_dir: Res",
+      "Image path: Doc_0/Res/logo.JPG",
+      "get_parent_dir: Res",
+      "Image path: Doc_0/Res/gone.png",
+      "Warning: Failed to load image 'Doc_0/Res/gone.png': Resource not found: "
+      "Doc_0/Res/gone.png, using placeholder",
+      "PublicRes: Doc_0/PublicRes.xml",
+      "BaseLoc: Res",
+      "get_parent_dir: Res",
+      "Font path: Doc_0/Res/font.ttf",
+      "get_parent_dir: Doc_0/Annots/Annotations.xml",
+      "Doc_0/Annots is extension",
+      "load_pages:Doc_0/Annots/Page_0/Annotation.xml",
+      "load_pages:Doc_0/Annots/Page_2/Annotation.xml",
+      "Annotation: PageAnnotRefs {",
+  };
+  ASSERT_EQ(out.size(), expected.size()) << ::testing::PrintToString(out);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (expected[i].ends_with('{')) {
+      EXPECT_TRUE(out[i].starts_with(expected[i])) << out[i];
+    } else {
+      EXPECT_EQ(out[i], expected[i]);
+    }
+  }
+  EXPECT_EQ(err, (std::vector<std::string>{
+                     "警告：页面文件不存在 Doc_0/Pages/Page_1/Content.xml",
+                     "Warning: Failed to load annotations 'Doc_0/Annots/Page_2/Annotation.xml': "
+                     "Resource not found: Doc_0/Annots/Page_2/Annotation.xml, skipped",
+                 }));
+}
+
+TEST(LoadTest, EachDiagnosticIsOneLine) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  Capture capture;
+  auto doc = LoadedDocument::load(testing::make_zip({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("one&#10;two\tthree")},
+  }));
+  ASSERT_TRUE(doc) << doc.error().display();
+  const auto out = capture.out_lines();
+  const auto page = std::find_if(out.begin(), out.end(),
+                                 [](const std::string& l) { return l.starts_with("Page: "); });
+  ASSERT_NE(page, out.end());
+  EXPECT_NE(page->find(R"("one\ntwo\tthree")"), std::string::npos) << *page;
+  EXPECT_EQ(out.size(), 6u);  // OFD.xml, Document.xml, get_parent_dir, Page path, Page, PublicRes
+}
+
+TEST(LoadTest, KeepsEveryPageInDocumentOrderAndMarksTheMissingOneEmpty) {
+  auto doc = load(trail_package());
+  ASSERT_TRUE(doc) << doc.error().display();
+  ASSERT_EQ(doc->page_count(), 3u);
+  EXPECT_EQ(first_text(*doc->page_at(0)), "first");
+  EXPECT_EQ(first_text(*doc->page_at(1)), "<no content>");
+  EXPECT_EQ(first_text(*doc->page_at(2)), "third");
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(doc->page_at(i)->id, std::to_string(i));
+    EXPECT_EQ(doc->page_at(i)->state.page_index, i);
+    EXPECT_EQ(doc->page_at(i)->base_loc, doc->document_root().page_refs.pages[i].base_loc);
+  }
+  EXPECT_EQ(doc->page_at(3), nullptr);
+  EXPECT_EQ(doc->pages().size(), 3u);
+  EXPECT_EQ(doc->title(), "Small");
+}
+
+TEST(LoadTest, FillsFontsAndImagesFromThePackage) {
+  auto doc = load(trail_package());
+  ASSERT_TRUE(doc) << doc.error().display();
+  ASSERT_NE(doc->find_font("3"), nullptr);
+  EXPECT_EQ(text_of(doc->find_font("3")->data.shared()), "FONT");
+  // Shared with the archive, not copied.
+  EXPECT_EQ(doc->find_font("3")->data.get(),
+            doc->archive().get_bytes("Doc_0/Res/font.ttf").value().get());
+  ASSERT_NE(doc->find_font("5"), nullptr);
+  ASSERT_TRUE(doc->find_font("5")->data);
+  EXPECT_TRUE(doc->find_font("5")->data->empty());
+
+  const MultiMedia* logo = doc->find_multimedia("7");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(text_of(logo->data.shared()), "JPEG");
+  EXPECT_EQ(logo->format, "JPG");
+  const MultiMedia* gone = doc->find_multimedia("8");
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->format, std::nullopt);  // left as read
+
+  // The placeholder is a well-formed 1 by 1 RGBA PNG.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, gone->data->data(), gone->data->size()));
+  EXPECT_EQ(image.width, 1u);
+  EXPECT_EQ(image.height, 1u);
+  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA));
+  png_image_free(&image);
+}
+
+TEST(LoadTest, RefusesWhatCannotBeADocument) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
+  const std::string document = parts::document(d);
+  const std::string page = parts::page("p");
+  struct Case {
+    std::string_view what;
+    Entries entries;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"version 2.1",
+       {{"OFD.xml", parts::ofd("Doc_0/Document.xml", "id", "2.1")}},
+       "Unsupported OFD version: 2.1"},
+      {"no Document.xml", {{"OFD.xml", parts::ofd("Doc_0/Document.xml")}},
+       "Resource not found: Doc_0/Document.xml"},
+      {"malformed OFD.xml", {{"OFD.xml", "<OFD"}}, "Conversion:from_str XML解析错误: "},
+      {"malformed second page",
+       {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+        {"Doc_0/Document.xml", document},
+        {"Doc_0/Pages/Page_0/Content.xml", page},
+        {"Doc_0/Pages/Page_1/Content.xml", "<ofd:Page><ofd:Content>"}},
+       "Conversion:from_str XML解析错误: "},
+      {"malformed resource file",
+       {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+        {"Doc_0/Document.xml", document},
+        {"Doc_0/PublicRes.xml", "<ofd:Res"}},
+       "Conversion:from_str XML解析错误: "},
+      {"no OFD.xml", {{"Doc_0/Document.xml", document}},
+       "Invalid OFD structure: OFD.xml not found in archive"},
+  };
+  for (const auto& c : cases) {
+    auto doc = load(c.entries);
+    ASSERT_FALSE(doc) << c.what;
+    EXPECT_TRUE(doc.error().display().starts_with(c.error))
+        << c.what << ": " << doc.error().display();
+  }
+  Capture quiet;
+  for (const auto& bytes : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'P', 'K', 3, 4}}) {
+    auto doc = LoadedDocument::load(bytes);
+    ASSERT_FALSE(doc);
+    EXPECT_TRUE(doc.error().display().starts_with("ZIP archive error: ")) << doc.error().display();
+  }
+}
+
+TEST(LoadTest, OpensADocumentWithAnEmptyDocIdWithOneWarning) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  Capture capture;
+  auto doc = LoadedDocument::load(testing::make_zip({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml", "")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+  }));
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_EQ(capture.err_lines(),
+            std::vector<std::string>{"Warning: OFD.xml has an empty DocID; opening anyway"});
+}
+
+// Paths as producers write them: from the package root, with backslashes,
+// in another letter case, with blanks and dots in folder names.
+TEST(LoadTest, ResolvesPathsAsProducersWriteThem) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "/My Doc.v2/Pages/Page_0/Content.xml"},
+             {"2", "Pages\\Page_1\\Content.xml"},
+             {"3", "pages/page_2/content.xml"}};
+  d.annotations = "/My Doc.v2/Annots/Annotations.xml";
+  auto doc = load({
+      {"pkg/OFD.xml", parts::ofd("/My Doc.v2/Document.xml")},
+      {"pkg/My Doc.v2/Document.xml", parts::document(d)},
+      {"pkg/My Doc.v2/Pages/Page_0/Content.xml", parts::page("zero")},
+      {"pkg/My Doc.v2/Pages/Page_1/Content.xml", parts::page("one")},
+      {"pkg/My Doc.v2/Pages/Page_2/Content.xml", parts::page("two")},
+      {"pkg/My Doc.v2/PublicRes.xml", parts::res({{"3", "F.TTF"}}, {}, "/My Doc.v2/Res")},
+      {"pkg/My Doc.v2/Res/f.ttf", "font"},
+      {"pkg/My Doc.v2/Annots/Annotations.xml",
+       parts::annotations({{"1", "/My Doc.v2/Annots/P0.xml"}})},
+      {"pkg/My Doc.v2/Annots/P0.xml", parts::page_annotations({"a"})},
+  });
+  ASSERT_TRUE(doc) << doc.error().display();
+  ASSERT_EQ(doc->page_count(), 3u);
+  EXPECT_EQ(first_text(*doc->page_at(0)), "zero");
+  EXPECT_EQ(first_text(*doc->page_at(1)), "one");
+  EXPECT_EQ(first_text(*doc->page_at(2)), "two");
+  EXPECT_EQ(doc->page_at(2)->path, "My Doc.v2/Pages/Page_2/Content.xml");
+  ASSERT_NE(doc->find_font("3"), nullptr);
+  EXPECT_EQ(text_of(doc->find_font("3")->data.shared()), "font");
+  ASSERT_NE(doc->page_annotation_at(0), nullptr);
+  EXPECT_EQ(doc->page_annotation_at(0)->annotations.at(0).id, "a");
+}
+
+TEST(LoadTest, LooksUpResourcesInTheDocumentFilesThenThePublicOnes) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  d.public_res = {"PublicRes.xml", "Missing.xml", "PublicRes2.xml"};
+  d.document_res = {"DocumentRes.xml"};
+  auto doc = load({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+      {"Doc_0/PublicRes.xml", parts::res({{"1", "pub1.ttf"}, {"2", "pub2.ttf"}}, {{"9", "pub.png"}})},
+      {"Doc_0/PublicRes2.xml", parts::res({{"6", "pub6.ttf"}})},
+      {"Doc_0/DocumentRes.xml", parts::res({{"2", "doc2.ttf"}, {"2", "second.ttf"}})},
+  });
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_EQ(doc->public_res().size(), 2u);  // the missing file is left out
+  EXPECT_EQ(doc->document_res().size(), 1u);
+  ASSERT_NE(doc->find_font("1"), nullptr);
+  EXPECT_EQ(doc->find_font("1")->font_file, "pub1.ttf");
+  EXPECT_EQ(doc->find_font("2")->font_file, "doc2.ttf");  // document files first, first match
+  EXPECT_EQ(doc->find_font("6")->font_file, "pub6.ttf");
+  ASSERT_NE(doc->find_multimedia("9"), nullptr);  // an image of the public resources
+  EXPECT_EQ(doc->find_font("9"), nullptr);
+  EXPECT_EQ(doc->find_multimedia("1"), nullptr);
+  EXPECT_EQ(doc->find_draw_param("1"), nullptr);
+  EXPECT_EQ(doc->find_composite_unit("1"), nullptr);
+}
+
+TEST(LoadTest, AttachesTheTemplatesAPageReferences) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
+  d.templates = {{"50", "Tpls/Tpl_0/Content.xml"}, {"51", "Tpls/Tpl_1/Content.xml"},
+                 {"52", "Tpls/Missing/Content.xml"}};
+  auto doc = load({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml",
+       parts::page("body", R"(<ofd:Template TemplateID="50"/><ofd:Template TemplateID="52"/>)"
+                           R"(<ofd:Template TemplateID="51" ZOrder="Foreground"/>)")},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("plain")},
+      {"Doc_0/Tpls/Tpl_0/Content.xml", parts::page("form")},
+      {"Doc_0/Tpls/Tpl_1/Content.xml", parts::page("stamp")},
+  });
+  ASSERT_TRUE(doc) << doc.error().display();
+  const Page& page = *doc->page_at(0);
+  ASSERT_EQ(page.templates.size(), 2u);
+  EXPECT_EQ(page.templates[0].id, "50");
+  EXPECT_EQ(page.templates[0].template_type, TemplateType::Background);
+  EXPECT_EQ(page.templates[1].id, "51");
+  EXPECT_EQ(page.templates[1].template_type, TemplateType::Foreground);
+  ASSERT_TRUE(page.templates[1].content);
+  EXPECT_EQ(page.templates[1].content->layers.at(0).objects.size(), 1u);
+  EXPECT_TRUE(doc->page_at(1)->templates.empty());
+}
+
+// Annotation lists belong to pages by the index's PageID, which names the
+// page reference's ID; by position only when no entry names one.
+TEST(LoadTest, PairsAnnotationListsWithPagesByPageId) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"},
+             {"9", "Pages/Page_1/Content.xml"},
+             {"8", "Pages/Page_2/Content.xml"}};
+  d.annotations = "Annots/Annotations.xml";
+  Entries base = {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("0")},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("1")},
+      {"Doc_0/Pages/Page_2/Content.xml", parts::page("2")},
+      {"Doc_0/Annots/a.xml", parts::page_annotations({"for 8"})},
+      {"Doc_0/Annots/b.xml", "<ofd:PageAnnot><ofd:Annot"},
+      {"Doc_0/Annots/c.xml", parts::page_annotations({"for 1"})},
+  };
+
+  Entries by_id = base;
+  by_id.emplace_back("Doc_0/Annots/Annotations.xml",
+                     parts::annotations({{"8", "a.xml"}, {"9", "b.xml"}, {"1", "c.xml"}}));
+  auto doc = load(by_id);
+  ASSERT_TRUE(doc) << doc.error().display();
+  ASSERT_NE(doc->page_annotation_at(0), nullptr);
+  EXPECT_EQ(doc->page_annotation_at(0)->annotations.at(0).id, "for 1");
+  EXPECT_EQ(doc->page_annotation_at(1), nullptr);  // its file does not read
+  ASSERT_NE(doc->page_annotation_at(2), nullptr);
+  EXPECT_EQ(doc->page_annotation_at(2)->annotations.at(0).id, "for 8");
+  EXPECT_EQ(doc->page_annotation_at(3), nullptr);
+
+  Entries by_position = base;
+  by_position.emplace_back("Doc_0/Annots/Annotations.xml",
+                           parts::annotations({{"", "a.xml"}, {"", "c.xml"}}));
+  doc = load(by_position);
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_EQ(doc->page_annotation_at(0)->annotations.at(0).id, "for 8");
+  EXPECT_EQ(doc->page_annotation_at(1)->annotations.at(0).id, "for 1");
+  EXPECT_EQ(doc->page_annotation_at(2), nullptr);
+}
+
+TEST(LoadTest, DocumentWithoutAnnotationIndexHasNoLists) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  d.annotations = "Annots/Annotations.xml";  // named, but not in the package
+  auto doc = load({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+  });
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_FALSE(doc->document_root().annot_refs);
+  EXPECT_EQ(doc->page_annotation_at(0), nullptr);
+}
+
+}  // namespace
+}  // namespace tessaly::document

@@ -1,0 +1,313 @@
+// Access to a loaded document and its page changes.
+#include "tessaly/document/loaded_document.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "tessaly/document/paths.h"
+
+namespace tessaly::document {
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// A page reference ID as it may appear in a file name; anything else
+// (producers' IDs are numbers) is replaced.
+std::string file_name_part(std::string_view id, std::size_t fallback) {
+  const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           c == '_' || c == '-';
+  });
+  return plain ? std::string(id) : std::to_string(fallback);
+}
+
+template <class T, class Find>
+const T* find_in(const std::vector<ResourceFile>& first, const std::vector<ResourceFile>& second,
+                 Find find) {
+  for (const auto* files : {&first, &second}) {
+    for (const ResourceFile& file : *files) {
+      if (const T* found = find(file.res)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// Rebuilds the id index of the page list after pages moved; a later page
+// with the same id takes over the entry, as in `PageManager::add_page`.
+void reindex(PageManager& manager) {
+  manager.page_index.clear();
+  for (std::size_t i = 0; i < manager.pages.size(); ++i) {
+    manager.page_index.insert_or_assign(manager.pages[i].id, i);
+  }
+}
+
+}  // namespace
+
+std::size_t LoadedDocument::page_count() const {
+  return document_root_.page_refs.pages_mgr.pages.size();
+}
+
+std::span<const Page> LoadedDocument::pages() const {
+  return document_root_.page_refs.pages_mgr.pages;
+}
+
+const Page* LoadedDocument::page_at(std::size_t position) const {
+  return document_root_.page_refs.pages_mgr.get_page(position);
+}
+
+Page* LoadedDocument::page_at(std::size_t position) {
+  return document_root_.page_refs.pages_mgr.get_page(position);
+}
+
+const std::optional<std::string>& LoadedDocument::title() const {
+  return ofd_document_.doc_body.doc_info.title;
+}
+
+const RFont* LoadedDocument::find_font(std::string_view id) const {
+  return find_in<RFont>(document_res_, public_res_, [&](const Res& r) { return r.find_font(id); });
+}
+
+const MultiMedia* LoadedDocument::find_multimedia(std::string_view id) const {
+  return find_in<MultiMedia>(document_res_, public_res_,
+                             [&](const Res& r) { return r.find_multimedia(id); });
+}
+
+const DrawParam* LoadedDocument::find_draw_param(std::string_view id) const {
+  return find_in<DrawParam>(document_res_, public_res_,
+                            [&](const Res& r) { return r.find_draw_param(id); });
+}
+
+const CompositeGraphicUnit* LoadedDocument::find_composite_unit(std::string_view id) const {
+  return find_in<CompositeGraphicUnit>(document_res_, public_res_,
+                                       [&](const Res& r) { return r.find_composite_unit(id); });
+}
+
+std::optional<std::size_t> LoadedDocument::annotation_entry_of(std::size_t position) const {
+  if (!document_root_.annot_refs || position >= page_count()) return std::nullopt;
+  const auto& entries = document_root_.annot_refs->pages;
+  const std::string& ref_id = document_root_.page_refs.pages[position].id;
+  // Producers list the entries in page order: try the page's own place first.
+  if (position < entries.size() && entries[position].id == ref_id) return position;
+  bool any_page_id = false;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (!entries[k].id) continue;
+    any_page_id = true;
+    if (*entries[k].id == ref_id) return k;
+  }
+  if (any_page_id) return std::nullopt;
+  return position < entries.size() ? std::optional<std::size_t>(position) : std::nullopt;
+}
+
+const PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) const {
+  const auto entry = annotation_entry_of(position);
+  if (!entry || *entry >= annotation_loaded_.size() || !annotation_loaded_[*entry]) return nullptr;
+  return &document_root_.annot_refs->pages_mgr.items[*entry];
+}
+
+PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) {
+  return const_cast<PageAnnotation*>(std::as_const(*this).page_annotation_at(position));
+}
+
+bool LoadedDocument::path_in_use(std::string_view path) const {
+  return !archive_.find(path).empty() || claimed_paths_.contains(ascii_lower(normalize_path(path)));
+}
+
+void LoadedDocument::claim_path(std::string_view path) {
+  claimed_paths_.insert(ascii_lower(normalize_path(path)));
+}
+
+void LoadedDocument::renumber_pages() {
+  auto& pages = document_root_.page_refs.pages_mgr.pages;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i].state.page_index = static_cast<std::uint32_t>(i);
+  }
+}
+
+std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
+  if (position >= page_count()) return std::nullopt;
+  RemovedPage removed;
+  removed.position = position;
+  if (const auto entry = annotation_entry_of(position)) {
+    auto& index = *document_root_.annot_refs;
+    const auto at = static_cast<std::ptrdiff_t>(*entry);
+    RemovedPage::Annotations annotations;
+    annotations.entry_position = *entry;
+    annotations.entry = std::move(index.pages[*entry]);
+    if (annotation_loaded_[*entry]) annotations.list = std::move(index.pages_mgr.items[*entry]);
+    index.pages.erase(index.pages.begin() + at);
+    index.pages_mgr.items.erase(index.pages_mgr.items.begin() + at);
+    annotation_loaded_.erase(annotation_loaded_.begin() + at);
+    removed.annotations = std::move(annotations);
+  }
+  PageManager& manager = document_root_.page_refs.pages_mgr;
+  auto& refs = document_root_.page_refs.pages;
+  const auto at = static_cast<std::ptrdiff_t>(position);
+  removed.current_page = manager.current_page;
+  removed.page = std::move(manager.pages[position]);
+  manager.pages.erase(manager.pages.begin() + at);
+  removed.page_ref = std::move(refs[position]);
+  refs.erase(refs.begin() + at);
+  reindex(manager);
+  if (manager.current_page) {
+    if (*manager.current_page == position) {
+      manager.current_page =
+          manager.pages.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    } else if (position < *manager.current_page) {
+      --*manager.current_page;
+    }
+  }
+  renumber_pages();
+  return removed;
+}
+
+Result<void> LoadedDocument::insert_page(RemovedPage removed) {
+  if (removed.position > page_count()) {
+    return std::unexpected(OfdError::invalid_structure("page position " +
+                                                       std::to_string(removed.position) +
+                                                       " is past the last page"));
+  }
+  if (removed.annotations && !document_root_.annot_refs) {
+    return std::unexpected(
+        OfdError::invalid_structure("the page's annotations have no annotation index to go to"));
+  }
+  if (removed.annotations) {
+    auto& index = *document_root_.annot_refs;
+    const std::size_t k = std::min(removed.annotations->entry_position, index.pages.size());
+    const auto at = static_cast<std::ptrdiff_t>(k);
+    const bool loaded = removed.annotations->list.has_value();
+    index.pages.insert(index.pages.begin() + at, std::move(removed.annotations->entry));
+    index.pages_mgr.items.insert(index.pages_mgr.items.begin() + at,
+                                 loaded ? std::move(*removed.annotations->list) : PageAnnotation{});
+    annotation_loaded_.insert(annotation_loaded_.begin() + at, loaded);
+  }
+  PageManager& manager = document_root_.page_refs.pages_mgr;
+  auto& refs = document_root_.page_refs.pages;
+  const auto at = static_cast<std::ptrdiff_t>(removed.position);
+  manager.pages.insert(manager.pages.begin() + at, std::move(removed.page));
+  refs.insert(refs.begin() + at, std::move(removed.page_ref));
+  reindex(manager);
+  manager.current_page = removed.current_page;
+  if (!manager.current_page || *manager.current_page >= manager.pages.size()) {
+    manager.current_page = std::size_t{0};
+  }
+  renumber_pages();
+  return {};
+}
+
+Result<void> LoadedDocument::add_page(Page page) {
+  std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
+  if (max_unit_id == std::numeric_limits<std::uint32_t>::max()) {
+    return std::unexpected(OfdError::invalid_structure("no unit ID is left above MaxUnitID"));
+  }
+  const std::size_t n = page_count();
+  std::string base_loc;
+  for (std::size_t k = n;; ++k) {
+    base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
+    if (!path_in_use(resolve_path(base_, base_loc))) break;
+  }
+  ++max_unit_id;
+  PageRef ref;
+  ref.id = std::to_string(max_unit_id);
+  ref.base_loc = base_loc;
+  ref.page_id = ref.id;
+  page.path = resolve_path(base_, base_loc);
+  page.base_loc = base_loc;
+  page.state.page_index = static_cast<std::uint32_t>(n);
+  claim_path(page.path);
+  document_root_.page_refs.pages.push_back(std::move(ref));
+  return document_root_.page_refs.pages_mgr.add_page(std::move(page));
+}
+
+Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t position) {
+  if (position >= page_count()) {
+    return std::unexpected(OfdError::invalid_structure(
+        "page position " + std::to_string(position) + " is past the last page"));
+  }
+  CreatedAnnotations created;
+  created.page = position;
+  if (!document_root_.annot_refs) {
+    std::string path = "Annots/Annotations.xml";
+    for (std::size_t k = 1; path_in_use(resolve_path(base_, path)); ++k) {
+      path = "Annots/Annotations_" + std::to_string(k) + ".xml";
+    }
+    claim_path(resolve_path(base_, path));
+    document_root_.annotations_path = path;
+    document_root_.annot_refs.emplace();
+    annotation_loaded_.clear();
+    created.index = true;
+  }
+  auto& index = *document_root_.annot_refs;
+  if (const auto entry = annotation_entry_of(position)) {
+    created.entry_position = *entry;
+    if (!annotation_loaded_[*entry]) {
+      index.pages_mgr.items[*entry] = PageAnnotation{};
+      annotation_loaded_[*entry] = true;
+      created.list = true;
+    }
+    return created;
+  }
+  const std::string& ref_id = document_root_.page_refs.pages[position].id;
+  const bool paired_by_position =
+      !index.pages.empty() &&
+      std::none_of(index.pages.begin(), index.pages.end(), [](const PageAnnotRef& e) {
+        return e.id.has_value();
+      });
+  if (paired_by_position) {
+    // The new entry must name its page; the others then must too, or they
+    // would lose their pages.
+    const auto& refs = document_root_.page_refs.pages;
+    for (std::size_t k = 0; k < index.pages.size() && k < refs.size(); ++k) {
+      index.pages[k].id = refs[k].id;
+    }
+    created.assigned_page_ids = true;
+  }
+  const std::string folder = folder_of(resolve_path(base_, *document_root_.annotations_path));
+  const std::string name = "Page_" + file_name_part(ref_id, position);
+  std::string file_loc = name + "/Annotation.xml";
+  for (std::size_t k = 1; path_in_use(resolve_path(folder, file_loc)); ++k) {
+    file_loc = name + "_" + std::to_string(k) + "/Annotation.xml";
+  }
+  claim_path(resolve_path(folder, file_loc));
+  PageAnnotRef entry;
+  entry.base_loc = file_loc;
+  entry.id = ref_id;
+  index.pages.push_back(std::move(entry));
+  index.pages_mgr.items.emplace_back();
+  annotation_loaded_.push_back(true);
+  created.entry = true;
+  created.list = true;
+  created.entry_position = index.pages.size() - 1;
+  return created;
+}
+
+void LoadedDocument::remove_created_annotations(const CreatedAnnotations& created) {
+  if (!document_root_.annot_refs) return;
+  auto& index = *document_root_.annot_refs;
+  const std::size_t k = created.entry_position;
+  if (created.entry && k < index.pages.size()) {
+    const auto at = static_cast<std::ptrdiff_t>(k);
+    index.pages.erase(index.pages.begin() + at);
+    index.pages_mgr.items.erase(index.pages_mgr.items.begin() + at);
+    annotation_loaded_.erase(annotation_loaded_.begin() + at);
+  } else if (created.list && k < index.pages.size()) {
+    index.pages_mgr.items[k] = PageAnnotation{};
+    annotation_loaded_[k] = false;
+  }
+  if (created.assigned_page_ids) {
+    for (PageAnnotRef& entry : index.pages) entry.id.reset();
+  }
+  if (created.index) {
+    document_root_.annot_refs.reset();
+    document_root_.annotations_path.reset();
+    annotation_loaded_.clear();
+  }
+}
+
+}  // namespace tessaly::document

@@ -1,0 +1,263 @@
+// File: loaded_document.h
+//
+// One OFD document opened from a package held in memory: OFD.xml,
+// Document.xml, every page with the templates it draws, the resource files
+// with the bytes of their fonts and images, and the annotations, all read at
+// once; the page changes the editor makes; and saving it back as a new
+// package that keeps every entry it does not regenerate.
+//
+//   tessaly::Result<LoadedDocument> doc = LoadedDocument::load(bytes);
+//   if (!doc) return report(doc.error().display());
+//   for (const tessaly::Page& page : doc->pages()) draw(page, *doc);
+//   std::ostringstream out;
+//   tessaly::Result<void> saved = doc->save(out);
+//
+// Loading and saving write the library's diagnostic lines on the standard
+// output and error streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessaly/content/annotation.h"
+#include "tessaly/content/composite.h"
+#include "tessaly/content/document_root.h"
+#include "tessaly/content/draw_param.h"
+#include "tessaly/content/ofd_document.h"
+#include "tessaly/content/page.h"
+#include "tessaly/content/resources.h"
+#include "tessaly/document/package_archive.h"
+#include "tessaly/error.h"
+
+namespace tessaly::document {
+
+// ResourceFile
+//
+// One resource file of the document as loaded: the package path of its part
+// and its record. The record's fonts and images hold the bytes of their
+// files, shared with the archive: a font whose file is missing holds empty
+// bytes, an image whose file is missing a 1 by 1 placeholder PNG.
+struct ResourceFile {
+  std::string path;  // normalised, from the package root
+  Res res;
+  friend bool operator==(const ResourceFile&, const ResourceFile&) = default;
+};
+
+// RemovedPage
+//
+// Everything `LoadedDocument::remove_page` took out of the document, so that
+// `LoadedDocument::insert_page` puts the page back exactly as it was.
+struct RemovedPage {
+  // The page's annotation index entry, where it stood in the index, and the
+  // page's annotation list (absent when the entry's file could not be read).
+  struct Annotations {
+    std::size_t entry_position = 0;
+    PageAnnotRef entry;
+    std::optional<PageAnnotation> list;
+    friend bool operator==(const Annotations&, const Annotations&) = default;
+  };
+
+  std::size_t position = 0;  // the page's position before it was removed
+  // The page list's current page before the removal, restored on insert.
+  std::optional<std::size_t> current_page;
+  Page page;
+  PageRef page_ref;  // its entry of Document.xml's page list
+  std::optional<Annotations> annotations;
+  friend bool operator==(const RemovedPage&, const RemovedPage&) = default;
+};
+
+// CreatedAnnotations
+//
+// What `LoadedDocument::ensure_page_annotations` created for one page, so
+// that `LoadedDocument::remove_created_annotations` takes back exactly that.
+// All flags false: the page already had its list; nothing was created.
+struct CreatedAnnotations {
+  std::size_t page = 0;            // position of the page
+  bool index = false;              // the annotation index and Document.xml's path to it
+  bool assigned_page_ids = false;  // entries paired by position were given their pages' IDs
+  bool entry = false;              // an index entry for the page, at `entry_position`
+  bool list = false;               // the page's (empty) annotation list
+  std::size_t entry_position = 0;  // the page's index entry
+  friend bool operator==(const CreatedAnnotations&, const CreatedAnnotations&) = default;
+};
+
+// LoadedDocument
+//
+// Invariants: there is one page per entry of Document.xml's page list, in
+// its order (`document_root().page_refs.pages[i]` is the reference of page
+// i); the annotation index's lists run parallel to its entries.
+//
+// Not safe for concurrent use: the front end holds it behind its editor's
+// lock. Pointers and spans it hands out stay valid until the next change.
+class LoadedDocument {
+ public:
+  // LoadedDocument::load()
+  //
+  // Opens the package in `package_bytes` (the whole file) and reads every
+  // part of its first document. Fails with the archive's error (a zero-byte,
+  // truncated, non-ZIP or oversized file is a "ZIP archive error: "),
+  // "Resource not found: " for a missing OFD.xml or Document.xml,
+  // "Unsupported OFD version: " for a version other than 1.0, 1.1, 1.2 and
+  // 2.0, and the XML reader's error for an OFD.xml, Document.xml, page,
+  // template, resource file or annotation index that does not read. What is
+  // merely missing is no failure:
+  //   - a page whose content file is missing (or not UTF-8) stays in its
+  //     place as a page without content, with a warning on standard error;
+  //   - a resource file that is missing is left out; a missing font gets
+  //     empty bytes, a missing image the placeholder PNG;
+  //   - a per-page annotation file that is missing or does not read is
+  //     skipped with a warning on standard error;
+  //   - an empty DocID is a warning on standard error.
+  // Pages get the ids "0", "1", … and page indices 0, 1, … in page order.
+  static Result<LoadedDocument> load(std::span<const std::uint8_t> package_bytes);
+
+  // LoadedDocument::save()
+  //
+  // Sets the document's ModDate to now and writes the document as one ZIP
+  // package, OFD.xml at the top, into `out`. Every entry of the source
+  // package is written back byte for byte except the parts the document
+  // regenerates; a part whose record still equals what its source bytes
+  // read to is written from those bytes. Entries of removed pages (their
+  // content and annotation files) are dropped. Fails with the error of the
+  // XML writer (nothing written), "ZIP archive error: " or "I/O error: "
+  // (`out` may hold a partial package).
+  Result<void> save(std::ostream& out);
+
+  // Pages, in document order.
+  std::size_t page_count() const;
+  std::span<const Page> pages() const;
+  // LoadedDocument::page_at()
+  //
+  // The page at `position`, or null when `position` is not below the page
+  // count. A page holds in `templates` the loaded content of the template
+  // pages it references, in the order of its `template_refs` (one that could
+  // not be read is left out); a template's `template_type` is Foreground
+  // when its z-order (the page's reference's, else the template page's) is
+  // "Foreground", else Background. A page whose content file was missing has
+  // no content.
+  const Page* page_at(std::size_t position) const;
+  Page* page_at(std::size_t position);
+
+  // The Title of OFD.xml's DocInfo, if any.
+  const std::optional<std::string>& title() const;
+
+  // The records as read (OFD.xml, Document.xml, the resource files in the
+  // order Document.xml names them, leaving out those that could not be read)
+  // and the package.
+  const OFDDocument& ofd_document() const { return ofd_document_; }
+  const DocumentRoot& document_root() const { return document_root_; }
+  const std::vector<ResourceFile>& document_res() const { return document_res_; }
+  const std::vector<ResourceFile>& public_res() const { return public_res_; }
+  const PackageArchive& archive() const { return archive_; }
+
+  // LoadedDocument::find_font() and the other lookups
+  //
+  // The first entry with that ID in the document resource files, then in
+  // the public resource files, each in order; null when none has it. IDs
+  // compare as exact byte strings.
+  const RFont* find_font(std::string_view id) const;
+  const MultiMedia* find_multimedia(std::string_view id) const;
+  const DrawParam* find_draw_param(std::string_view id) const;
+  const CompositeGraphicUnit* find_composite_unit(std::string_view id) const;
+
+  // LoadedDocument::page_annotation_at()
+  //
+  // The annotation list of the page at `position`: the list of the index
+  // entry whose PageID is the page reference's ID, or, when no entry of the
+  // index carries a PageID, of the entry at the page's position. Null when
+  // the document has no index, the page no entry, or the entry's file could
+  // not be read.
+  const PageAnnotation* page_annotation_at(std::size_t position) const;
+  PageAnnotation* page_annotation_at(std::size_t position);
+
+  // LoadedDocument::remove_page()
+  //
+  // Takes the page at `position` out of the document with its page
+  // reference and its annotation index entry and list; later pages move up
+  // one place. Nothing, and no change, when `position` is not below the
+  // page count.
+  std::optional<RemovedPage> remove_page(std::size_t position);
+
+  // LoadedDocument::insert_page()
+  //
+  // Puts back what `remove_page` took out, at its old position, with its
+  // old reference, index entry and list. Undo is its only use: the document
+  // must be as it was right after the removal. Fails with "Invalid OFD
+  // structure: " and changes nothing when the position is past the page
+  // count or the page had annotations and the document no longer has an
+  // annotation index.
+  Result<void> insert_page(RemovedPage removed);
+
+  // LoadedDocument::add_page()
+  //
+  // Appends `page` (keeping its `id`) with a new page reference whose ID is
+  // MaxUnitID + 1 (MaxUnitID is raised to it) and whose content path is
+  // used by no entry of the package and by no page this document ever had.
+  // The page gets no annotation list. Fails with "Invalid OFD structure: "
+  // only when MaxUnitID cannot be raised.
+  Result<void> add_page(Page page);
+
+  // LoadedDocument::ensure_page_annotations()
+  //
+  // Makes sure the page at `position` has an annotation list that
+  // `page_annotation_at` returns and `save` writes: creates the annotation
+  // index (Annots/Annotations.xml under the document folder, or another
+  // unused path) when the document has none, and the page's index entry and
+  // empty list (Page_<page reference ID>/Annotation.xml beside the index,
+  // or another unused path) when the page has none. Says what it created.
+  // Fails with "Invalid OFD structure: " when `position` is not below the
+  // page count.
+  Result<CreatedAnnotations> ensure_page_annotations(std::size_t position);
+
+  // LoadedDocument::remove_created_annotations()
+  //
+  // Undoes `ensure_page_annotations`: removes exactly what `created` says it
+  // created. The document must be as it was right after that call.
+  void remove_created_annotations(const CreatedAnnotations& created);
+
+ private:
+  LoadedDocument() = default;
+
+  struct Loader;
+  struct Saver;
+
+  // The position in the annotation index of the entry of the page at
+  // `position`, if any.
+  std::optional<std::size_t> annotation_entry_of(std::size_t position) const;
+  // True when `path` names an entry of the package or a part this document
+  // has already placed there.
+  bool path_in_use(std::string_view path) const;
+  void claim_path(std::string_view path);
+  void renumber_pages();
+
+  PackageArchive archive_;
+  OFDDocument ofd_document_;
+  DocumentRoot document_root_;
+  std::vector<ResourceFile> document_res_;
+  std::vector<ResourceFile> public_res_;
+
+  // The folder of Document.xml, from the package root ("" or ending in "/").
+  std::string base_;
+  // The entry Document.xml was read from.
+  std::string document_key_;
+  // Per annotation index entry: whether its list was read (or created).
+  std::vector<bool> annotation_loaded_;
+  // Entries of the package the loaded pages and annotation lists came from;
+  // the save drops those no page holds any more.
+  std::vector<std::string> loaded_part_keys_;
+  // Content paths of pages whose file was missing at load.
+  std::set<std::string> missing_page_paths_;
+  // Entries the templates were read from.
+  std::vector<std::string> template_keys_;
+  // Lower-cased paths of every part this document placed or may write.
+  std::set<std::string> claimed_paths_;
+};
+
+}  // namespace tessaly::document

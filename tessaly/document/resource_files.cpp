@@ -1,0 +1,100 @@
+#include "tessaly/document/resource_files.h"
+
+#include <array>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "tessaly/document/diagnostics.h"
+#include "tessaly/document/paths.h"
+
+namespace tessaly::document {
+namespace {
+
+constexpr std::array<std::uint8_t, 70> kPlaceholderPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0xDA, 0x63, 0x38, 0x70, 0xE0, 0xC0, 0x7F, 0x00, 0x07, 0xC4, 0x03, 0x40, 0xB5, 0x03,
+    0xDC, 0x36, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
+};
+
+// The folder of a resource file's entries: its BaseLoc names a folder.
+std::string files_folder(const Res& res, const std::string& base) {
+  if (!res.base_loc) return base;
+  const std::string& base_loc = *res.base_loc;
+  if (!base_loc.empty() && (base_loc.front() == '/' || base_loc.front() == '\\')) {
+    return as_folder(base_loc);
+  }
+  return as_folder(base + base_loc);
+}
+
+// One file's path, with the lines loading writes before looking it up.
+std::string file_path(const Res& res, const std::string& folder, const std::string& file,
+                      std::string_view label, Trail trail) {
+  std::string path = resolve_path(folder, file);
+  if (trail == Trail::Write) {
+    get_parent_dir(res.base_loc.value_or(""));
+    std::cout << label << path << '\n';
+  }
+  return path;
+}
+
+void warn_missing(std::string_view what, const std::string& path, const OfdError& error,
+                  Trail trail) {
+  if (trail == Trail::Silent) return;
+  std::cout << what << path << diagnostics::kFailedBecause << error.display()
+            << diagnostics::kUsingPlaceholder << '\n';
+}
+
+}  // namespace
+
+SharedBytes placeholder_png() {
+  return std::make_shared<const std::vector<std::uint8_t>>(kPlaceholderPng.begin(),
+                                                           kPlaceholderPng.end());
+}
+
+std::string image_format(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  const std::string_view last = sep == std::string_view::npos ? path : path.substr(sep + 1);
+  const auto dot = last.rfind('.');
+  return dot == std::string_view::npos ? std::string("png") : std::string(last.substr(dot + 1));
+}
+
+void load_res_files(Res& res, const std::string& base, const PackageArchive& archive,
+                    const SharedBytes& placeholder, Trail trail) {
+  if (trail == Trail::Write) std::cout << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
+  const std::string folder = files_folder(res, base);
+  if (res.fonts) {
+    const auto no_bytes = std::make_shared<const std::vector<std::uint8_t>>();
+    for (RFont& font : res.fonts->font) {
+      if (!font.font_file) continue;
+      const std::string path =
+          file_path(res, folder, *font.font_file, diagnostics::kFontPath, trail);
+      auto bytes = archive.get_bytes(path);
+      if (bytes) {
+        font.data = std::move(*bytes);
+      } else {
+        warn_missing(diagnostics::kFontFailed, path, bytes.error(), trail);
+        font.data = no_bytes;
+      }
+    }
+  }
+  if (res.multi_medias) {
+    for (MultiMedia& media : res.multi_medias->multi_media) {
+      if (media.media_type != "Image") continue;
+      const std::string path =
+          file_path(res, folder, media.media_file, diagnostics::kImagePath, trail);
+      auto bytes = archive.get_bytes(path);
+      if (bytes) {
+        media.data = std::move(*bytes);
+        media.format = image_format(path);
+      } else {
+        warn_missing(diagnostics::kImageFailed, path, bytes.error(), trail);
+        media.data = placeholder;
+      }
+    }
+  }
+}
+
+}  // namespace tessaly::document

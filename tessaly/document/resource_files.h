@@ -1,0 +1,46 @@
+// File: resource_files.h
+//
+// Filling a resource file's fonts and images with the bytes of their files
+// from the package, and the placeholder an image whose file is missing gets.
+//
+//   load_res_files(res, "Doc_0/", archive, placeholder_png(), Trail::Write);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tessaly/content/resources.h"
+#include "tessaly/document/package_archive.h"
+
+namespace tessaly::document {
+
+// Whether a load writes its diagnostic lines.
+enum class Trail : std::uint8_t {
+  Write,   // loading a document
+  Silent,  // reading a part again to compare it
+};
+
+// placeholder_png()
+//
+// A well-formed 1 by 1 PNG (8-bit RGBA, opaque light grey).
+SharedBytes placeholder_png();
+
+// image_format()
+//
+// The extension of the last component of `path` (case kept), or "png"
+// when it has none.
+std::string image_format(std::string_view path);
+
+// load_res_files()
+//
+// For each font that names a file, its bytes (empty bytes when the file is
+// missing); for each multimedia entry of type "Image", its bytes and the
+// file's extension as its format (the placeholder and the format as read
+// when the file is missing). The files lie in the folder `BaseLoc` names:
+// from the package root when it begins with "/", else under `base` (the
+// folder of Document.xml). Bytes are shared with the archive.
+void load_res_files(Res& res, const std::string& base, const PackageArchive& archive,
+                    const SharedBytes& placeholder, Trail trail);
+
+}  // namespace tessaly::document

@@ -1,0 +1,272 @@
+// Saving: what comes back byte for byte, what is written anew, and that a
+// saved package opens to the same document.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/capture.h"
+#include "tessaly/document/testdata/parts.h"
+
+namespace tessaly::document {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using testing::Capture;
+
+LoadedDocument load(const Entries& entries) {
+  Capture quiet;
+  auto doc = LoadedDocument::load(testing::make_zip(entries));
+  EXPECT_TRUE(doc) << doc.error().display();
+  return std::move(*doc);
+}
+
+std::vector<std::uint8_t> save(LoadedDocument& doc) {
+  Capture quiet;
+  std::ostringstream out;
+  auto saved = doc.save(out);
+  EXPECT_TRUE(saved) << saved.error().display();
+  const std::string bytes = out.str();
+  return {bytes.begin(), bytes.end()};
+}
+
+// The entries of a saved package, by name.
+std::map<std::string, std::string> entries_of(const std::vector<std::uint8_t>& package) {
+  auto archive = PackageArchive::open(package);
+  EXPECT_TRUE(archive) << archive.error().display();
+  std::map<std::string, std::string> entries;
+  if (!archive) return entries;
+  for (const auto& [name, bytes] : archive->entries()) entries[name] = {bytes->begin(), bytes->end()};
+  return entries;
+}
+
+std::map<std::string, std::string> as_map(const Entries& entries) {
+  return {entries.begin(), entries.end()};
+}
+
+// A signed, annotated document with a template and parts nothing in the
+// model reads (signatures, attachments, custom tags, an unknown file).
+Entries package(const std::string& root = "") {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"},
+             {"2", "Pages/Page_1/Content.xml"},
+             {"3", "Pages/Page_2/Content.xml"}};
+  d.document_res = {"DocumentRes.xml"};
+  d.annotations = "Annots/Annotations.xml";
+  d.templates = {{"50", "Tpls/Tpl_0/Content.xml"}};
+  Entries entries = {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml",
+       parts::page("zero", R"(<ofd:Template TemplateID="50"/>)")},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("one")},
+      {"Doc_0/Pages/Page_2/Content.xml", parts::page("two")},
+      {"Doc_0/Tpls/Tpl_0/Content.xml", parts::page("form")},
+      {"Doc_0/PublicRes.xml", parts::res({{"3", "font.ttf"}})},
+      {"Doc_0/DocumentRes.xml", parts::res({{"5", "gone.ttf"}}, {{"7", "logo.png"}, {"8", "gone.png"}})},
+      {"Doc_0/Res/font.ttf", "FONT"},
+      {"Doc_0/Res/logo.png", "PNG"},
+      {"Doc_0/Annots/Annotations.xml",
+       parts::annotations({{"1", "Page_0/Annotation.xml"}, {"2", "Page_1/Annotation.xml"}})},
+      {"Doc_0/Annots/Page_0/Annotation.xml", parts::page_annotations({"a0"})},
+      {"Doc_0/Annots/Page_1/Annotation.xml", parts::page_annotations({"a1", "a2"})},
+      {"Doc_0/Signs/Signatures.xml", "<Signatures>kept</Signatures>"},
+      {"Doc_0/Signs/Sign_0/SignedValue.dat", std::string("\x30\x82\x00\xff", 4)},
+      {"Doc_0/Attachs/Attachments.xml", "<Attachments/>"},
+      {"Doc_0/Tags/CustomTags.xml", "<CustomTags/>"},
+      {"readme.txt", "unknown file"},
+  };
+  if (!root.empty()) {
+    for (auto& entry : entries) entry.first = root + "/" + entry.first;
+  }
+  return entries;
+}
+
+TEST(SaveTest, WritesBackEveryEntryByteForByteButOfdXml) {
+  LoadedDocument doc = load(package());
+  const auto saved = entries_of(save(doc));
+  const auto source = as_map(package());
+  ASSERT_EQ(saved.size(), source.size());
+  for (const auto& [name, bytes] : source) {
+    ASSERT_TRUE(saved.contains(name)) << name;
+    if (name != "OFD.xml") {
+      EXPECT_EQ(saved.at(name), bytes) << name;
+    }
+  }
+  // OFD.xml carries the save time.
+  EXPECT_NE(saved.at("OFD.xml").find("<ofd:ModDate>"), std::string::npos);
+  EXPECT_TRUE(doc.ofd_document().doc_body.doc_info.mod_date->ends_with("+00:00"));
+}
+
+TEST(SaveTest, PutsOfdXmlAtTheTopWhateverFolderItCameFrom) {
+  LoadedDocument doc = load(package("pkg"));
+  const auto saved = entries_of(save(doc));
+  EXPECT_TRUE(saved.contains("OFD.xml"));
+  EXPECT_TRUE(saved.contains("Doc_0/Document.xml"));
+  EXPECT_TRUE(saved.contains("readme.txt"));
+  for (const auto& [name, bytes] : saved) EXPECT_FALSE(name.starts_with("pkg/")) << name;
+}
+
+TEST(SaveTest, RegeneratesOnlyWhatChanged) {
+  LoadedDocument doc = load(package());
+  Page& page = *doc.page_at(1);
+  page.content->layers.at(0).objects.clear();
+  doc.page_annotation_at(0)->annotations.clear();
+  const auto saved = entries_of(save(doc));
+  const auto source = as_map(package());
+  EXPECT_NE(saved.at("Doc_0/Pages/Page_1/Content.xml"), source.at("Doc_0/Pages/Page_1/Content.xml"));
+  EXPECT_NE(saved.at("Doc_0/Annots/Page_0/Annotation.xml"),
+            source.at("Doc_0/Annots/Page_0/Annotation.xml"));
+  for (const char* same : {"Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml",
+                           "Doc_0/Annots/Annotations.xml", "Doc_0/DocumentRes.xml"}) {
+    EXPECT_EQ(saved.at(same), source.at(same)) << same;
+  }
+  // The regenerated parts read back to what was in memory.
+  Capture quiet;
+  auto again = LoadedDocument::load(save(doc));
+  ASSERT_TRUE(again) << again.error().display();
+  EXPECT_TRUE(again->page_at(1)->content->layers.at(0).objects.empty());
+  EXPECT_TRUE(again->page_annotation_at(0)->annotations.empty());
+}
+
+TEST(SaveTest, ReopensToTheSameDocument) {
+  LoadedDocument doc = load(package());
+  Capture quiet;
+  auto again = LoadedDocument::load(save(doc));
+  ASSERT_TRUE(again) << again.error().display();
+  ASSERT_EQ(again->page_count(), doc.page_count());
+  for (std::size_t i = 0; i < doc.page_count(); ++i) {
+    EXPECT_EQ(*again->page_at(i), *doc.page_at(i)) << i;
+    EXPECT_EQ(again->page_annotation_at(i) != nullptr, doc.page_annotation_at(i) != nullptr);
+    if (doc.page_annotation_at(i)) {
+      EXPECT_EQ(*again->page_annotation_at(i), *doc.page_annotation_at(i));
+    }
+  }
+  EXPECT_EQ(again->document_res(), doc.document_res());
+  EXPECT_EQ(again->public_res(), doc.public_res());
+  EXPECT_EQ(again->document_root(), doc.document_root());
+}
+
+// Missing files stay missing: no placeholder, empty font or empty page
+// takes their place, and a resource file that was not there is not made up.
+TEST(SaveTest, InventsNothingForWhatWasMissing) {
+  Entries entries = package();
+  std::erase_if(entries, [](const auto& e) { return e.first == "Doc_0/Pages/Page_2/Content.xml"; });
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"},
+             {"3", "Pages/Page_2/Content.xml"}};
+  d.document_res = {"DocumentRes.xml", "NoSuchRes.xml"};
+  d.annotations = "Annots/Annotations.xml";
+  d.templates = {{"50", "Tpls/Tpl_0/Content.xml"}};
+  for (auto& e : entries) {
+    if (e.first == "Doc_0/Document.xml") e.second = parts::document(d);
+  }
+  LoadedDocument doc = load(entries);
+  EXPECT_EQ(doc.page_count(), 3u);
+  auto saved = entries_of(save(doc));
+  EXPECT_EQ(saved.size(), entries.size());
+  for (const char* absent : {"Doc_0/Pages/Page_2/Content.xml", "Doc_0/Res/gone.png",
+                             "Doc_0/Res/gone.ttf", "Doc_0/NoSuchRes.xml"}) {
+    EXPECT_FALSE(saved.contains(absent)) << absent;
+  }
+  // Once the missing page has content, it gets its part.
+  ASSERT_TRUE(doc.page_at(2)->add_object(ContentObject{PathObject::make()}));
+  saved = entries_of(save(doc));
+  EXPECT_TRUE(saved.contains("Doc_0/Pages/Page_2/Content.xml"));
+}
+
+TEST(SaveTest, DropsTheEntriesOfRemovedPagesOnly) {
+  LoadedDocument doc = load(package());
+  ASSERT_TRUE(doc.remove_page(0));
+  const auto saved = entries_of(save(doc));
+  EXPECT_FALSE(saved.contains("Doc_0/Pages/Page_0/Content.xml"));
+  EXPECT_FALSE(saved.contains("Doc_0/Annots/Page_0/Annotation.xml"));
+  EXPECT_TRUE(saved.contains("Doc_0/Tpls/Tpl_0/Content.xml"));
+  EXPECT_EQ(saved.size(), package().size() - 2);
+  Capture quiet;
+  auto again = LoadedDocument::load(save(doc));
+  ASSERT_TRUE(again) << again.error().display();
+  ASSERT_EQ(again->page_count(), 2u);
+  EXPECT_EQ(again->page_at(0)->extract_text(), "one");
+  ASSERT_NE(again->page_annotation_at(0), nullptr);
+  EXPECT_EQ(again->page_annotation_at(0)->annotations.size(), 2u);
+}
+
+// Add, delete, add: the second new page never takes the first one's part,
+// and putting the first back (undo) keeps both.
+TEST(SaveTest, NewPagesNeverOverwriteAnotherPage) {
+  LoadedDocument doc = load(package());
+  ASSERT_TRUE(doc.add_page(Page::make("new-a", 210, 297)));
+  auto removed = doc.remove_page(3);
+  ASSERT_TRUE(removed);
+  ASSERT_TRUE(doc.add_page(Page::make("new-b", 100, 100)));
+  ASSERT_TRUE(doc.insert_page(std::move(*removed)));
+  const auto& refs = doc.document_root().page_refs.pages;
+  ASSERT_EQ(refs.size(), 5u);
+  EXPECT_EQ(refs[3].id, "21");  // MaxUnitID 20, then 21 and 22
+  EXPECT_EQ(refs[4].id, "22");
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
+  EXPECT_NE(refs[3].base_loc, refs[4].base_loc);
+  EXPECT_EQ(refs[3].base_loc, "Pages/Page_3/Content.xml");
+
+  Capture quiet;
+  auto again = LoadedDocument::load(save(doc));
+  ASSERT_TRUE(again) << again.error().display();
+  ASSERT_EQ(again->page_count(), 5u);
+  EXPECT_EQ(again->page_at(3)->area->boundary, "0 0 210 297");
+  EXPECT_EQ(again->page_at(4)->area->boundary, "0 0 100 100");
+  EXPECT_EQ(again->page_at(0)->extract_text(), "zero");
+}
+
+TEST(SaveTest, WritesTheAnnotationsCreatedForADocumentWithoutAny) {
+  Entries entries = package();
+  std::erase_if(entries, [](const auto& e) { return e.first.starts_with("Doc_0/Annots/"); });
+  LoadedDocument doc = load(entries);
+  EXPECT_FALSE(doc.document_root().annot_refs);
+  auto created = doc.ensure_page_annotations(2);
+  ASSERT_TRUE(created);
+  Annotation note;
+  note.id = "n1";
+  note.annot_type = "Highlight";
+  doc.page_annotation_at(2)->push_annotation(note);
+  const auto saved = entries_of(save(doc));
+  EXPECT_TRUE(saved.contains("Doc_0/Annots/Annotations.xml"));
+  EXPECT_TRUE(saved.contains("Doc_0/Annots/Page_3/Annotation.xml"));
+  Capture quiet;
+  auto again = LoadedDocument::load(save(doc));
+  ASSERT_TRUE(again) << again.error().display();
+  ASSERT_NE(again->page_annotation_at(2), nullptr);
+  EXPECT_EQ(again->page_annotation_at(2)->annotations.at(0).id, "n1");
+  EXPECT_EQ(again->page_annotation_at(0), nullptr);
+}
+
+TEST(SaveTest, WritesItsTrail) {
+  LoadedDocument doc = load(package());
+  Capture capture;
+  std::ostringstream out;
+  ASSERT_TRUE(doc.save(out));
+  const auto lines = capture.out_lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "create archive ");
+  EXPECT_EQ(lines[1], "get_parent_dir: Doc_0");
+  EXPECT_EQ(lines[2], "Writing file: OFD.xml");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("Writing file: "); }),
+            static_cast<long>(package().size()));
+  EXPECT_TRUE(capture.err_lines().empty());
+}
+
+TEST(SaveTest, ReportsAStreamThatFails) {
+  LoadedDocument doc = load(package());
+  Capture quiet;
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  auto saved = doc.save(out);
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(saved.error().display().starts_with("I/O error: ")) << saved.error().display();
+}
+
+}  // namespace
+}  // namespace tessaly::document
