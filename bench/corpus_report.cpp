@@ -27,6 +27,7 @@
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"
+#include "tessaly/render/render_page.h"
 
 namespace {
 
@@ -105,6 +106,23 @@ Row check_package(const fs::path& file) {
     const std::string difference = tessaly::document::round_trip_difference(*doc, *again);
     row.roundtrip = difference.empty() ? "ok" : difference;
   }
+  // Every page rendered as the viewer renders it; a page that fails leaves
+  // its error in the row.
+  std::size_t rendered = 0;
+  std::size_t skipped = 0;
+  const auto render_start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < doc->page_count(); ++i) {
+    auto page = tessaly::render::render_page_svg(*doc, i);
+    if (!page) {
+      if (row.error.empty()) row.error = "page " + std::to_string(i) + ": " + page.error().display();
+      continue;
+    }
+    ++rendered;
+    skipped += page->skipped_objects;
+  }
+  row.render_ms = ms_since(render_start);
+  row.rendered_pages = rendered;
+  row.skipped_objects = skipped;
   return row;
 }
 
