@@ -2,11 +2,14 @@
 //
 // A developer's check of real-world support: every .ofd package in DIR, in
 // name order, is opened, saved into memory and opened again, and the two
-// documents are compared. Standard output holds only the table, one
-// tab-separated row per package and a totals line; the library's diagnostic
-// lines go to standard error.
+// documents are compared. Standard output holds only the table: one
+// tab-separated row per package with the columns
 //
 //   name  open  pages  roundtrip  rendered_pages  skipped_objects  open_ms  render_ms  error
+//
+// ("-" for a value not measured) and a last line
+// "files N opened N roundtrip N rendered N". The library's diagnostic lines
+// go to standard error.
 //
 // To report another check, add its fields to `Row`, fill them in
 // `check_package` and print them in `print_row`.
@@ -24,6 +27,7 @@
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"
+#include "tessaly/render/render_page.h"
 
 namespace {
 
@@ -102,6 +106,23 @@ Row check_package(const fs::path& file) {
     const std::string difference = tessaly::document::round_trip_difference(*doc, *again);
     row.roundtrip = difference.empty() ? "ok" : difference;
   }
+  // Every page rendered as the viewer renders it; a page that fails leaves
+  // its error in the row.
+  std::size_t rendered = 0;
+  std::size_t skipped = 0;
+  const auto render_start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < doc->page_count(); ++i) {
+    auto page = tessaly::render::render_page_svg(*doc, i);
+    if (!page) {
+      if (row.error.empty()) row.error = "page " + std::to_string(i) + ": " + page.error().display();
+      continue;
+    }
+    ++rendered;
+    skipped += page->skipped_objects;
+  }
+  row.render_ms = ms_since(render_start);
+  row.rendered_pages = rendered;
+  row.skipped_objects = skipped;
   return row;
 }
 
@@ -124,10 +145,6 @@ std::string cell(const std::optional<T>& value) {
   } else {
     return std::to_string(*value);
   }
-}
-
-void print_header(std::ostream& out) {
-  out << "name\topen\tpages\troundtrip\trendered_pages\tskipped_objects\topen_ms\trender_ms\terror\n";
 }
 
 void print_row(std::ostream& out, const Row& row) {
@@ -167,7 +184,6 @@ int main(int argc, char** argv) {
   std::ostream table(std::cout.rdbuf());
   std::ostream diagnostics(std::cerr.rdbuf());
   Totals totals;
-  print_header(table);
   for (const auto& file : files) {
     std::ostringstream lines;
     std::cout.rdbuf(lines.rdbuf());

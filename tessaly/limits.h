@@ -30,4 +30,7 @@ inline constexpr std::size_t kMaxJsonDepth = 127;
 // is dropped like an invalid group.
 inline constexpr std::size_t kMaxNumberListLength = 1u << 20;
 
+// Pixels of one picture the renderer decodes (TIFF pages re-encoded as PNG).
+inline constexpr std::uint64_t kMaxImagePixels = 100'000'000;
+
 }  // namespace tessaly::limits

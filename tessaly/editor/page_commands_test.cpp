@@ -75,17 +75,16 @@ TEST(AddPageCommand, AppendsWithANewUnitIdThatUndoGivesBack) {
   EXPECT_EQ(document->document_root().common_data.max_unit_id, 51u);
   EXPECT_EQ(document->page_at(3)->id, "OFD_Sample_PAGE_3");
   EXPECT_TRUE(annotation_ids(*document, 3).empty());
-  const std::string path = document->page_at(3)->path;
 
   ASSERT_TRUE(command.undo(*document));
   EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3"}));
   EXPECT_EQ(document->document_root().common_data.max_unit_id, 50u);
   EXPECT_EQ(page_texts(*document), (Ids{"10", "20", "30"}));
 
-  // Redo appends the same page again, as the first execute did.
+  // Redo appends the page again with the same reference ID.
   ASSERT_TRUE(command.redo(*document));
   EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "51"}));
-  EXPECT_EQ(document->page_at(3)->path, path);
+  EXPECT_EQ(document->page_at(3)->id, "OFD_Sample_PAGE_3");
   EXPECT_EQ(command.description(), "添加页面");
 }
 

@@ -168,6 +168,12 @@ TEST(AnnotationBindingTest, WritesEveryFieldInTheStandardOrder) {
   Annotation bare;
   bare.id = "1";
   bare.annot_type = "Stamp";
+  bare.appearance = Appearance{"0 0 1 1", {}, {}};
+  EXPECT_EQ(debug_text(bare),
+            R"(Annotation { @ID: "1", @Type: "Stamp", @Subtype: "", @Creator: None, @LastModDate: None, )"
+            R"(@ReadOnly: None, @NoRotate: None, Remark: None, Parameters: Parameters { Parameter: [] }, )"
+            R"(Appearance: Appearance { @Boundary: "0 0 1 1", $value: [] } })");
+  bare.appearance.reset();
   EXPECT_EQ(to_xml(PageAnnotation{{bare}, {}}).value(),
             page_annot(R"(<ofd:Annot ID="1" Type="Stamp"/>)"));
   EXPECT_EQ(to_xml(PageAnnotation{}).value(),

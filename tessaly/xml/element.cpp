@@ -1,6 +1,8 @@
 #include "tessaly/xml/element.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tessaly::xml {
 namespace {
@@ -116,6 +118,16 @@ std::expected<std::string, std::string> unescape(std::string_view raw) {
   return out;
 }
 
+std::string_view trim_ascii_start(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\n\r");
+  return first == std::string_view::npos ? text.substr(text.size()) : text.substr(first);
+}
+
+std::string_view trim_ascii_end(std::string_view text) {
+  const auto last = text.find_last_not_of(" \t\n\r");
+  return last == std::string_view::npos ? text.substr(0, 0) : text.substr(0, last + 1);
+}
+
 std::string_view trim_ascii(std::string_view text) {
   constexpr std::string_view kSpace = " \t\n\r";
   const auto first = text.find_first_not_of(kSpace);
@@ -125,22 +137,18 @@ std::string_view trim_ascii(std::string_view text) {
 }
 
 std::expected<std::optional<std::string>, std::string> element_text(Element element, bool trim) {
-  std::string text;
-  bool any = false;
-  bool only_cdata = true;
+  struct Piece {
+    std::string_view raw;
+    bool cdata;
+  };
+  std::vector<Piece> pieces;
   for (pugi::xml_node child = element.node().first_child(); child; child = child.next_sibling()) {
     switch (child.type()) {
-      case pugi::node_pcdata: {
-        auto piece = unescape(child.value());
-        if (!piece) return std::unexpected(piece.error());
-        text += *piece;
-        any = true;
-        only_cdata = false;
+      case pugi::node_pcdata:
+        pieces.push_back({child.value(), false});
         break;
-      }
       case pugi::node_cdata:
-        text += child.value();
-        any = true;
+        pieces.push_back({child.value(), true});
         break;
       case pugi::node_element:
         return std::unexpected(
@@ -149,12 +157,29 @@ std::expected<std::optional<std::string>, std::string> element_text(Element elem
         break;
     }
   }
-  if (!any) return std::optional<std::string>{};
-  if (trim && !only_cdata) {
-    const std::string_view trimmed = trim_ascii(text);
-    if (trimmed.empty()) return std::optional<std::string>{};
-    if (trimmed.size() != text.size()) return std::optional<std::string>(std::string(trimmed));
+  if (pieces.empty()) return std::optional<std::string>{};
+  if (trim) {
+    // Only literal white space at the ends is layout; a character reference
+    // to a blank is content, which is how the writer keeps edge blanks.
+    if (!pieces.front().cdata) {
+      const std::string_view& raw = pieces.front().raw;
+      pieces.front().raw = raw.substr(raw.size() - trim_ascii_start(raw).size());
+    }
+    if (!pieces.back().cdata) pieces.back().raw = trim_ascii_end(pieces.back().raw);
   }
+  std::string text;
+  bool any_cdata = false;
+  for (const Piece& piece : pieces) {
+    if (piece.cdata) {
+      text += piece.raw;
+      any_cdata = true;
+      continue;
+    }
+    auto unescaped = unescape(piece.raw);
+    if (!unescaped) return std::unexpected(unescaped.error());
+    text += *unescaped;
+  }
+  if (trim && text.empty() && !any_cdata) return std::optional<std::string>{};
   return std::optional<std::string>(std::move(text));
 }
 
@@ -204,6 +229,17 @@ void escape(std::string& out, std::string_view text, bool attribute) {
 }  // namespace
 
 void escape_into(std::string& out, std::string_view text) { escape(out, text, false); }
+
+void escape_text_keeping_edges_into(std::string& out, std::string_view text) {
+  const std::size_t start = text.size() - trim_ascii_start(text).size();
+  const std::size_t end = start == text.size() ? start : trim_ascii_end(text).size();
+  auto reference = [&out](char c) {
+    out += c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+  };
+  for (std::size_t i = 0; i < start; ++i) reference(text[i]);
+  escape(out, text.substr(start, end - start), false);
+  for (std::size_t i = std::max(start, end); i < text.size(); ++i) reference(text[i]);
+}
 
 void escape_attribute_into(std::string& out, std::string_view text) { escape(out, text, true); }
 

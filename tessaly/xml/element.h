@@ -76,11 +76,25 @@ std::expected<std::string, std::string> canonical_xml(Element element);
 // carriage return, which XML readers would otherwise turn into a line feed.
 void escape_into(std::string& out, std::string_view text);
 
+// escape_text_keeping_edges_into()
+//
+// As `escape_into`, with white space at either end written as character
+// references: element text is trimmed on reading, and a reference is not
+// trimmed, so the text reads back exactly.
+void escape_text_keeping_edges_into(std::string& out, std::string_view text);
+
 // escape_attribute_into()
 //
 // As `escape_into`, and tab and line feed too: XML readers turn them into
 // blanks inside attribute values, so they must travel as references.
 void escape_attribute_into(std::string& out, std::string_view text);
+
+// trim_ascii_start(), trim_ascii_end()
+//
+// `text` without space, tab, line feed and carriage return at its start, or
+// at its end.
+std::string_view trim_ascii_start(std::string_view text);
+std::string_view trim_ascii_end(std::string_view text);
 
 // trim_ascii()
 //

@@ -316,6 +316,23 @@ TEST(EngineTest, WhiteSpaceInValuesSurvivesAnyXmlReader) {
   EXPECT_EQ(back->title, root.title);
 }
 
+TEST(EngineTest, BlanksAtTheEndsOfTrimmedTextSurviveWritingAndReading) {
+  Root root;
+  root.version = "1";
+  root.title = "  two spaces, a tab\t";
+  root.notes = std::vector<Note>{{"n", " x ", {}}, {"m", " ", {}}};
+  auto xml = to_xml(root);
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<ofd:Title>&#32;&#32;two spaces, a tab&#9;</ofd:Title>"), std::string::npos)
+      << *xml;
+  auto back = read(*xml);
+  ASSERT_TRUE(back) << back.error().display();
+  root.kind = "";  // written empty
+  EXPECT_EQ(*back, root);
+  // Layout blanks around text are still trimmed.
+  EXPECT_EQ(read("<R Version=\"1\"><Title>\n  &#32;a&amp;b  \n</Title></R>")->title, " a&b");
+}
+
 TEST(EngineTest, DebugTextNamesEveryRow) {
   Root root;
   root.version = "1.0";

@@ -24,9 +24,15 @@ void write_record(std::string& out, std::string_view name, const T& value);
 
 namespace detail {
 
+// How a text value travels: as an attribute, as element text that reading
+// trims, or as element text read exactly.
+enum class TextForm { Attribute, Trimmed, Exact };
+
 template <class X>
-void write_text(std::string& out, const X& value, bool attribute = false) {
-  auto escape = attribute ? escape_attribute_into : escape_into;
+void write_text(std::string& out, const X& value, TextForm form = TextForm::Trimmed) {
+  auto escape = form == TextForm::Attribute ? escape_attribute_into
+                : form == TextForm::Trimmed ? escape_text_keeping_edges_into
+                                            : escape_into;
   if constexpr (std::is_same_v<X, std::string>) {
     escape(out, value);
   } else {
@@ -41,7 +47,7 @@ void write_attribute(std::string& out, std::string_view name, const X& value) {
   out += ' ';
   out += name;
   out += "=\"";
-  write_text(out, value, true);
+  write_text(out, value, TextForm::Attribute);
   out += '"';
 }
 
@@ -78,7 +84,8 @@ void write_variant(std::string& out, const V& value) {
 }
 
 template <class X>
-void write_element(std::string& out, std::string_view name, const X& value) {
+void write_element(std::string& out, std::string_view name, const X& value,
+                   TextForm form = TextForm::Trimmed) {
   if constexpr (HasBinding<X>) {
     write_record(out, name, value);
   } else {
@@ -86,7 +93,7 @@ void write_element(std::string& out, std::string_view name, const X& value) {
     out += name;
     const std::size_t open = out.size();
     out += '>';
-    write_text(out, value);
+    write_text(out, value, form);
     if (out.size() == open + 1) {
       out.back() = '/';
       out += '>';
@@ -100,6 +107,7 @@ void write_element(std::string& out, std::string_view name, const X& value) {
 
 template <class F, class U>
 void write_present(std::string& out, const F& f, const U& value) {
+  const TextForm form = f.options.trim ? TextForm::Trimmed : TextForm::Exact;
   if constexpr (IsVector<U>::value) {
     using X = typename IsVector<U>::Item;
     if constexpr (HasVariantBinding<X>) {
@@ -115,17 +123,17 @@ void write_present(std::string& out, const F& f, const U& value) {
       out += '<';
       out += f.xml_name();
       out += '>';
-      for (const auto& item : value) write_element(out, f.options.container_item, item);
+      for (const auto& item : value) write_element(out, f.options.container_item, item, form);
       out += "</";
       out += f.xml_name();
       out += '>';
     } else {
-      for (const auto& item : value) write_element(out, f.xml_name(), item);
+      for (const auto& item : value) write_element(out, f.xml_name(), item, form);
     }
   } else if constexpr (IsArray<U>::value) {
-    for (const auto& item : value) write_element(out, f.xml_name(), item);
+    for (const auto& item : value) write_element(out, f.xml_name(), item, form);
   } else {
-    write_element(out, f.xml_name(), value);
+    write_element(out, f.xml_name(), value, form);
   }
 }
 
@@ -147,9 +155,9 @@ void write_content(std::string& out, const R& record) {
               write_present(out, f, member);
             }
           } else if constexpr (kIsOptional) {
-            if (member) write_text(out, *member);
+            if (member) write_text(out, *member, f.options.trim ? TextForm::Trimmed : TextForm::Exact);
           } else {
-            write_text(out, member);
+            write_text(out, member, f.options.trim ? TextForm::Trimmed : TextForm::Exact);
           }
         } else if constexpr (kIsOptional) {
           if (member) {

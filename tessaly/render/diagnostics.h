@@ -1,0 +1,40 @@
+// File: diagnostics.h
+//
+// The lines the renderer writes on the standard streams, each in one place.
+// An object that cannot be drawn costs one line on standard error and the
+// rest of the page is drawn:
+//
+//   Skipped object 12 on page 3: Resource not found: 7
+//   Not drawn: object 9 on page 0: shading fill
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string_view>
+
+namespace tessaly::render {
+
+// The reasons for drawing something as nothing that the standard allows
+// but a page document cannot show.
+inline constexpr std::string_view kShadingNotDrawn = "shading or pattern paint";
+inline constexpr std::string_view kGlyphsNotDrawn =
+    "characters only the font's glyph mapping can place";
+inline constexpr std::string_view kPictureNotDrawn = "picture format no browser shows";
+inline constexpr std::string_view kClipTextNotDrawn = "text clip area";
+
+// Error texts of objects that fail.
+inline constexpr std::string_view kNonFiniteGeometry = "geometry is not finite";
+inline constexpr std::string_view kBadFontSize = "font size is not a positive number: ";
+inline constexpr std::string_view kImageDataMissing = "Image data is not available";
+inline constexpr std::string_view kUnitCycle = "composite graphic unit draws itself: ";
+inline constexpr std::string_view kTooDeep = "objects nested too deep";
+
+// "Skipped object <id> on page <index>: <error>"
+void report_skipped(std::ostream& out, std::string_view object_id, std::size_t page_index,
+                    std::string_view error);
+
+// "Not drawn: object <id> on page <index>: <reason>"
+void report_not_drawn(std::ostream& out, std::string_view object_id, std::size_t page_index,
+                      std::string_view reason);
+
+}  // namespace tessaly::render

@@ -1,0 +1,35 @@
+// File: path_data.h
+//
+// The path-data interpreter: reads the abbreviated path data of a path
+// object (or of a clip area) token by token and builds the path with every
+// point already mapped by a matrix.
+//
+//   S or M x y            move                 L x y     line
+//   Q x1 y1 x y           quadratic curve      B x1 y1 x2 y2 x y   cubic curve
+//   A rx ry rot large sweep x y   elliptical arc
+//   C or Z                close the subpath
+//
+// Lower-case letters read as upper case; every coordinate is absolute; a
+// command repeats for further operand groups ("L 1 2 3 4" draws two lines).
+//
+//   auto path = render::interpret_path_data("M 0 0 L 10 0 C", Matrix{});
+#pragma once
+
+#include <string_view>
+
+#include "tessaly/error.h"
+#include "tessaly/render/path_geometry.h"
+#include "tessaly/types/matrix.h"
+
+namespace tessaly::render {
+
+// interpret_path_data()
+//
+// The path of `data` with each point mapped by `m`. Arcs stay arcs under a
+// matrix that keeps circles circles, and become cubic curves under any
+// other. Malformed data fails with a render error naming the command; a
+// short B group writes a note to standard error and ends the path there,
+// and operands before any command write a warning and are skipped.
+Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m);
+
+}  // namespace tessaly::render

@@ -1,0 +1,778 @@
+#include "tessaly/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "tessaly/render/base64.h"
+#include "tessaly/render/diagnostics.h"
+#include "tessaly/render/image_codec.h"
+#include "tessaly/render/path_data.h"
+#include "tessaly/types/number.h"
+
+namespace tessaly::render {
+
+namespace {
+
+// Line width, in millimetres, of a path that names none.
+constexpr double kDefaultLineWidth = 0.353;
+// Miter limit of a path that names none.
+constexpr double kDefaultMiterLimit = 3.528;
+
+// a applied first, then b; without the text `Matrix::multiply` forms.
+Matrix mul(const Matrix& a, const Matrix& b) {
+  Matrix m;
+  m.a = a.a * b.a + a.b * b.c;
+  m.b = a.a * b.b + a.b * b.d;
+  m.c = a.c * b.a + a.d * b.c;
+  m.d = a.c * b.b + a.d * b.d;
+  m.e = a.e * b.a + a.f * b.c + b.e;
+  m.f = a.e * b.b + a.f * b.d + b.f;
+  return m;
+}
+
+Matrix translation(double x, double y) {
+  Matrix m;
+  m.e = x;
+  m.f = y;
+  return m;
+}
+
+bool finite(const Matrix& m) {
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+         std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+// The object's own CTM, then its box origin, then the enclosing transform.
+Matrix object_space(const std::optional<Matrix>& ctm, const Boundary& box, const Matrix& enclosing) {
+  const Matrix placed = mul(translation(box.x, box.y), enclosing);
+  return ctm ? mul(*ctm, placed) : placed;
+}
+
+// How much the matrix scales lengths, on average over directions.
+double length_scale(const Matrix& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
+
+std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::string_view name) {
+  for (const auto& [key, value] : extras.attributes) {
+    if (key == name) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
+// Objects, layers and annotations are drawn unless they say Visible="false".
+bool visible(const xml::Extras& extras) { return extra_attribute(extras, "Visible") != "false"; }
+
+bool flag(const xml::Extras& extras, std::string_view name) {
+  return extra_attribute(extras, name) == "true";
+}
+
+// True when a colour element paints with a shading or a pattern.
+bool has_shading(const ColorValue& value) {
+  for (const std::string& element : value.extras.elements) {
+    std::string_view name = element;
+    if (name.starts_with('<')) name.remove_prefix(1);
+    const std::size_t end = name.find_first_of(" />\t\n");
+    name = name.substr(0, end);
+    name = name.substr(name.find(':') == std::string_view::npos ? 0 : name.find(':') + 1);
+    if (name == "AxialShd" || name == "RadialShd" || name == "GouraudShd" ||
+        name == "LaGouraudShd" || name == "Pattern") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// An opacity of 0–255 as a fraction (absent or NaN: opaque).
+double unit_alpha(std::optional<double> alpha) {
+  if (!alpha || std::isnan(*alpha)) return 1;
+  return std::clamp(*alpha / 255, 0.0, 1.0);
+}
+
+// The colour of a colour element at the object's opacity: the element's own
+// Alpha (0–255) times the object's.
+Color paint(const ColorValue& value, double object_alpha) {
+  Color color = value.to_color();
+  color.alpha = unit_alpha(value.alpha) * object_alpha;
+  return color;
+}
+
+bool is_layer_of_type(const Layer& layer, LayerType type, std::string_view name) {
+  if (layer.layer_type) return *layer.layer_type == type;
+  return extra_attribute(layer.extras, "Type") == name;
+}
+
+// One character of UTF-8 text: its code point and its bytes. Bytes that are
+// no UTF-8 give U+FFFD and one byte.
+struct Utf8Char {
+  char32_t code = 0;
+  std::string_view bytes;
+  bool valid = false;
+};
+
+Utf8Char next_char(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead < 0x80) {
+    length = 1;
+    code = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  }
+  bool valid = length > 0 && i + length <= text.size();
+  for (std::size_t k = 1; valid && k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) valid = false;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (valid) {
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = code >= kMinimum[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+  }
+  if (!valid) {
+    ++i;
+    return {0xFFFD, "\xEF\xBF\xBD", false};
+  }
+  Utf8Char c{code, text.substr(i, length), true};
+  i += length;
+  return c;
+}
+
+// Characters a page document cannot hold (XML forbids them) or that draw
+// nothing anyway.
+bool drawable(char32_t c) {
+  if (c == U' ' || c < 0x20 || c == 0x7F) return false;
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+// One text element to write.
+struct Placed {
+  double x = 0;
+  double y = 0;
+  std::string text;
+  Matrix transform;
+};
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend, RenderOptions options)
+    : backend_(std::move(backend)),
+      options_(std::move(options)),
+      image_cache_(options_.image_cache_size) {}
+
+Renderer Renderer::make(std::unique_ptr<RenderBackend> backend, RenderOptions options) {
+  return Renderer(std::move(backend), std::move(options));
+}
+
+void Renderer::save_state() { ctm_stack_.push_back(ctm_); }
+
+void Renderer::restore_state() {
+  if (ctm_stack_.empty()) return;
+  ctm_ = ctm_stack_.back();
+  ctm_stack_.pop_back();
+}
+
+void Renderer::concat_ctm(const Matrix& m) { ctm_ = mul(m, ctm_); }
+
+Result<void> Renderer::render_pages(const document::LoadedDocument& doc, std::size_t start,
+                                    std::size_t end) {
+  if (auto r = backend_->begin_document(options_); !r) return r;
+  const std::size_t count = doc.page_count();
+  if (start >= count) {
+    return std::unexpected(OfdError::render("page_start (" + std::to_string(start) +
+                                            ") 超出文档总页数 (" + std::to_string(count) + ")"));
+  }
+  for (std::size_t i = start; i < std::min(end, count); ++i) {
+    if (auto r = render_page(doc, i); !r) return r;
+  }
+  return backend_->end_document();
+}
+
+Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::size_t index) {
+  const Page* page = doc.page_at(index);
+  if (!page) {
+    return std::unexpected(
+        OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
+  }
+  // The page's own box, else the document's; a page fails only when neither
+  // is four numbers of positive size.
+  const auto usable = [](const std::expected<Boundary, std::string>& b) {
+    return b && std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->width) &&
+           std::isfinite(b->height) && b->width > 0 && b->height > 0;
+  };
+  const std::string& document_box = doc.document_root().common_data.page_area.physical_box;
+  const std::string& box_text = page->area ? page->area->boundary : document_box;
+  auto box = Boundary::from_str(box_text);
+  if (!usable(box) && page->area) box = Boundary::from_str(document_box);
+  if (!box) return std::unexpected(OfdError::invalid_structure(box.error()));
+  if (!usable(box)) return std::unexpected(OfdError::invalid_structure("页面区域不可用: " + box_text));
+  page_index_ = index;
+  if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
+  save_state();
+  ctm_ = Matrix{};
+  if (options_.draw_background) {
+    if (auto r = backend_->fill_rect(box->x, box->y, box->width, box->height,
+                                     options_.background_color, ctm_);
+        !r) {
+      return r;
+    }
+  }
+  draw_template_layers(*page, false, doc);
+  if (page->content) {
+    for (const Layer& layer : page->content->layers) {
+      if (is_layer_of_type(layer, LayerType::Template, "Template") &&
+          !options_.show_template_layers) {
+        continue;
+      }
+      if (is_layer_of_type(layer, LayerType::Annotation, "Annotation") &&
+          !options_.show_annotation_layers) {
+        continue;
+      }
+      draw_layer(layer, doc);
+    }
+  }
+  draw_template_layers(*page, true, doc);
+  render_annotations(index, doc);
+  restore_state();
+  return backend_->end_page();
+}
+
+void Renderer::draw_template_layers(const Page& page, bool foreground,
+                                    const document::LoadedDocument& doc) {
+  for (const Template& templ : page.templates) {
+    if ((templ.template_type == TemplateType::Foreground) != foreground || !templ.content) continue;
+    for (const Layer& layer : templ.content->layers) draw_layer(layer, doc);
+  }
+}
+
+void Renderer::draw_layer(const Layer& layer, const document::LoadedDocument& doc) {
+  if (!visible(layer.extras) || layer.visible == false) return;
+  save_state();
+  layer_draw_param_ = &layer.draw_param_id;
+  for (const ContentObject& object : layer.objects) draw_guarded(object, doc);
+  layer_draw_param_ = nullptr;
+  restore_state();
+}
+
+void Renderer::draw_guarded(const ContentObject& object, const document::LoadedDocument& doc) {
+  const Matrix saved = ctm_;
+  const std::size_t stack = ctm_stack_.size();
+  if (auto r = render_object(object, doc); !r) {
+    report_skipped(std::cerr, object.id(), page_index_, r.error().display());
+    ++skipped_;
+  }
+  // A failing object may leave its state half pushed.
+  ctm_ = saved;
+  ctm_stack_.resize(std::min(ctm_stack_.size(), stack));
+}
+
+void Renderer::not_drawn(std::string_view object_id, std::string_view reason) {
+  report_not_drawn(std::cerr, object_id, page_index_, reason);
+  ++skipped_;
+}
+
+Result<void> Renderer::render_object(const ContentObject& object,
+                                     const document::LoadedDocument& doc) {
+  if (depth_ >= limits::kMaxObjectNesting) {
+    return std::unexpected(OfdError::render(std::string(kTooDeep)));
+  }
+  return std::visit(
+      [&](const auto& value) -> Result<void> {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, TextObject>) {
+          return render_text(value, doc);
+        } else if constexpr (std::is_same_v<T, PathObject>) {
+          return render_path(value, doc);
+        } else if constexpr (std::is_same_v<T, ImageObject>) {
+          return render_image(value, doc);
+        } else if constexpr (std::is_same_v<T, CompositeObject>) {
+          return render_composite(value, doc);
+        } else {
+          ++depth_;
+          for (const ContentObject& member : value.objects) draw_guarded(member, doc);
+          --depth_;
+          return {};
+        }
+      },
+      object.value);
+}
+
+Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
+                                  std::string_view object_id) {
+  if (!clips) return 0;
+  // Each clip is the union of its areas; the object is drawn in the
+  // intersection of its clips, one nested group per clip.
+  std::vector<std::vector<ClipShape>> groups;
+  bool text_area = false;
+  for (const Clip& clip : clips->clips) {
+    std::vector<ClipShape> shapes;
+    for (const ClipArea& area : clip.areas) {
+      if (!area.path) {
+        if (area.text) text_area = true;
+        continue;
+      }
+      const ClipPath& path = *area.path;
+      auto box = Boundary::from_str(path.boundary);
+      if (!box) return std::unexpected(OfdError::render(box.error()));
+      const Matrix area_space = area.ctm ? mul(*area.ctm, box_space) : box_space;
+      const Matrix m = object_space(path.ctm, *box, area_space);
+      auto geometry = interpret_path_data(path.abbreviated_data, m);
+      if (!geometry) return std::unexpected(geometry.error());
+      if (!finite(m) || !geometry->all_finite()) {
+        return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+      }
+      shapes.push_back(ClipShape{std::move(*geometry), path.rule.value_or(FillRule::NonZero)});
+    }
+    if (!shapes.empty()) groups.push_back(std::move(shapes));
+  }
+  if (text_area) not_drawn(object_id, kClipTextNotDrawn);
+  int opened = 0;
+  for (const auto& shapes : groups) {
+    if (auto r = backend_->begin_clip_shapes(shapes); !r) {
+      end_groups(opened);
+      return std::unexpected(r.error());
+    }
+    ++opened;
+  }
+  return opened;
+}
+
+void Renderer::end_groups(int count) {
+  for (int i = 0; i < count; ++i) (void)backend_->end_group();
+}
+
+Result<void> Renderer::render_path(const PathObject& path, const document::LoadedDocument& doc) {
+  if (!visible(path.extras)) return {};
+  auto box = path.parse_boundary();
+  if (!box) return std::unexpected(OfdError::render(box.error()));
+  const Matrix m = object_space(path.ctm, *box, ctm_);
+  auto geometry = interpret_path_data(path.abbreviated_data, m);
+  if (!geometry) return std::unexpected(geometry.error());
+  if (!finite(m) || !geometry->all_finite()) {
+    return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+  }
+
+  const auto find = [&doc](std::string_view id) { return doc.find_draw_param(id); };
+  ObjectStyle style = ObjectStyle::of(path);
+  style.inherit(draw_param_chain(path.draw_param, find));
+  if (layer_draw_param_) style.inherit(draw_param_chain(*layer_draw_param_, find));
+
+  const double alpha = unit_alpha(path.alpha);
+  bool fill = path.fill.value_or(false);
+  bool stroke = path.stroke.value_or(true);
+  GraphicsState state;
+  state.fill_rule = path.fill_rule.value_or(FillRule::NonZero);
+  state.fill_color.reset();
+  if (fill && style.fill_color) {
+    if (has_shading(*style.fill_color)) {
+      not_drawn(path.id, kShadingNotDrawn);
+    } else {
+      state.fill_color = paint(*style.fill_color, alpha);
+    }
+  }
+  if (stroke) {
+    if (style.stroke_color && has_shading(*style.stroke_color)) {
+      not_drawn(path.id, kShadingNotDrawn);
+    } else {
+      state.stroke_color =
+          style.stroke_color ? paint(*style.stroke_color, alpha) : Color::rgb(0, 0, 0, alpha);
+    }
+  }
+  fill = state.fill_color.has_value();
+  stroke = state.stroke_color.has_value();
+  if ((!fill && !stroke) || geometry->empty()) return {};
+
+  const double scale = length_scale(m);
+  double width = style.line_width.value_or(kDefaultLineWidth);
+  if (!(width >= 0) || !std::isfinite(width)) width = kDefaultLineWidth;
+  state.line_width = width * scale;
+  state.line_cap = style.cap.value_or(LineCap::Butt);
+  state.line_join = style.join.value_or(LineJoin::Miter);
+  const double miter = style.miter_limit.value_or(kDefaultMiterLimit);
+  state.miter_limit = std::isfinite(miter) ? miter : kDefaultMiterLimit;
+  if (style.dash_pattern && !style.dash_pattern->empty()) {
+    bool usable = false;
+    for (double dash : *style.dash_pattern) {
+      if (!(dash >= 0) || !std::isfinite(dash)) {
+        usable = false;
+        break;
+      }
+      usable = usable || dash > 0;
+      state.dash_pattern.push_back(dash * scale);
+    }
+    if (!usable) state.dash_pattern.clear();
+    const double offset = style.dash_offset.value_or(0) * scale;
+    state.dash_offset = std::isfinite(offset) ? offset : 0;
+  }
+  if (!std::isfinite(state.line_width)) {
+    return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+  }
+
+  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.id);
+  if (!clips) return std::unexpected(clips.error());
+  if (auto r = backend_->set_state(state); !r) return r;
+  if (auto r = backend_->begin_path(); !r) return r;
+  for (const PathSegment& s : geometry->segments) {
+    const auto& v = s.v;
+    Result<void> r;
+    switch (s.kind) {
+      case SegmentKind::Move: r = backend_->move_to(v[0], v[1]); break;
+      case SegmentKind::Line: r = backend_->line_to(v[0], v[1]); break;
+      case SegmentKind::Quad: r = backend_->quad_to(v[0], v[1], v[2], v[3]); break;
+      case SegmentKind::Cubic: r = backend_->curve_to(v[0], v[1], v[2], v[3], v[4], v[5]); break;
+      case SegmentKind::Arc:
+        r = backend_->arc_to(v[0], v[1], v[2], static_cast<std::int32_t>(v[3]),
+                             static_cast<std::int32_t>(v[4]), v[5], v[6]);
+        break;
+      case SegmentKind::Close: r = backend_->close_path(); break;
+    }
+    if (!r) return r;
+  }
+  const bool even_odd = state.fill_rule == FillRule::EvenOdd;
+  Result<void> painted = fill && stroke ? backend_->fill_stroke_path(even_odd)
+                         : fill         ? backend_->fill_path(even_odd)
+                                        : backend_->stroke_path();
+  end_groups(*clips);
+  return painted;
+}
+
+const CharMap& Renderer::char_map(const RFont& font) {
+  auto it = char_maps_.find(&font);
+  if (it == char_maps_.end()) {
+    std::span<const std::uint8_t> bytes;
+    if (font.data) bytes = *font.data;
+    it = char_maps_.emplace(&font, CharMap(bytes)).first;
+  }
+  return it->second;
+}
+
+Result<void> Renderer::render_text(const TextObject& text, const document::LoadedDocument& doc) {
+  if (!visible(text.extras)) return {};
+  const RFont* font = doc.find_font(text.font.font_id);
+  if (!font) return std::unexpected(OfdError::resource_not_found(text.font.font_id));
+  auto size = text::parse_number(text.font.size);
+  if (!size || !std::isfinite(*size) || *size <= 0) {
+    return std::unexpected(OfdError::render(std::string(kBadFontSize) + text.font.size));
+  }
+  auto box = text.parse_boundary();
+  if (!box) return std::unexpected(OfdError::render(box.error()));
+  const Matrix m = object_space(text.ctm, *box, ctm_);
+  if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+
+  double hscale = 1;
+  if (text.hscale) {
+    if (auto h = text::parse_number(*text.hscale); h && std::isfinite(*h) && *h != 0) hscale = *h;
+  }
+
+  // A font is embedded only when a browser can use it: a font file with a
+  // Unicode character map (subset fonts without one are glyph lists only).
+  const bool embedded = font->data && !font->data->empty() && is_web_font(*font->data) &&
+                        char_map(*font).usable();
+  // Characters the text maps to glyphs of its own: when the font is
+  // embedded they can only be drawn where its character map places them.
+  std::vector<bool> mapped_by_glyph;
+  const bool check_glyphs = !text.cg_transforms.empty() && font->data && !font->data->empty();
+  if (check_glyphs) {
+    for (const CGTransform& t : text.cg_transforms) {
+      const std::uint64_t end = std::uint64_t{t.code_position} + t.code_count.value_or(1);
+      if (end > limits::kMaxNumberListLength) continue;
+      if (mapped_by_glyph.size() < end) mapped_by_glyph.resize(end, false);
+      std::fill(mapped_by_glyph.begin() + t.code_position, mapped_by_glyph.begin() + end, true);
+    }
+  }
+  const auto glyph_out_of_reach = [&](std::size_t position, char32_t c) {
+    if (!check_glyphs || position >= mapped_by_glyph.size() || !mapped_by_glyph[position]) {
+      return false;
+    }
+    return !embedded || !char_map(*font).maps(c);
+  };
+
+  // Each character at the code's X and Y moved by the advances before it;
+  // characters past the advances go on with the last one. A run without
+  // any advances is one element that the font's own advances lay out.
+  std::vector<Placed> placed;
+  bool dropped_glyphs = false;
+  double last_x = 0;
+  double last_y = 0;
+  std::size_t position = 0;
+  for (const TextCode& code : text.text_codes) {
+    const double x0 = code.x.value_or(last_x);
+    const double y0 = code.y.value_or(last_y);
+    last_x = x0;
+    last_y = y0;
+    if (code.text.empty()) continue;
+    const std::vector<double> no_advances;
+    const std::vector<double>& dx = code.delta_x ? code.delta_x->values : no_advances;
+    const std::vector<double>& dy = code.delta_y ? code.delta_y->values : no_advances;
+    const auto advance = [](const std::vector<double>& deltas, std::size_t k) {
+      if (deltas.empty()) return 0.0;
+      return k < deltas.size() ? deltas[k] : deltas.back();
+    };
+    if (dx.empty() && dy.empty()) {
+      std::string run;
+      bool whole = true;
+      std::size_t i = 0;
+      while (i < code.text.size()) {
+        const Utf8Char c = next_char(code.text, i);
+        if (glyph_out_of_reach(position, c.code)) {
+          whole = false;
+          dropped_glyphs = true;
+        }
+        ++position;
+        if (c.code < 0x20 || c.code == 0x7F || c.code == 0xFFFE || c.code == 0xFFFF) continue;
+        run += c.bytes;
+      }
+      if (whole && !run.empty()) placed.push_back(Placed{x0, y0, std::move(run), Matrix{}});
+      continue;
+    }
+    double x = x0;
+    double y = y0;
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (i < code.text.size()) {
+      const Utf8Char c = next_char(code.text, i);
+      if (glyph_out_of_reach(position, c.code)) {
+        dropped_glyphs = true;
+      } else if (drawable(c.code)) {
+        placed.push_back(Placed{x, y, std::string(c.bytes), Matrix{}});
+      }
+      ++position;
+      x += advance(dx, k);
+      y += advance(dy, k);
+      ++k;
+    }
+  }
+  if (dropped_glyphs) not_drawn(text.id, kGlyphsNotDrawn);
+
+  // The element transforms: the horizontal scale about each element's own
+  // x, then the object's space; a bare translation is folded into x and y.
+  for (Placed& p : placed) {
+    Matrix t = m;
+    if (hscale != 1) {
+      Matrix h;
+      h.a = hscale;
+      h.e = p.x * (1 - hscale);
+      t = mul(h, m);
+    }
+    if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) {
+      p.x += t.e;
+      p.y += t.f;
+      p.transform = Matrix{};
+    } else {
+      p.transform = t;
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !finite(p.transform)) {
+      return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+    }
+  }
+  if (placed.empty()) return {};
+
+  const auto find = [&doc](std::string_view id) { return doc.find_draw_param(id); };
+  ObjectStyle style = ObjectStyle::of(text);
+  style.inherit(draw_param_chain(text.draw_param, find));
+  if (layer_draw_param_) style.inherit(draw_param_chain(*layer_draw_param_, find));
+  const double alpha = unit_alpha(text.alpha);
+  GraphicsState state;
+  state.fill_color.reset();
+  if (text.fill.value_or(true)) {
+    if (style.fill_color && has_shading(*style.fill_color)) {
+      not_drawn(text.id, kShadingNotDrawn);
+    } else {
+      state.fill_color =
+          style.fill_color ? paint(*style.fill_color, alpha) : Color::rgb(0, 0, 0, alpha);
+    }
+  }
+  if (flag(text.extras, "Stroke")) {
+    if (style.stroke_color && has_shading(*style.stroke_color)) {
+      not_drawn(text.id, kShadingNotDrawn);
+    } else {
+      state.stroke_color =
+          style.stroke_color ? paint(*style.stroke_color, alpha) : Color::rgb(0, 0, 0, alpha);
+    }
+    double width = kDefaultLineWidth;
+    if (auto w = extra_attribute(text.extras, "LineWidth")) {
+      if (auto v = text::parse_number(*w); v && std::isfinite(*v) && *v >= 0) width = *v;
+    } else if (style.line_width && std::isfinite(*style.line_width)) {
+      width = *style.line_width;
+    }
+    state.line_width = width;
+  }
+  if (!state.fill_color && !state.stroke_color) return {};
+
+  Font element_font = text.font;
+  element_font.size = text::format_number(*size);
+  if (embedded) {
+    element_font.font_name = embedded_family(font->id);
+    state.font_data = font->data;
+    state.font_mime_type = font_mime_type(*font->data, font->font_file);
+    state.font_fallback = font->font_name;
+  } else {
+    element_font.font_name = font->font_name.empty() ? font->family_name.value_or("")
+                                                     : font->font_name;
+  }
+  state.font_name = element_font.font_name.value_or("");
+  state.font_size = element_font.size;
+  if (auto weight = extra_attribute(text.extras, "Weight")) {
+    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) element_font.weight = *w;
+  } else if (flag(font->extras, "Bold")) {
+    element_font.weight = 700;
+  }
+  if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_font.italic = true;
+
+  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.id);
+  if (!clips) return std::unexpected(clips.error());
+  if (auto r = backend_->set_state(state); !r) {
+    end_groups(*clips);
+    return r;
+  }
+  for (const Placed& p : placed) {
+    (void)backend_->draw_text(p.x, p.y, p.text, element_font, p.transform);
+  }
+  end_groups(*clips);
+  return {};
+}
+
+Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
+                                                  const document::LoadedDocument& doc) {
+  if (const CachedImage* hit = image_cache_.find(image.resource_id)) return hit;
+  const MultiMedia* media = doc.find_multimedia(image.resource_id);
+  if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
+  std::cout << "media format:-------" << (media->format ? *media->format : std::string("none"))
+            << '\n';
+  if (!media->data || media->data->empty()) {
+    return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
+  }
+  CachedImage cached;
+  cached.data = media->data;
+  const std::optional<std::string_view> format =
+      media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
+  if (auto kind = classify_image(*media->data, format)) {
+    cached.format = *kind;
+    if (auto uri = svg::image_to_data_uri(*media->data, *kind)) {
+      cached.data_uri = std::move(*uri);
+    } else {
+      std::cout << "Failed to convert image to base64: " << uri.error() << '\n';
+      cached.data_uri = "data:";
+      cached.data_uri += fallback_mime_type(*kind);
+      cached.data_uri += ";base64,";
+      append_base64(cached.data_uri, *media->data);
+    }
+  }
+  image_cache_.insert(image.resource_id, std::move(cached));
+  return image_cache_.find(image.resource_id);
+}
+
+Result<void> Renderer::render_image(const ImageObject& image, const document::LoadedDocument& doc) {
+  if (!visible(image.extras)) return {};
+  auto box = image.parse_boundary();
+  if (!box) return std::unexpected(OfdError::render(box.error()));
+  // The picture fills the unit square its CTM maps; without a CTM it fills
+  // its box.
+  const std::optional<Matrix> own =
+      image.ctm ? image.ctm : std::optional<Matrix>(Matrix::make(box->width, 0, 0, box->height, 0, 0));
+  const Matrix m = object_space(own, *box, ctm_);
+  if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+  auto cached = cached_image(image, doc);
+  if (!cached) return std::unexpected(cached.error());
+  if ((*cached)->data_uri.empty()) {
+    not_drawn(image.id, kPictureNotDrawn);
+    return {};
+  }
+  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), image.id);
+  if (!clips) return std::unexpected(clips.error());
+  auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));
+  end_groups(*clips);
+  return drawn;
+}
+
+Result<void> Renderer::render_composite(const CompositeObject& composite,
+                                        const document::LoadedDocument& doc) {
+  if (!visible(composite.extras) || composite.visible == false) return {};
+  if (!composite.resource_id) {
+    // The older member form: members in the composite's transform.
+    save_state();
+    if (composite.ctm) concat_ctm(*composite.ctm);
+    ++depth_;
+    for (const ContentObject& member : composite.objects) draw_guarded(member, doc);
+    --depth_;
+    restore_state();
+    return {};
+  }
+  const CompositeGraphicUnit* unit = doc.find_composite_unit(*composite.resource_id);
+  if (!unit) return std::unexpected(OfdError::resource_not_found(*composite.resource_id));
+  if (std::find(active_units_.begin(), active_units_.end(), unit) != active_units_.end()) {
+    return std::unexpected(OfdError::render(std::string(kUnitCycle) + unit->id));
+  }
+  auto box = composite.parse_boundary();
+  if (!box) return std::unexpected(OfdError::render(box.error()));
+  const Matrix m = object_space(composite.ctm, *box, ctm_);
+  if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+
+  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_), composite.id);
+  if (!clips) return std::unexpected(clips.error());
+  int groups = *clips;
+  const double alpha = unit_alpha(composite.alpha);
+  if (alpha < 1) {
+    if (auto r = backend_->begin_opacity_group(alpha); r) ++groups;
+  }
+  // The unit's content lives in a box of its width and height.
+  if (unit->width > 0 && unit->height > 0 && std::isfinite(unit->width) &&
+      std::isfinite(unit->height)) {
+    ClipShape shape;
+    const auto corner = [&](SegmentKind kind, double x, double y) {
+      shape.geometry.segments.push_back(PathSegment{kind, {m.map_x(x, y), m.map_y(x, y)}});
+    };
+    corner(SegmentKind::Move, 0, 0);
+    corner(SegmentKind::Line, unit->width, 0);
+    corner(SegmentKind::Line, unit->width, unit->height);
+    corner(SegmentKind::Line, 0, unit->height);
+    shape.geometry.segments.push_back(PathSegment{SegmentKind::Close, {}});
+    if (auto r = backend_->begin_clip_shapes(std::span(&shape, 1)); r) ++groups;
+  }
+  save_state();
+  ctm_ = m;
+  active_units_.push_back(unit);
+  ++depth_;
+  const std::optional<std::string>* layer_param = layer_draw_param_;
+  for (const ContentObject& member : unit->content.objects) draw_guarded(member, doc);
+  layer_draw_param_ = layer_param;
+  --depth_;
+  active_units_.pop_back();
+  restore_state();
+  end_groups(groups);
+  return {};
+}
+
+void Renderer::render_annotations(std::size_t index, const document::LoadedDocument& doc) {
+  const PageAnnotation* annotations = doc.page_annotation_at(index);
+  if (!annotations) return;
+  const std::optional<std::string>* layer_param = layer_draw_param_;
+  layer_draw_param_ = nullptr;
+  for (const Annotation& annotation : annotations->annotations) {
+    if (!annotation.appearance || !visible(annotation.extras)) continue;
+    const Appearance& appearance = *annotation.appearance;
+    auto box = appearance.parse_boundary();
+    if (!box) {
+      report_skipped(std::cerr, annotation.id, index, box.error());
+      ++skipped_;
+      continue;
+    }
+    save_state();
+    if (backend_->begin_clip_group(*box)) {
+      concat_ctm(translation(box->x, box->y));
+      for (const ContentObject& object : appearance.objects) draw_guarded(object, doc);
+      (void)backend_->end_group();
+    }
+    restore_state();
+  }
+  layer_draw_param_ = layer_param;
+}
+
+}  // namespace tessaly::render

@@ -1,0 +1,135 @@
+// File: renderer.h
+//
+// The page walker: for each page it opens a page document on its backend,
+// draws the background, the page's background templates, its layers, its
+// foreground templates and its annotation appearances, every object under
+// the stack of transforms that encloses it, and closes the page.
+//
+//   auto backend = render::create_backend(render::BackendType::Svg, options);
+//   render::Renderer renderer = render::Renderer::make(std::move(*backend), options);
+//   if (auto done = renderer.render_pages(doc, 2, 3); !done) report(done.error());
+//   std::string svg = *renderer.backend().output();
+//
+// A point of an object is mapped by the object's own CTM, then moved by its
+// Boundary origin, then by the enclosing transforms (composite, page) —
+// for text, paths and images alike. An object that cannot be drawn is
+// skipped with one line on standard error; only an unusable page fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tessaly/content/content_object.h"
+#include "tessaly/content/layer.h"
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/error.h"
+#include "tessaly/render/backend.h"
+#include "tessaly/render/draw_style.h"
+#include "tessaly/render/font_face.h"
+#include "tessaly/render/lru_cache.h"
+#include "tessaly/render/render_options.h"
+#include "tessaly/types/matrix.h"
+
+namespace tessaly::render {
+
+class Renderer {
+ public:
+  // Renderer::make()
+  //
+  // A renderer over `backend` with the identity CTM, an empty stack and an
+  // empty image cache of `options.image_cache_size` entries (at least one).
+  static Renderer make(std::unique_ptr<RenderBackend> backend, RenderOptions options);
+
+  // Renderer::render_pages()
+  //
+  // Renders the pages start (inclusive) to end (exclusive), stopping at the
+  // document's end, between `begin_document` and `end_document`. Fails with
+  // "RenderError:page_start (<start>) 超出文档总页数 (<count>)" when start is
+  // not below the page count, and with the first page that fails.
+  Result<void> render_pages(const document::LoadedDocument& doc, std::size_t start,
+                            std::size_t end);
+
+  // Renderer::render_page()
+  //
+  // Renders one page. Fails with "Invalid OFD structure: 页面 <index> 不存在"
+  // past the last page, and when the page has no usable box (neither its
+  // own nor the document's reads as four numbers of positive size).
+  Result<void> render_page(const document::LoadedDocument& doc, std::size_t index);
+
+  // Renderer::render_object()
+  //
+  // Draws one object under the current CTM; fails with the object's error
+  // (nothing of the failing object reaches the backend). Objects inside a
+  // composite or page block are each drawn or skipped on their own.
+  Result<void> render_object(const ContentObject& object, const document::LoadedDocument& doc);
+
+  // Renderer::render_annotations()
+  //
+  // Draws the appearance objects of each visible annotation of page
+  // `index`, in order, inside a group clipped to the appearance box, the
+  // objects placed relative to that box. Never fails.
+  void render_annotations(std::size_t index, const document::LoadedDocument& doc);
+
+  // The CTM stack. `concat_ctm` puts `m` inside the current transform: a
+  // point is mapped by `m` first, then by what encloses it.
+  void save_state();
+  void restore_state();
+  void concat_ctm(const Matrix& m);
+  const Matrix& ctm() const { return ctm_; }
+
+  RenderBackend& backend() { return *backend_; }
+  const RenderBackend& backend() const { return *backend_; }
+
+  // Objects skipped or drawn as nothing since the renderer was made.
+  std::uint64_t skipped_objects() const { return skipped_; }
+
+ private:
+  Renderer(std::unique_ptr<RenderBackend> backend, RenderOptions options);
+
+  // Draws `object`, reporting and counting it when it fails.
+  void draw_guarded(const ContentObject& object, const document::LoadedDocument& doc);
+  void draw_layer(const Layer& layer, const document::LoadedDocument& doc);
+  void draw_template_layers(const Page& page, bool foreground,
+                            const document::LoadedDocument& doc);
+  void not_drawn(std::string_view object_id, std::string_view reason);
+
+  Result<void> render_text(const TextObject& text, const document::LoadedDocument& doc);
+  Result<void> render_path(const PathObject& path, const document::LoadedDocument& doc);
+  Result<void> render_image(const ImageObject& image, const document::LoadedDocument& doc);
+  Result<void> render_composite(const CompositeObject& composite,
+                                const document::LoadedDocument& doc);
+
+  // Opens one clip group per clip of `clips` (their intersection), the
+  // areas placed in the object's box space `box_space`; answers how many
+  // groups to close, or the error of an area's path data.
+  Result<int> begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
+                          std::string_view object_id);
+  void end_groups(int count);
+
+  const CharMap& char_map(const RFont& font);
+  Result<const CachedImage*> cached_image(const ImageObject& image,
+                                          const document::LoadedDocument& doc);
+
+  std::unique_ptr<RenderBackend> backend_;
+  RenderOptions options_;
+  Matrix ctm_;
+  std::vector<Matrix> ctm_stack_;
+  LruCache<std::string, CachedImage> image_cache_;
+  std::unordered_map<const RFont*, CharMap> char_maps_;
+
+  // While a page is drawn: its index, the layer's drawing parameter, the
+  // composite graphic units being drawn (cycle guard) and the nesting depth.
+  std::size_t page_index_ = 0;
+  const std::optional<std::string>* layer_draw_param_ = nullptr;
+  std::vector<const CompositeGraphicUnit*> active_units_;
+  std::size_t depth_ = 0;
+  std::uint64_t skipped_ = 0;
+};
+
+}  // namespace tessaly::render

@@ -1,0 +1,420 @@
+// The renderer over small packages: one fixture per way a real document
+// must be drawn (paint defaults, opacity, text placement, transform order,
+// templates, composites, drawing parameters, clips, annotations, what is
+// out of reach, bad objects, fonts, identifiers, pictures, numbers).
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <string>
+
+#include "tessaly/render/backend_factory.h"
+#include "tessaly/render/renderer.h"
+#include "tessaly/render/svg_backend.h"
+#include "tessaly/render/testdata/fixture.h"
+#include "tessaly/render/testdata/tiny_font.h"
+
+namespace tessaly::render {
+namespace {
+
+using testing::Fixture;
+using testing::render;
+
+constexpr std::string_view kFont = "<ofd:Fonts><ofd:Font ID=\"1\" FontName=\"宋体\"/></ofd:Fonts>";
+
+Fixture one_page(std::string content) {
+  Fixture f;
+  f.pages = {"<ofd:Layer ID=\"2\">" + std::move(content) + "</ofd:Layer>"};
+  f.public_res = std::string(kFont);
+  return f;
+}
+
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::size_t count(const std::string& text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Renderer, PathsPaintByValueWithTheStandardDefaults) {
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"0 0 10 10\"><ofd:AbbreviatedData>M 0 0 L 5 0"
+      "</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:PathObject ID=\"4\" Boundary=\"0 0 10 10\" Fill=\"false\" Stroke=\"false\">"
+      "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 6 0</ofd:AbbreviatedData>"
+      "</ofd:PathObject>"
+      "<ofd:PathObject ID=\"5\" Boundary=\"0 0 10 10\" Fill=\"true\" Stroke=\"false\">"
+      "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 7 0 L 7 7 C"
+      "</ofd:AbbreviatedData></ofd:PathObject>"));
+  ASSERT_TRUE(r.page) << r.page.error().display();
+  EXPECT_EQ(r.body(),
+            "<path id=\"p0-path3\" d=\"M 0 0 L 5 0\" fill-rule=\"nonzero\" fill=\"none\" "
+            "stroke=\"#000000\" stroke-width=\"0.353\" stroke-linecap=\"butt\" "
+            "stroke-linejoin=\"miter\" stroke-miterlimit=\"3.528\"/>\n"
+            "<path id=\"p0-path4\" d=\"M 0 0 L 7 0 L 7 7 Z\" fill-rule=\"nonzero\" "
+            "fill=\"#FF0000\" stroke=\"none\" stroke-width=\"0.353\" stroke-linecap=\"butt\" "
+            "stroke-linejoin=\"miter\"/>\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.page->skipped_objects, 0u);
+}
+
+TEST(Renderer, AlphaRunsFromZeroTo255) {
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"0 0 210 297\" Fill=\"true\" Alpha=\"0\">"
+      "<ofd:FillColor Value=\"0 0 0\"/><ofd:AbbreviatedData>M 0 0 L 210 0 L 210 297 C"
+      "</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:TextObject ID=\"4\" Boundary=\"0 0 50 10\" Font=\"1\" Size=\"5\" Alpha=\"51\">"
+      "<ofd:TextCode X=\"0\" Y=\"5\">A</ofd:TextCode></ofd:TextObject>"
+      "<ofd:PathObject ID=\"5\" Boundary=\"0 0 9 9\" Alpha=\"255\">"
+      "<ofd:StrokeColor Value=\"0 0 255\" Alpha=\"51\"/><ofd:AbbreviatedData>M 0 0 L 1 1"
+      "</ofd:AbbreviatedData></ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  EXPECT_TRUE(contains(r.body(), "fill=\"#000000\" fill-opacity=\"0\"")) << r.body();
+  EXPECT_TRUE(contains(r.body(), "fill=\"#000000\" fill-opacity=\"0.2\">A</text>")) << r.body();
+  EXPECT_TRUE(contains(r.body(), "stroke=\"#0000FF\" stroke-width=\"0.353\" stroke-linecap=\"butt\" "
+                                 "stroke-linejoin=\"miter\" stroke-opacity=\"0.2\""))
+      << r.body();
+}
+
+TEST(Renderer, EveryCharacterIsPlacedByItsCodesAdvances) {
+  auto r = render(one_page(
+      "<ofd:TextObject ID=\"3\" Boundary=\"20 30 50 10\" Font=\"1\" Size=\"3\">"
+      "<ofd:TextCode X=\"10\" Y=\"3\" DeltaX=\"5\">ABC</ofd:TextCode>"
+      "<ofd:TextCode Y=\"8\" DeltaY=\"4\">竖排</ofd:TextCode>"
+      "<ofd:TextCode X=\"1\" Y=\"9\">whole run</ofd:TextCode></ofd:TextObject>"));
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  // Past the single advance, C goes on with it; the next code keeps X.
+  EXPECT_TRUE(contains(body, "x=\"30\" y=\"33\" font-family=\"&quot;宋体&quot;\" font-size=\"3\" fill=\"#000000\">A<"));
+  EXPECT_TRUE(contains(body, "x=\"35\" y=\"33\""));
+  EXPECT_TRUE(contains(body, "x=\"40\" y=\"33\""));
+  EXPECT_TRUE(contains(body, "x=\"30\" y=\"38\"") && contains(body, ">竖<"));
+  EXPECT_TRUE(contains(body, "x=\"30\" y=\"42\"") && contains(body, ">排<"));
+  // A run without advances is laid out by the font as one element.
+  EXPECT_TRUE(contains(body, "x=\"21\" y=\"39\"") && contains(body, ">whole run<")) << body;
+}
+
+TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
+  Fixture f = one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"10 20 5 5\" CTM=\"2 0 0 2 1 0\">"
+      "<ofd:AbbreviatedData>M 1 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:TextObject ID=\"4\" Boundary=\"10 20 5 5\" CTM=\"2 0 0 2 1 0\" Font=\"1\" Size=\"1\">"
+      "<ofd:TextCode X=\"1\" Y=\"0\">T</ofd:TextCode></ofd:TextObject>"
+      "<ofd:ImageObject ID=\"5\" Boundary=\"10 20 4 3\" CTM=\"4 0 0 3 0 0\" ResourceID=\"9\"/>"
+      "<ofd:CompositeObject ID=\"6\" Boundary=\"100 100 10 10\" CTM=\"0.5 0 0 0.5 0 0\" "
+      "ResourceID=\"8\"/>");
+  f.document_res =
+      "<ofd:MultiMedias><ofd:MultiMedia ID=\"9\" Type=\"Image\"><ofd:MediaFile>p.png"
+      "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"
+      "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"8\" Width=\"20\" Height=\"20\">"
+      "<ofd:Content><ofd:PathObject ID=\"7\" Boundary=\"2 2 5 5\"><ofd:AbbreviatedData>M 0 0 L 2 0"
+      "</ofd:AbbreviatedData></ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit>"
+      "</ofd:CompositeGraphicUnits>";
+  f.files = {{"p.png", "\x89PNG\r\n\x1a\nrest"}};
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  // (1, 0) → CTM (3, 0) → box (13, 20); the line width scales with the CTM.
+  EXPECT_TRUE(contains(body, "d=\"M 13 20 L 13 22\"")) << body;
+  EXPECT_TRUE(contains(body, "stroke-width=\"0.706\"")) << body;
+  // Text: the same space as the element's transform.
+  EXPECT_TRUE(contains(body, "x=\"1\" y=\"0\"") && contains(body, "transform=\"matrix(2 0 0 2 11 20)\""))
+      << body;
+  // Image: the unit square through CTM and box.
+  EXPECT_TRUE(contains(body, "x=\"10\" y=\"20\" width=\"4\" height=\"3\"")) << body;
+  // Composite: the unit's point (2, 2) + (0, 0) → ×0.5 → + (100, 100).
+  EXPECT_TRUE(contains(body, "d=\"M 101 101 L 102 101\"")) << body;
+}
+
+TEST(Renderer, TemplatesBeneathOrAboveByZOrder) {
+  Fixture f = one_page("<ofd:PathObject ID=\"3\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>"
+                       "M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>");
+  f.templates = {{"50", "<ofd:Layer ID=\"51\"><ofd:PathObject ID=\"52\" Boundary=\"0 0 1 1\">"
+                        "<ofd:AbbreviatedData>M 0 0 L 2 2</ofd:AbbreviatedData></ofd:PathObject>"
+                        "</ofd:Layer>"},
+                 {"60", "<ofd:Layer ID=\"61\"><ofd:PathObject ID=\"62\" Boundary=\"0 0 1 1\">"
+                        "<ofd:AbbreviatedData>M 0 0 L 3 3</ofd:AbbreviatedData></ofd:PathObject>"
+                        "</ofd:Layer>"}};
+  f.page_heads = {"<ofd:Template TemplateID=\"60\" ZOrder=\"Foreground\"/>"
+                  "<ofd:Template TemplateID=\"50\"/>"};
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  const std::size_t below = body.find("L 2 2");
+  const std::size_t own = body.find("L 1 1");
+  const std::size_t above = body.find("L 3 3");
+  ASSERT_NE(below, std::string::npos) << body;
+  ASSERT_NE(above, std::string::npos) << body;
+  EXPECT_LT(below, own);
+  EXPECT_LT(own, above);
+}
+
+TEST(Renderer, CompositeUnitsThatDrawThemselvesEnd) {
+  Fixture f = one_page("<ofd:CompositeObject ID=\"3\" Boundary=\"0 0 10 10\" ResourceID=\"8\"/>"
+                       "<ofd:PathObject ID=\"4\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>"
+                       "M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>");
+  f.document_res =
+      "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"8\" Width=\"10\" Height=\"10\">"
+      "<ofd:Content><ofd:PathObject ID=\"5\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 4 4"
+      "</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:CompositeObject ID=\"6\" Boundary=\"0 0 10 10\" ResourceID=\"8\"/></ofd:Content>"
+      "</ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  EXPECT_EQ(count(r.svg(), "L 4 4"), 1u);
+  EXPECT_TRUE(contains(r.svg(), "L 1 1"));
+  EXPECT_EQ(r.err, "Skipped object 6 on page 0: RenderError:composite graphic unit draws itself: 8\n");
+  EXPECT_EQ(r.page->skipped_objects, 1u);
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(r.svg().c_str()));
+}
+
+TEST(Renderer, DrawParametersFollowRelativeChainsAndLayers) {
+  Fixture f;
+  f.public_res = std::string(kFont);
+  f.document_res =
+      "<ofd:DrawParams>"
+      "<ofd:DrawParam ID=\"10\" Relative=\"11\" LineWidth=\"2\"/>"
+      "<ofd:DrawParam ID=\"11\" Relative=\"10\" Join=\"Round\" DashPattern=\"1 2\" MiterLimit=\"9\">"
+      "<ofd:StrokeColor Value=\"0 255 0\"/></ofd:DrawParam>"
+      "<ofd:DrawParam ID=\"12\"><ofd:FillColor Value=\"255 0 0\"/></ofd:DrawParam>"
+      "</ofd:DrawParams>";
+  f.pages = {"<ofd:Layer ID=\"2\" DrawParam=\"12\">"
+             "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\" DrawParam=\"10\" Fill=\"true\">"
+             "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
+             "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"1\" Size=\"2\">"
+             "<ofd:TextCode X=\"0\" Y=\"2\">t</ofd:TextCode></ofd:TextObject></ofd:Layer>"};
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  EXPECT_TRUE(contains(r.body(),
+                       "fill=\"#FF0000\" stroke=\"#00FF00\" stroke-width=\"2\" "
+                       "stroke-linecap=\"butt\" stroke-linejoin=\"round\" "
+                       "stroke-dasharray=\"1 2\"/>"))
+      << r.body();
+  EXPECT_TRUE(contains(r.body(), "fill=\"#FF0000\">t</text>")) << r.body();
+}
+
+TEST(Renderer, ClipsBecomeClipPathsInPageSpace) {
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"10 10 20 20\" CTM=\"5 0 0 5 0 0\" Fill=\"true\">"
+      "<ofd:FillColor Value=\"0 0 0\"/><ofd:Clips><ofd:Clip><ofd:Area CTM=\"2 0 0 2 0 0\">"
+      "<ofd:Path Boundary=\"1 1 5 5\"><ofd:AbbreviatedData>M 0 0 L 2 0 L 2 2 C</ofd:AbbreviatedData>"
+      "</ofd:Path></ofd:Area></ofd:Clip><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 1 1\">"
+      "<ofd:AbbreviatedData>M 0 0 L 1 0 L 1 1 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>"
+      "</ofd:Clip></ofd:Clips><ofd:AbbreviatedData>M 0 0 L 4 0 L 4 4 C</ofd:AbbreviatedData>"
+      "</ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  // The area is in the object's box space, not under the object's CTM:
+  // (0, 0) + path box (1, 1) → ×2 → + box (10, 10).
+  EXPECT_TRUE(contains(body, "<clipPath id=\"p0-clip3\">\n                    <path d=\"M 12 12 L 16 12 L 16 16 Z\" clip-rule=\"nonzero\"/>"))
+      << body;
+  EXPECT_TRUE(contains(body, "<g clip-path=\"url(#p0-clip3)\"><defs>")) << body;  // nested: intersection
+  EXPECT_TRUE(contains(body, "d=\"M 10 10 L 30 10 L 30 30 Z\"")) << body;
+  EXPECT_TRUE(contains(body, "</g>\n</g>\n")) << body;
+}
+
+TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
+  Fixture f = one_page("");
+  f.annotations =
+      "<ofd:Annot ID=\"1\" Type=\"Watermark\"><ofd:Appearance Boundary=\"50 60 100 20\">"
+      "<ofd:TextObject ID=\"7\" Boundary=\"0 0 100 20\" Font=\"1\" Size=\"5\">"
+      "<ofd:TextCode X=\"1\" Y=\"5\">W</ofd:TextCode></ofd:TextObject>"
+      "<ofd:PathObject ID=\"8\" Boundary=\"0 0 100 20\"><ofd:AbbreviatedData>M 0 0 L 100 20"
+      "</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance></ofd:Annot>"
+      "<ofd:Annot ID=\"2\" Type=\"Link\" Visible=\"false\"><ofd:Appearance Boundary=\"0 0 1 1\">"
+      "<ofd:PathObject ID=\"9\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 9 9"
+      "</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance></ofd:Annot>";
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  EXPECT_TRUE(contains(body, "<rect x=\"50\" y=\"60\" width=\"100\" height=\"20\"/>")) << body;
+  const std::size_t text = body.find(">W</text>");
+  const std::size_t path = body.find("d=\"M 50 60 L 150 80\"");
+  ASSERT_NE(text, std::string::npos) << body;
+  ASSERT_NE(path, std::string::npos) << body;
+  EXPECT_LT(text, path);
+  EXPECT_TRUE(contains(body, "x=\"51\" y=\"65\""));
+  EXPECT_FALSE(contains(body, "L 9 9"));
+}
+
+TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
+  Fixture f = one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\" Fill=\"true\" Stroke=\"false\">"
+      "<ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"1 1\"><ofd:Segment>"
+      "<ofd:Color Value=\"0 0 0\"/></ofd:Segment></ofd:AxialShd></ofd:FillColor>"
+      "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"2\" Size=\"3\">"
+      "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" GlyphCount=\"1\"><ofd:Glyphs>7"
+      "</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X=\"0\" Y=\"3\" DeltaX=\"3\">AB"
+      "</ofd:TextCode></ofd:TextObject>");
+  f.public_res = "<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"Sub\"><ofd:FontFile>sub.cff"
+                 "</ofd:FontFile></ofd:Font></ofd:Fonts>";
+  f.files = {{"sub.cff", std::string("\x01\x00\x04\x02 bare", 9)}};
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  EXPECT_FALSE(contains(r.body(), "<path"));
+  EXPECT_FALSE(contains(r.body(), ">A<"));
+  EXPECT_TRUE(contains(r.body(), ">B<"));  // not under the glyph mapping
+  EXPECT_EQ(r.err,
+            "Not drawn: object 3 on page 0: shading or pattern paint\n"
+            "Not drawn: object 4 on page 0: characters only the font's glyph mapping can place\n");
+  EXPECT_EQ(r.page->skipped_objects, 2u);
+}
+
+TEST(Renderer, OneBadObjectNeverLosesThePage) {
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\"><ofd:AbbreviatedData>M 0 0 L x 1"
+      "</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"77\" Size=\"3\">"
+      "<ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode></ofd:TextObject>"
+      "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" ResourceID=\"78\"/>"
+      "<ofd:PathObject ID=\"6\" Boundary=\"0 0 9\"><ofd:AbbreviatedData>M 0 0 L 1 1"
+      "</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:PathObject ID=\"7\" Boundary=\"0 0 9 9\" CTM=\"1e308 0 0 1e308 0 0\">"
+      "<ofd:AbbreviatedData>M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>"
+      "<ofd:PathObject ID=\"8\" Boundary=\"0 0 9 9\"><ofd:AbbreviatedData>M 0 0 L 1 1"
+      "</ofd:AbbreviatedData></ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  EXPECT_EQ(r.err,
+            "Skipped object 3 on page 0: RenderError:解析 L x 坐标失败: invalid float literal\n"
+            "Skipped object 4 on page 0: Resource not found: 77\n"
+            "Skipped object 5 on page 0: Resource not found: 78\n"
+            "Skipped object 6 on page 0: RenderError:边界需要4个数字，但得到: 0 0 9\n"
+            "Skipped object 7 on page 0: RenderError:geometry is not finite\n");
+  EXPECT_EQ(r.page->skipped_objects, 5u);
+  EXPECT_EQ(count(r.body(), "<path"), 1u);
+  EXPECT_FALSE(contains(r.svg(), "inf"));
+  EXPECT_FALSE(contains(r.svg(), "nan"));
+}
+
+TEST(Renderer, OnlyAnUnusablePageFails) {
+  Fixture f = one_page("");
+  f.page_area = "0 0 0 297";
+  auto r = render(f);
+  ASSERT_FALSE(r.page);
+  EXPECT_EQ(r.page.error().display(), "Invalid OFD structure: 页面区域不可用: 0 0 0 297");
+  // A page whose own box is unusable takes the document's.
+  Fixture own = one_page("");
+  own.page_heads = {"<ofd:Area><ofd:PhysicalBox>0 0 -5 9</ofd:PhysicalBox></ofd:Area>"};
+  auto fallback = render(own);
+  ASSERT_TRUE(fallback.page);
+  EXPECT_TRUE(contains(fallback.svg(), "viewBox=\"0 0 210 297\""));
+  auto doc = testing::load(one_page(""));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(render_page_svg(*doc, 1).error().display(), "RenderError:page_start (1) 超出文档总页数 (1)");
+}
+
+TEST(Renderer, EveryFontResourceHasItsOwnFamily) {
+  Fixture f = one_page(
+      "<ofd:TextObject ID=\"3\" Boundary=\"0 0 9 9\" Font=\"5\" Size=\"3\">"
+      "<ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode></ofd:TextObject>"
+      "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"6\" Size=\"3\">"
+      "<ofd:TextCode X=\"0\" Y=\"3\">b</ofd:TextCode></ofd:TextObject>"
+      "<ofd:TextObject ID=\"7\" Boundary=\"0 0 9 9\" Font=\"6\" Size=\"3\">"
+      "<ofd:TextCode X=\"0\" Y=\"3\">c</ofd:TextCode></ofd:TextObject>");
+  f.public_res =
+      "<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"Sub&quot;]]&gt;&lt;/style&gt;\"><ofd:FontFile>a.ttf"
+      "</ofd:FontFile></ofd:Font><ofd:Font ID=\"6\" FontName=\"Sub&quot;]]&gt;&lt;/style&gt;\">"
+      "<ofd:FontFile>b.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>";
+  const std::vector<std::uint8_t> font = testing::tiny_font(3, 1);
+  std::string bytes(font.begin(), font.end());
+  f.files = {{"a.ttf", bytes}, {"b.ttf", bytes + " "}};
+  auto r = render(f);
+  ASSERT_TRUE(r.page);
+  EXPECT_EQ(count(r.svg(), "@font-face"), 2u);
+  EXPECT_EQ(count(r.svg(), "font-family: \"OFD font 5\";"), 1u);
+  EXPECT_EQ(count(r.svg(), "font-family: \"OFD font 6\";"), 1u);
+  EXPECT_TRUE(contains(r.svg(), "&quot;Sub\\22 \\5d \\5d \\3e \\3c /style\\3e &quot;"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(r.svg().c_str()));
+  EXPECT_EQ(count(r.svg(), "</style>"), 2u);
+}
+
+TEST(Renderer, IdsCarryThePageIndex) {
+  Fixture f = one_page("");
+  f.pages.push_back("<ofd:Layer ID=\"9\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\">"
+                    "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
+                    "</ofd:Layer>");
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto r = render(*doc, 1);
+  ASSERT_TRUE(r.page);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(r.svg().c_str()));
+  std::size_t ids = 0;
+  for (pugi::xpath_node node : xml.select_nodes("//*[@id]")) {
+    ++ids;
+    EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with("p1-"));
+  }
+  EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
+}
+
+TEST(Renderer, PictureTypeComesFromItsBytes) {
+  Fixture f = one_page("<ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\"/>"
+                       "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
+                       "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>");
+  f.document_res =
+      "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\" Format=\"JPG\"><ofd:MediaFile>a.jpg"
+      "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"8\" Type=\"Image\"><ofd:MediaFile>"
+      "b.jb2</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+  f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"}, {"b.jb2", "jbig2 stream"}};
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  auto page = render_page_svg(*doc, 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 2u);
+  EXPECT_EQ(count(page->svg, "<image"), 2u);
+  EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
+  EXPECT_EQ(count(out, "media format:-------"), 2u);  // the second use of 7 is a cache hit
+  EXPECT_EQ(err, "Not drawn: object 4 on page 0: picture format no browser shows\n");
+}
+
+TEST(Renderer, ComposedTransformsAndCtmStack) {
+  auto backend = create_backend(BackendType::Svg, RenderOptions{});
+  ASSERT_TRUE(backend);
+  Renderer renderer = Renderer::make(std::move(*backend), RenderOptions{});
+  renderer.concat_ctm(Matrix::make(1, 0, 0, 1, 10, 0));
+  renderer.save_state();
+  renderer.concat_ctm(Matrix::make(2, 0, 0, 2, 0, 0));  // inside: scaled first, then moved
+  EXPECT_EQ(renderer.ctm().map_x(1, 0), 12);
+  renderer.restore_state();
+  EXPECT_EQ(renderer.ctm().map_x(1, 0), 11);
+  renderer.restore_state();  // empty stack: unchanged
+  EXPECT_EQ(renderer.ctm().map_x(1, 0), 11);
+}
+
+}  // namespace
+}  // namespace tessaly::render
+
+namespace tessaly::render {
+namespace {
+
+TEST(Renderer, RenderPagesStopsAtTheDocumentsEnd) {
+  testing::Fixture f;
+  f.pages = {"", ""};
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto backend = std::make_unique<svg::SvgBackend>(RenderOptions{});
+  svg::SvgBackend& svg = *backend;
+  Renderer renderer = Renderer::make(std::move(backend), RenderOptions{});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(renderer.render_pages(*doc, 0, 5));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(svg.pages().size(), 2u);
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(svg.output()->c_str()));  // the combined form is one document
+
+  Renderer past = Renderer::make(std::make_unique<svg::SvgBackend>(RenderOptions{}), RenderOptions{});
+  EXPECT_EQ(past.render_pages(*doc, 2, 3).error().display(),
+            "RenderError:page_start (2) 超出文档总页数 (2)");
+}
+
+}  // namespace
+}  // namespace tessaly::render

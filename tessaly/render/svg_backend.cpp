@@ -1,0 +1,529 @@
+#include "tessaly/render/svg_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tessaly/render/base64.h"
+#include "tessaly/render/font_face.h"
+#include "tessaly/types/number.h"
+#include "tessaly/xml/element.h"
+
+namespace tessaly::svg {
+
+namespace {
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kDoctype =
+    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+
+// Room reserved for a page document before anything is written.
+constexpr std::size_t kPageReserve = 64 * 1024;
+
+std::string_view cap_name(LineCap cap) {
+  switch (cap) {
+    case LineCap::Round: return "round";
+    case LineCap::Square: return "square";
+    case LineCap::Butt: break;
+  }
+  return "butt";
+}
+
+std::string_view join_name(LineJoin join) {
+  switch (join) {
+    case LineJoin::Round: return "round";
+    case LineJoin::Bevel: return "bevel";
+    case LineJoin::Miter: break;
+  }
+  return "miter";
+}
+
+void append_point(std::string& out, double x, double y) {
+  append_number(out, x);
+  out += ' ';
+  append_number(out, y);
+  out += ' ';
+}
+
+// The CSS family list of a text element: its own family, then the
+// resource's font name for the characters the embedded font lacks.
+std::string family_list(const std::string& family, const std::optional<std::string>& fallback) {
+  std::string out = render::css_string(family);
+  if (fallback && !fallback->empty() && *fallback != family) {
+    out += ", ";
+    out += render::css_string(*fallback);
+  }
+  return out;
+}
+
+// Writes `opacity` under `name` unless it is opaque.
+void opacity_attribute(ElementWriter& element, std::string_view name, double opacity) {
+  if (opacity < 1) element.number(name, opacity);
+}
+
+}  // namespace
+
+SvgBackend::SvgBackend(render::RenderOptions options) : options_(std::move(options)) {}
+
+std::string* SvgBackend::page_text() { return pages_.empty() ? nullptr : &pages_.back().content; }
+
+Result<void> SvgBackend::begin_document(const render::RenderOptions& options) {
+  options_ = options;
+  output_.clear();
+  pages_.clear();
+  next_id_ = 0;
+  stats_ = {};
+  return {};
+}
+
+Result<void> SvgBackend::end_document() {
+  flush_path();
+  if (pages_.size() == 1) {
+    output_ = pages_.front().content;
+  } else if (pages_.size() > 1) {
+    output_.clear();
+    output_ += kXmlDeclaration;
+    output_ += kDoctype;
+    output_ += "<svg xmlns=\"";
+    output_ += kSvgNamespace;
+    output_ += "\" xmlns:xlink=\"";
+    output_ += kXlinkNamespace;
+    output_ += "\" version=\"1.1\">\n";
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      const SvgPage& page = pages_[i];
+      output_ += "\n<!-- Page ";
+      output_ += std::to_string(i + 1);
+      output_ += " -->\n<g id=\"";
+      output_ += page.id;
+      output_ += "\" transform=\"translate(0, ";
+      append_number(output_, (page.height + 20) * static_cast<double>(i));
+      output_ += ")\">\n";
+      // The inner documents keep their own root element, but not their
+      // declarations, which may only open a document.
+      std::string_view content = page.content;
+      if (content.starts_with(kXmlDeclaration)) content.remove_prefix(kXmlDeclaration.size());
+      if (content.starts_with(kDoctype)) content.remove_prefix(kDoctype.size());
+      output_ += content;
+      output_ += "</g>\n";
+    }
+    output_ += "</svg>";
+  }
+  stats_.reserved0 = 0;
+  stats_.reserved1 = 0;
+  return {};
+}
+
+Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
+                                    const render::RenderOptions& options) {
+  flush_path();
+  page_index_ = page_index;
+  embedded_families_.clear();
+  SvgPage page;
+  page.id = element_id(page_index, "page", next());
+  page.width = box.width;
+  page.height = box.height;
+  std::string& out = page.content;
+  out.reserve(kPageReserve);
+  out += kXmlDeclaration;
+  out += kDoctype;
+  const double pixels_per_mm = options.dpi / 25.4;
+  ElementWriter root(out, "svg");
+  root.attribute("xmlns", kSvgNamespace)
+      .attribute("xmlns:xlink", kXlinkNamespace)
+      .attribute("version", "1.1")
+      .number("width", pixels_per_mm * box.width)
+      .number("height", pixels_per_mm * box.height);
+  std::string view_box = "0 0 ";
+  append_number(view_box, box.width);
+  view_box += ' ';
+  append_number(view_box, box.height);
+  root.attribute("viewBox", view_box).attribute("id", page.id);
+  out += ">\n";
+  if (options.draw_background) {
+    ElementWriter(out, "rect")
+        .number("x", 0)
+        .number("y", 0)
+        .number("width", box.width)
+        .number("height", box.height)
+        .attribute("fill", paint_attr(options.background_color))
+        .close();
+  }
+  current_page_id_ = page.id;
+  pages_.push_back(std::move(page));
+  ++stats_.pages;
+  return {};
+}
+
+Result<void> SvgBackend::end_page() {
+  flush_path();
+  if (std::string* out = page_text()) *out += "</svg>\n";
+  current_page_id_.reset();
+  return {};
+}
+
+Result<void> SvgBackend::set_state(const render::GraphicsState& state) {
+  style_ = state;
+  return {};
+}
+
+Result<void> SvgBackend::begin_path() {
+  flush_path();
+  path_open_ = true;
+  path_data_.clear();
+  paint_ = Paint::Style;
+  return {};
+}
+
+Result<void> SvgBackend::move_to(double x, double y) {
+  if (!path_open_) return {};
+  path_data_ += "M ";
+  append_point(path_data_, x, y);
+  return {};
+}
+
+Result<void> SvgBackend::line_to(double x, double y) {
+  if (!path_open_) return {};
+  path_data_ += "L ";
+  append_point(path_data_, x, y);
+  return {};
+}
+
+Result<void> SvgBackend::curve_to(double x1, double y1, double x2, double y2, double x,
+                                  double y) {
+  if (!path_open_) return {};
+  path_data_ += "C ";
+  append_point(path_data_, x1, y1);
+  append_point(path_data_, x2, y2);
+  append_point(path_data_, x, y);
+  return {};
+}
+
+Result<void> SvgBackend::quad_to(double x1, double y1, double x, double y) {
+  if (!path_open_) return {};
+  path_data_ += " Q ";
+  append_number(path_data_, x1);
+  path_data_ += ',';
+  append_number(path_data_, y1);
+  path_data_ += ' ';
+  append_number(path_data_, x);
+  path_data_ += ',';
+  append_number(path_data_, y);
+  return {};
+}
+
+Result<void> SvgBackend::arc_to(double rx, double ry, double rotation, std::int32_t large_arc,
+                                std::int32_t sweep, double x, double y) {
+  if (!path_open_) return {};
+  path_data_ += " A ";
+  append_number(path_data_, rx);
+  path_data_ += ',';
+  append_number(path_data_, ry);
+  path_data_ += ' ';
+  append_number(path_data_, rotation);
+  path_data_ += ',';
+  path_data_ += std::to_string(large_arc);
+  path_data_ += ',';
+  path_data_ += std::to_string(sweep);
+  path_data_ += ',';
+  append_number(path_data_, x);
+  path_data_ += ',';
+  append_number(path_data_, y);
+  return {};
+}
+
+Result<void> SvgBackend::close_path() {
+  if (!path_open_) return {};
+  path_data_ += "Z ";
+  return {};
+}
+
+Result<void> SvgBackend::fill_path(bool) {
+  if (path_open_) paint_ = Paint::Fill;
+  flush_path();
+  return {};
+}
+
+Result<void> SvgBackend::stroke_path() {
+  if (path_open_) paint_ = Paint::Stroke;
+  flush_path();
+  return {};
+}
+
+Result<void> SvgBackend::fill_stroke_path(bool) {
+  if (path_open_) paint_ = Paint::FillStroke;
+  flush_path();
+  return {};
+}
+
+void SvgBackend::write_paint(ElementWriter& element, Paint paint) {
+  const render::GraphicsState defaults;
+  const render::GraphicsState& style = style_ ? *style_ : defaults;
+  std::optional<Color> fill = style_ ? style.fill_color : std::nullopt;
+  std::optional<Color> stroke = style_ ? style.stroke_color : std::nullopt;
+  if (paint == Paint::Stroke) fill.reset();
+  if (paint == Paint::Fill) stroke.reset();
+  element.attribute("fill-rule", style.fill_rule == FillRule::EvenOdd ? "evenodd" : "nonzero")
+      .attribute("fill", paint_attr(fill));
+  if (fill) opacity_attribute(element, "fill-opacity", opacity_of(*fill));
+  element.attribute("stroke", paint_attr(stroke)).number("stroke-width", style.line_width);
+  element.attribute("stroke-linecap", cap_name(style.line_cap))
+      .attribute("stroke-linejoin", join_name(style.line_join));
+  if (!stroke) return;
+  opacity_attribute(element, "stroke-opacity", opacity_of(*stroke));
+  if (style.line_join == LineJoin::Miter) {
+    element.number("stroke-miterlimit", std::max(style.miter_limit, 1.0));
+  }
+  if (!style.dash_pattern.empty()) {
+    std::string dashes;
+    for (double dash : style.dash_pattern) {
+      if (!dashes.empty()) dashes += ' ';
+      append_number(dashes, dash);
+    }
+    element.attribute("stroke-dasharray", dashes);
+    if (style.dash_offset != 0) element.number("stroke-dashoffset", style.dash_offset);
+  }
+}
+
+void SvgBackend::flush_path() {
+  if (!path_open_ || path_data_.empty()) return;
+  std::string* out = page_text();
+  if (out) {
+    std::string_view data = text::trim_white_space(path_data_);
+    ElementWriter element(*out, "path");
+    element.id(page_index_, "path", next()).attribute("d", data);
+    write_paint(element, paint_);
+    element.close();
+    ++stats_.paths;
+  }
+  path_data_.clear();
+  path_open_ = false;
+  paint_ = Paint::Style;
+}
+
+void SvgBackend::embed_font(std::string& out, const std::string& family) {
+  if (!style_ || !style_->font_data || style_->font_data->empty()) return;
+  if (!embedded_families_.insert(family).second) return;
+  const std::vector<std::uint8_t>& bytes = *style_->font_data;
+  out.reserve(out.size() + bytes.size() / 3 * 4 + 256);
+  out += "<defs><style type=\"text/css\"><![CDATA[\n@font-face {\nfont-family: ";
+  out += render::css_string(family);
+  out += ";\nsrc: url(\"data:";
+  if (style_->font_mime_type) out += *style_->font_mime_type;
+  out += ";base64,";
+  render::append_base64(out, bytes);
+  out += "\");\n}\n]]></style></defs>\n";
+}
+
+Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, const Font& font,
+                                   const Matrix& transform) {
+  flush_path();
+  std::string* out = page_text();
+  const std::uint32_t counter = next();
+  if (!out) return {};
+  const std::string family = font.font_name ? *font.font_name : std::string("Arial");
+  embed_font(*out, family);
+  ElementWriter element(*out, "text");
+  element.id(page_index_, "text", counter).number("x", x).number("y", y);
+  element.attribute("font-family",
+                    family_list(family, style_ ? style_->font_fallback : std::nullopt));
+  element.attribute("font-size", font.size);
+  if (font.weight && *font.weight != 400) element.attribute("font-weight", std::to_string(*font.weight));
+  if (font.italic.value_or(false)) element.attribute("font-style", "italic");
+  element.attribute("transform", transform_attr(transform));
+  if (style_) {
+    element.attribute("fill", paint_attr(style_->fill_color));
+    if (style_->fill_color) {
+      opacity_attribute(element, "fill-opacity", opacity_of(*style_->fill_color));
+    }
+    if (style_->stroke_color) {
+      element.attribute("stroke", paint_attr(style_->stroke_color))
+          .number("stroke-width", style_->line_width);
+      opacity_attribute(element, "stroke-opacity", opacity_of(*style_->stroke_color));
+    }
+  }
+  std::string escaped;
+  xml::escape_into(escaped, text);
+  element.close_with_text(escaped);
+  ++stats_.texts;
+  ++stats_.elements;
+  return {};
+}
+
+Result<void> SvgBackend::draw_image(double x, double y, double width, double height,
+                                    const render::CachedImage& image,
+                                    const std::optional<Matrix>& transform, double opacity) {
+  flush_path();
+  std::string* out = page_text();
+  const std::uint32_t counter = next();
+  if (!out) return {};
+  // A transform that only scales and moves is folded into the rectangle.
+  std::optional<Matrix> rest = transform;
+  if (rest && rest->b == 0 && rest->c == 0 && rest->a > 0 && rest->d > 0) {
+    x = rest->a * x + rest->e;
+    y = rest->d * y + rest->f;
+    width *= rest->a;
+    height *= rest->d;
+    rest.reset();
+  }
+  out->reserve(out->size() + image.data_uri.size() + 256);
+  ElementWriter element(*out, "image");
+  element.id(page_index_, "img", counter)
+      .number("x", x)
+      .number("y", y)
+      .number("width", width)
+      .number("height", height)
+      .attribute("preserveAspectRatio", "none")
+      .attribute("xlink:href", image.data_uri);
+  if (rest) element.attribute("transform", transform_attr(*rest));
+  opacity_attribute(element, "opacity", std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
+  element.close();
+  ++stats_.images;
+  ++stats_.elements;
+  return {};
+}
+
+Result<void> SvgBackend::fill_rect(double x, double y, double width, double height,
+                                   const Color& color, const std::optional<Matrix>& transform) {
+  flush_path();
+  std::string* out = page_text();
+  const std::uint32_t counter = next();
+  if (!out) return {};
+  ElementWriter element(*out, "rect");
+  element.id(page_index_, "rect", counter)
+      .number("x", x)
+      .number("y", y)
+      .number("width", width)
+      .number("height", height)
+      .attribute("fill", paint_attr(color));
+  opacity_attribute(element, "fill-opacity", opacity_of(color));
+  if (transform) element.attribute("transform", transform_attr(*transform));
+  element.close();
+  ++stats_.elements;
+  return {};
+}
+
+Result<void> SvgBackend::stroke_rect(double x, double y, double width, double height,
+                                     const Color& color, double line_width) {
+  flush_path();
+  std::string* out = page_text();
+  const std::uint32_t counter = next();
+  if (!out) return {};
+  ElementWriter element(*out, "rect");
+  element.id(page_index_, "rect", counter)
+      .number("x", x)
+      .number("y", y)
+      .number("width", width)
+      .number("height", height)
+      .attribute("fill", "none")
+      .attribute("stroke", paint_attr(color))
+      .number("stroke-width", line_width);
+  opacity_attribute(element, "stroke-opacity", opacity_of(color));
+  element.close();
+  ++stats_.elements;
+  return {};
+}
+
+void SvgBackend::write_path_data(std::string& out, const render::PathGeometry& geometry) {
+  const bool open = path_open_;
+  std::string saved;
+  saved.swap(path_data_);
+  path_open_ = true;
+  for (const render::PathSegment& s : geometry.segments) {
+    const auto& v = s.v;
+    switch (s.kind) {
+      case render::SegmentKind::Move: (void)move_to(v[0], v[1]); break;
+      case render::SegmentKind::Line: (void)line_to(v[0], v[1]); break;
+      case render::SegmentKind::Quad: (void)quad_to(v[0], v[1], v[2], v[3]); break;
+      case render::SegmentKind::Cubic: (void)curve_to(v[0], v[1], v[2], v[3], v[4], v[5]); break;
+      case render::SegmentKind::Arc:
+        (void)arc_to(v[0], v[1], v[2], static_cast<std::int32_t>(v[3]),
+                     static_cast<std::int32_t>(v[4]), v[5], v[6]);
+        break;
+      case render::SegmentKind::Close: (void)close_path(); break;
+    }
+  }
+  out += text::trim_white_space(path_data_);
+  path_data_.swap(saved);
+  path_open_ = open;
+}
+
+Result<void> SvgBackend::begin_clip_group(const Boundary& box) {
+  flush_path();
+  const std::uint32_t counter = next();
+  std::string* out = page_text();
+  if (!out) return {};
+  const std::string id = element_id(page_index_, "clip", counter);
+  *out += "<defs>\n                <clipPath id=\"";
+  *out += id;
+  *out += "\">\n                    ";
+  ElementWriter(*out, "rect")
+      .number("x", box.x)
+      .number("y", box.y)
+      .number("width", box.width)
+      .number("height", box.height)
+      .close();
+  *out += "                </clipPath>\n            </defs>\n            <g clip-path=\"url(#";
+  *out += id;
+  *out += ")\">";
+  return {};
+}
+
+Result<void> SvgBackend::begin_clip_shapes(std::span<const render::ClipShape> shapes) {
+  flush_path();
+  const std::uint32_t counter = next();
+  std::string* out = page_text();
+  if (!out) return {};
+  const std::string id = element_id(page_index_, "clip", counter);
+  *out += "<defs>\n                <clipPath id=\"";
+  *out += id;
+  *out += "\">\n";
+  std::string data;
+  for (const render::ClipShape& shape : shapes) {
+    data.clear();
+    write_path_data(data, shape.geometry);
+    *out += "                    ";
+    ElementWriter(*out, "path")
+        .attribute("d", data.empty() ? std::string_view("M 0 0") : std::string_view(data))
+        .attribute("clip-rule", shape.rule == FillRule::EvenOdd ? "evenodd" : "nonzero")
+        .close();
+  }
+  *out += "                </clipPath>\n            </defs>\n            <g clip-path=\"url(#";
+  *out += id;
+  *out += ")\">";
+  return {};
+}
+
+Result<void> SvgBackend::begin_opacity_group(double opacity) {
+  flush_path();
+  std::string* out = page_text();
+  if (!out) return {};
+  *out += "<g opacity=\"";
+  append_number(*out, std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
+  *out += "\">\n";
+  return {};
+}
+
+Result<void> SvgBackend::end_group() {
+  flush_path();
+  if (std::string* out = page_text()) *out += "</g>\n";
+  return {};
+}
+
+Result<std::string> SvgBackend::output() const {
+  if (!output_.empty()) return output_;
+  if (!pages_.empty()) return pages_.back().content;
+  return std::unexpected(OfdError::render("没有渲染内容"));
+}
+
+std::string SvgBackend::take_output() {
+  if (output_.empty() && !pages_.empty()) return std::move(pages_.back().content);
+  return std::move(output_);
+}
+
+std::optional<std::any> SvgBackend::extension() const { return std::nullopt; }
+
+render::RenderStats SvgBackend::stats() const { return stats_; }
+
+}  // namespace tessaly::svg

@@ -1,0 +1,103 @@
+// File: svg_backend.h
+//
+// The backend that writes one SVG 1.1 document per page as text: one
+// element per line, every length in millimetres of the page box (the view
+// box), the pixel size from the DPI, fonts and pictures embedded as data
+// URIs. Every identifier carries the page index ("p3-clip2"), so pages
+// shown together in one HTML document never resolve each other's clips.
+//
+//   svg::SvgBackend backend(render::RenderOptions::for_viewer());
+//   ... drive it through render::RenderBackend ...
+//   std::string text = *backend.output();
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tessaly/render/backend.h"
+#include "tessaly/render/svg_format.h"
+
+namespace tessaly::svg {
+
+// SvgPage: one page written by the backend.
+struct SvgPage {
+  std::string id;       // "p<index>-page<counter>"
+  std::string content;  // the page's complete document text
+  double width = 0;     // millimetres
+  double height = 0;
+};
+
+class SvgBackend final : public render::RenderBackend {
+ public:
+  explicit SvgBackend(render::RenderOptions options);
+
+  Result<void> begin_document(const render::RenderOptions& options) override;
+  Result<void> end_document() override;
+  Result<void> begin_page(std::size_t page_index, const Boundary& box,
+                          const render::RenderOptions& options) override;
+  Result<void> end_page() override;
+  Result<void> set_state(const render::GraphicsState& state) override;
+  Result<void> begin_path() override;
+  Result<void> move_to(double x, double y) override;
+  Result<void> line_to(double x, double y) override;
+  Result<void> curve_to(double x1, double y1, double x2, double y2, double x, double y) override;
+  Result<void> quad_to(double x1, double y1, double x, double y) override;
+  Result<void> arc_to(double rx, double ry, double rotation, std::int32_t large_arc,
+                      std::int32_t sweep, double x, double y) override;
+  Result<void> close_path() override;
+  Result<void> fill_path(bool even_odd) override;
+  Result<void> stroke_path() override;
+  Result<void> fill_stroke_path(bool even_odd) override;
+  Result<void> draw_text(double x, double y, std::string_view text, const Font& font,
+                         const Matrix& transform) override;
+  Result<void> draw_image(double x, double y, double width, double height,
+                          const render::CachedImage& image,
+                          const std::optional<Matrix>& transform, double opacity) override;
+  Result<void> fill_rect(double x, double y, double width, double height, const Color& color,
+                         const std::optional<Matrix>& transform) override;
+  Result<void> stroke_rect(double x, double y, double width, double height, const Color& color,
+                           double line_width) override;
+  Result<void> begin_clip_group(const Boundary& box) override;
+  Result<void> begin_clip_shapes(std::span<const render::ClipShape> shapes) override;
+  Result<void> begin_opacity_group(double opacity) override;
+  Result<void> end_group() override;
+  Result<std::string> output() const override;
+  std::optional<std::any> extension() const override;
+  render::RenderStats stats() const override;
+
+  // The finished text, moved out (`output` copies it); empty when there is
+  // none.
+  std::string take_output();
+
+  // The pages written so far, in order.
+  const std::vector<SvgPage>& pages() const { return pages_; }
+
+ private:
+  // Which paints the open path is written with.
+  enum class Paint : std::uint8_t { Style, Fill, Stroke, FillStroke };
+
+  void flush_path();
+  void write_path_data(std::string& out, const render::PathGeometry& geometry);
+  void write_paint(ElementWriter& element, Paint paint);
+  void embed_font(std::string& out, const std::string& family);
+  std::string* page_text();
+  std::uint32_t next() { return ++next_id_; }
+
+  std::optional<render::GraphicsState> style_;
+  render::RenderStats stats_;
+  render::RenderOptions options_;
+  std::optional<std::string> current_page_id_;
+  std::size_t page_index_ = 0;
+  std::string output_;
+  std::string path_data_;
+  std::vector<SvgPage> pages_;
+  std::uint32_t next_id_ = 0;
+  bool path_open_ = false;
+  Paint paint_ = Paint::Style;
+  std::unordered_set<std::string> embedded_families_;  // of the current page
+};
+
+}  // namespace tessaly::svg

@@ -1,0 +1,74 @@
+// File: svg_format.h
+//
+// The value texts of a page document: numbers in their shortest form,
+// transforms, paints, and the element writer every element goes through.
+//
+//   std::string out;
+//   svg::ElementWriter(out, "rect").number("x", 0).attribute("fill", "#FFFFFF").close();
+//   // <rect x="0" fill="#FFFFFF"/>\n
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tessaly/types/color.h"
+#include "tessaly/types/matrix.h"
+
+namespace tessaly::svg {
+
+// append_number()
+//
+// Appends `value` in its shortest round-trip form without exponent ("1",
+// "0.5", "793.7007874015749"). The renderer never hands on a NaN or an
+// infinity; should one arrive all the same, "0" is written so that no
+// document ever holds one.
+void append_number(std::string& out, double value);
+
+// transform_attr()
+//
+// "" for the identity (the attribute is then left out), else
+// "matrix(a b c d e f)".
+std::string transform_attr(const Matrix& m);
+
+// paint_attr()
+//
+// "none" for no colour, else the colour as "#RRGGBB" (its opacity goes in
+// the separate opacity attribute, the SVG 1.1 way).
+std::string paint_attr(const std::optional<Color>& color);
+
+// opacity_of()
+//
+// The opacity of a paint, limited to 0..1 (NaN counts as opaque).
+double opacity_of(const Color& color);
+
+// ElementWriter
+//
+// Writes one element as one line: "<name", each attribute whose value is
+// not empty as name="value" (the value XML-escaped), then "/>" or the
+// already-escaped text content and the end tag, then a newline.
+class ElementWriter {
+ public:
+  ElementWriter(std::string& out, std::string_view name);
+
+  ElementWriter& attribute(std::string_view name, std::string_view value);
+  ElementWriter& number(std::string_view name, double value);
+  // An identifier "p<page>-<word><counter>".
+  ElementWriter& id(std::size_t page, std::string_view word, std::uint32_t counter);
+
+  // Ends the element with "/>" and a newline.
+  void close();
+  // Ends the element with ">", `escaped_text`, the end tag and a newline.
+  void close_with_text(std::string_view escaped_text);
+
+ private:
+  std::string& out_;
+  std::string_view name_;
+};
+
+// The identifier text "p<page>-<word><counter>".
+std::string element_id(std::size_t page, std::string_view word, std::uint32_t counter);
+
+}  // namespace tessaly::svg
