@@ -163,9 +163,9 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   removed.page_ref = std::move(refs[position]);
   refs.erase(refs.begin() + at);
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-  if (added_ref_ids_.contains(removed.page_ref.id) &&
-      removed.page_ref.id == std::to_string(max_unit_id)) {
-    --max_unit_id;
+  if (const auto added = added_ref_ids_.find(removed.page_ref.id);
+      added != added_ref_ids_.end() && removed.page_ref.id == std::to_string(max_unit_id)) {
+    max_unit_id = added->second;
   }
   reindex(manager);
   if (manager.current_page) {
@@ -236,8 +236,8 @@ Result<void> LoadedDocument::add_page(Page page) {
     base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
     if (!path_in_use(resolve_path(base_, base_loc))) break;
   }
+  added_ref_ids_.insert_or_assign(id_text, max_unit_id);
   max_unit_id = id;
-  added_ref_ids_.insert(id_text);
   PageRef ref;
   ref.id = id_text;
   ref.base_loc = base_loc;

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -182,8 +183,8 @@ class LoadedDocument {
   // Takes the page at `position` out of the document with its page
   // reference and its annotation index entry and list; later pages move up
   // one place. Removing a page `add_page` made whose reference ID is
-  // MaxUnitID lowers MaxUnitID by one again, so that undoing an add leaves
-  // Document.xml as it was. Nothing, and no change, when `position` is not
+  // MaxUnitID gives MaxUnitID back the value that `add_page` found, so
+  // that undoing an add leaves Document.xml as it was. Nothing, and no change, when `position` is not
   // below the page count.
   std::optional<RemovedPage> remove_page(std::size_t position);
 
@@ -262,8 +263,10 @@ class LoadedDocument {
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.
   std::set<std::string> claimed_paths_;
-  // Reference IDs of the pages `add_page` made.
-  std::set<std::string> added_ref_ids_;
+  // Reference IDs of the pages `add_page` made, each with the MaxUnitID it
+  // found (IDs other pages held may have been passed over, and a document
+  // without MaxUnitID has 0).
+  std::map<std::string, std::uint32_t> added_ref_ids_;
   // The index path Document.xml named when it could not be read and
   // `ensure_page_annotations` created an index in its place; given back
   // when that index is taken back.
