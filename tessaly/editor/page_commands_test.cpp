@@ -88,6 +88,21 @@ TEST(AddPageCommand, AppendsWithANewUnitIdThatUndoGivesBack) {
   EXPECT_EQ(command.description(), "添加页面");
 }
 
+TEST(AddPageCommand, UndoLeavesADocumentWithoutMaxUnitIdAsItWas) {
+  auto untouched = load_sample(testing::Annotations::Indexed, testing::MaxUnitId::Absent);
+  auto document = load_sample(testing::Annotations::Indexed, testing::MaxUnitId::Absent);
+  ASSERT_TRUE(untouched) << untouched.error();
+  ASSERT_TRUE(document) << document.error();
+  AddPageCommand command(Page::make("new", 210, 297));
+  ASSERT_TRUE(command.execute(*document));
+  // The IDs the pages hold are passed over.
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "4"}));
+  ASSERT_TRUE(command.undo(*document));
+  EXPECT_EQ(testing::differing_parts(testing::saved_parts(*document),
+                                     testing::saved_parts(*untouched)),
+            Ids{});
+}
+
 TEST(AddPageCommand, UndoRefusesWhenItsPageIsNoLongerLast) {
   auto document = load_sample();
   ASSERT_TRUE(document) << document.error();

@@ -21,11 +21,12 @@ std::string ofd_xml() {
       R"(</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)");
 }
 
-std::string document_xml(Annotations annotations) {
+std::string document_xml(Annotations annotations, MaxUnitId max_unit_id) {
   return part(
       std::string(R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">)"
-                  "\n\t<ofd:CommonData>\n\t\t<ofd:MaxUnitID>50</ofd:MaxUnitID>\n"
-                  "\t\t<ofd:PageArea>\n\t\t\t<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>\n"
+                  "\n\t<ofd:CommonData>\n") +
+      (max_unit_id == MaxUnitId::Given ? "\t\t<ofd:MaxUnitID>50</ofd:MaxUnitID>\n" : "") +
+      std::string("\t\t<ofd:PageArea>\n\t\t\t<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>\n"
                   "\t\t</ofd:PageArea>\n\t\t<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>\n"
                   "\t\t<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>\n\t</ofd:CommonData>\n"
                   "\t<ofd:Pages>\n"
@@ -79,10 +80,11 @@ std::string annotation_xml(const std::vector<std::string>& ids) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> sample_entries(Annotations annotations) {
+std::vector<std::pair<std::string, std::string>> sample_entries(Annotations annotations,
+                                                                MaxUnitId max_unit_id) {
   std::vector<std::pair<std::string, std::string>> entries{
       {"OFD.xml", ofd_xml()},
-      {"Doc_0/Document.xml", document_xml(annotations)},
+      {"Doc_0/Document.xml", document_xml(annotations, max_unit_id)},
       {"Doc_0/PublicRes.xml",
        part(R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res"><ofd:Fonts>)"
             R"(<ofd:Font ID="100" FontName="宋体" FamilyName="宋体"/></ofd:Fonts></ofd:Res>)")},
@@ -114,12 +116,12 @@ std::vector<std::pair<std::string, std::string>> sample_entries(Annotations anno
   return entries;
 }
 
-std::vector<std::uint8_t> sample_package(Annotations annotations) {
-  return document::testing::make_zip(sample_entries(annotations));
+std::vector<std::uint8_t> sample_package(Annotations annotations, MaxUnitId max_unit_id) {
+  return document::testing::make_zip(sample_entries(annotations, max_unit_id));
 }
 
-Result<document::LoadedDocument> load_sample(Annotations annotations) {
-  const std::vector<std::uint8_t> bytes = sample_package(annotations);
+Result<document::LoadedDocument> load_sample(Annotations annotations, MaxUnitId max_unit_id) {
+  const std::vector<std::uint8_t> bytes = sample_package(annotations, max_unit_id);
   return document::LoadedDocument::load(bytes);
 }
 

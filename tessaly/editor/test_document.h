@@ -32,12 +32,18 @@ namespace tessaly::editor::testing {
 //   names one the package lacks.
 enum class Annotations : std::uint8_t { Indexed, None, Missing };
 
+// With `Absent` Document.xml gives no MaxUnitID, as some producers write.
+enum class MaxUnitId : std::uint8_t { Given, Absent };
+
 // The sample's entries, and the sample as one package.
-std::vector<std::pair<std::string, std::string>> sample_entries(Annotations annotations);
-std::vector<std::uint8_t> sample_package(Annotations annotations = Annotations::Indexed);
+std::vector<std::pair<std::string, std::string>> sample_entries(
+    Annotations annotations, MaxUnitId max_unit_id = MaxUnitId::Given);
+std::vector<std::uint8_t> sample_package(Annotations annotations = Annotations::Indexed,
+                                         MaxUnitId max_unit_id = MaxUnitId::Given);
 
 // The sample, loaded.
-Result<document::LoadedDocument> load_sample(Annotations annotations = Annotations::Indexed);
+Result<document::LoadedDocument> load_sample(Annotations annotations = Annotations::Indexed,
+                                             MaxUnitId max_unit_id = MaxUnitId::Given);
 
 // saved_parts()
 //
