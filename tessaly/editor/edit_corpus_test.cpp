@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <set>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
