@@ -2,11 +2,14 @@
 //
 // A developer's check of real-world support: every .ofd package in DIR, in
 // name order, is opened, saved into memory and opened again, and the two
-// documents are compared. Standard output holds only the table, one
-// tab-separated row per package and a totals line; the library's diagnostic
-// lines go to standard error.
+// documents are compared. Standard output holds only the table: one
+// tab-separated row per package with the columns
 //
 //   name  open  pages  roundtrip  rendered_pages  skipped_objects  open_ms  render_ms  error
+//
+// ("-" for a value not measured) and a last line
+// "files N opened N roundtrip N rendered N". The library's diagnostic lines
+// go to standard error.
 //
 // To report another check, add its fields to `Row`, fill them in
 // `check_package` and print them in `print_row`.
@@ -144,10 +147,6 @@ std::string cell(const std::optional<T>& value) {
   }
 }
 
-void print_header(std::ostream& out) {
-  out << "name\topen\tpages\troundtrip\trendered_pages\tskipped_objects\topen_ms\trender_ms\terror\n";
-}
-
 void print_row(std::ostream& out, const Row& row) {
   out << cell(row.name) << '\t' << (row.opened ? "ok" : "error") << '\t' << cell(row.pages) << '\t'
       << cell(row.roundtrip) << '\t' << cell(row.rendered_pages) << '\t'
@@ -185,7 +184,6 @@ int main(int argc, char** argv) {
   std::ostream table(std::cout.rdbuf());
   std::ostream diagnostics(std::cerr.rdbuf());
   Totals totals;
-  print_header(table);
   for (const auto& file : files) {
     std::ostringstream lines;
     std::cout.rdbuf(lines.rdbuf());

@@ -114,8 +114,10 @@ struct LoadedDocument::Loader {
       auto text = doc.archive_.read_text(path);
       if (!text) {
         std::cerr << diagnostics::kPageMissing << path << '\n';
-        doc.missing_page_paths_.insert(path);
-        page.path = path;
+        // A part that is there but not UTF-8 keeps its entry's name.
+        const std::string key = doc.archive_.find(path);
+        page.path = key.empty() ? path : key;
+        doc.missing_page_paths_.insert(page.path);
       } else {
         auto parsed = xml::from_xml<Page>(*text);
         if (!parsed) return std::unexpected(std::move(parsed.error()));

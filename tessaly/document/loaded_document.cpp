@@ -2,6 +2,7 @@
 #include "tessaly/document/loaded_document.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -37,6 +38,13 @@ const T* find_in(const std::vector<ResourceFile>& first, const std::vector<Resou
     }
   }
   return nullptr;
+}
+
+// A reference ID this document made (always a number).
+std::uint32_t unit_id(std::string_view id) {
+  std::uint32_t value = 0;
+  std::from_chars(id.data(), id.data() + id.size(), value);
+  return value;
 }
 
 // Rebuilds the id index of the page list after pages moved; a later page
@@ -154,6 +162,11 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   manager.pages.erase(manager.pages.begin() + at);
   removed.page_ref = std::move(refs[position]);
   refs.erase(refs.begin() + at);
+  std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
+  if (added_ref_ids_.contains(removed.page_ref.id) &&
+      removed.page_ref.id == std::to_string(max_unit_id)) {
+    --max_unit_id;
+  }
   reindex(manager);
   if (manager.current_page) {
     if (*manager.current_page == position) {
@@ -190,6 +203,10 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
   const auto at = static_cast<std::ptrdiff_t>(removed.position);
+  if (added_ref_ids_.contains(removed.page_ref.id)) {
+    std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
+    max_unit_id = std::max(max_unit_id, unit_id(removed.page_ref.id));
+  }
   manager.pages.insert(manager.pages.begin() + at, std::move(removed.page));
   refs.insert(refs.begin() + at, std::move(removed.page_ref));
   reindex(manager);
@@ -202,21 +219,29 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
 }
 
 Result<void> LoadedDocument::add_page(Page page) {
+  const auto& refs = document_root_.page_refs.pages;
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-  if (max_unit_id == std::numeric_limits<std::uint32_t>::max()) {
-    return std::unexpected(OfdError::invalid_structure("no unit ID is left above MaxUnitID"));
-  }
+  std::uint32_t id = max_unit_id;
+  std::string id_text;
+  do {
+    if (id == std::numeric_limits<std::uint32_t>::max()) {
+      return std::unexpected(OfdError::invalid_structure("no unit ID is left above MaxUnitID"));
+    }
+    id_text = std::to_string(++id);
+  } while (std::any_of(refs.begin(), refs.end(),
+                       [&](const PageRef& r) { return r.id == id_text; }));
   const std::size_t n = page_count();
   std::string base_loc;
   for (std::size_t k = n;; ++k) {
     base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
     if (!path_in_use(resolve_path(base_, base_loc))) break;
   }
-  ++max_unit_id;
+  max_unit_id = id;
+  added_ref_ids_.insert(id_text);
   PageRef ref;
-  ref.id = std::to_string(max_unit_id);
+  ref.id = id_text;
   ref.base_loc = base_loc;
-  ref.page_id = ref.id;
+  ref.page_id = id_text;
   page.path = resolve_path(base_, base_loc);
   page.base_loc = base_loc;
   page.state.page_index = static_cast<std::uint32_t>(n);

@@ -181,15 +181,18 @@ class LoadedDocument {
   //
   // Takes the page at `position` out of the document with its page
   // reference and its annotation index entry and list; later pages move up
-  // one place. Nothing, and no change, when `position` is not below the
-  // page count.
+  // one place. Removing a page `add_page` made whose reference ID is
+  // MaxUnitID lowers MaxUnitID by one again, so that undoing an add leaves
+  // Document.xml as it was. Nothing, and no change, when `position` is not
+  // below the page count.
   std::optional<RemovedPage> remove_page(std::size_t position);
 
   // LoadedDocument::insert_page()
   //
   // Puts back what `remove_page` took out, at its old position, with its
   // old reference, index entry and list. Undo is its only use: the document
-  // must be as it was right after the removal. Fails with "Invalid OFD
+  // must be as it was right after the removal. A page `add_page` made
+  // raises MaxUnitID to its reference ID again. Fails with "Invalid OFD
   // structure: " and changes nothing when the position is past the page
   // count or the page had annotations and the document no longer has an
   // annotation index.
@@ -198,8 +201,9 @@ class LoadedDocument {
   // LoadedDocument::add_page()
   //
   // Appends `page` (keeping its `id`) with a new page reference whose ID is
-  // MaxUnitID + 1 (MaxUnitID is raised to it) and whose content path is
-  // used by no entry of the package and by no page this document ever had.
+  // MaxUnitID + 1 (MaxUnitID is raised to it; an ID another page reference
+  // holds is passed over) and whose content path is used by no entry of the
+  // package and by no page this document ever had.
   // The page gets no annotation list. Fails with "Invalid OFD structure: "
   // only when MaxUnitID cannot be raised.
   Result<void> add_page(Page page);
@@ -258,6 +262,8 @@ class LoadedDocument {
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.
   std::set<std::string> claimed_paths_;
+  // Reference IDs of the pages `add_page` made.
+  std::set<std::string> added_ref_ids_;
 };
 
 }  // namespace tessaly::document

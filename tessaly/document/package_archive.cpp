@@ -14,18 +14,22 @@
 namespace tessaly::document {
 namespace {
 
+// The C.UTF-8 locale, made once: making it costs milliseconds, more than
+// opening a small package. It is never changed or freed.
+locale_t c_utf8_locale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return locale;
+}
+
 // libarchive converts entry names through the thread's locale; without a
 // UTF-8 locale it hands back no name at all for non-ASCII ones.
 class Utf8Locale {
  public:
-  Utf8Locale() : locale_(newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+  Utf8Locale() : locale_(c_utf8_locale()) {
     if (locale_ != static_cast<locale_t>(0)) previous_ = uselocale(locale_);
   }
   ~Utf8Locale() {
-    if (locale_ != static_cast<locale_t>(0)) {
-      uselocale(previous_);
-      freelocale(locale_);
-    }
+    if (locale_ != static_cast<locale_t>(0)) uselocale(previous_);
   }
   Utf8Locale(const Utf8Locale&) = delete;
   Utf8Locale& operator=(const Utf8Locale&) = delete;

@@ -13,8 +13,10 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // Pages with reference IDs 1, 9 and 8; `index` gives the annotation index
 // entries (PageID, FileLoc), none for no index.
-LoadedDocument load(const std::vector<std::pair<std::string, std::string>>& index = {}) {
+LoadedDocument load(const std::vector<std::pair<std::string, std::string>>& index = {},
+                    int max_unit_id = 20) {
   parts::DocumentParts d;
+  d.max_unit_id = max_unit_id;
   d.pages = {{"1", "Pages/Page_0/Content.xml"},
              {"9", "Pages/Page_1/Content.xml"},
              {"8", "Pages/Page_2/Content.xml"}};
@@ -96,6 +98,7 @@ TEST(PageChangesTest, InsertRefusesWhatCannotGoBack) {
 
 TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   LoadedDocument doc = load();
+  const DocumentRoot before = doc.document_root();
   ASSERT_TRUE(doc.add_page(Page::make("p-new", 210, 297)));
   const PageRef& ref = doc.document_root().page_refs.pages.back();
   EXPECT_EQ(ref.id, "21");
@@ -108,11 +111,39 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   EXPECT_EQ(doc.page_at(3)->path, "Doc_0/Pages/Page_3/Content.xml");
   EXPECT_EQ(doc.page_annotation_at(3), nullptr);
 
-  // A removed page's path is never handed out again.
+  // Removing it again leaves the document as it was; its path is never
+  // handed out again.
   auto removed = doc.remove_page(3);
   ASSERT_TRUE(removed);
+  EXPECT_EQ(doc.document_root(), before);
   ASSERT_TRUE(doc.add_page(Page::make("p-next", 210, 297)));
   EXPECT_EQ(doc.document_root().page_refs.pages.back().base_loc, "Pages/Page_4/Content.xml");
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "21");
+}
+
+// Undone in reverse order, adds leave MaxUnitID as it was.
+TEST(PageChangesTest, UndoingAddsInReverseOrderRestoresMaxUnitId) {
+  LoadedDocument doc = load();
+  const DocumentRoot before = doc.document_root();
+  ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));  // 21
+  ASSERT_TRUE(doc.add_page(Page::make("b", 210, 297)));  // 22
+  auto b = doc.remove_page(4);
+  auto a = doc.remove_page(3);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(doc.document_root(), before);
+  ASSERT_TRUE(doc.insert_page(*a));
+  ASSERT_TRUE(doc.insert_page(*b));  // redo
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
+  ASSERT_TRUE(doc.add_page(Page::make("c", 210, 297)));
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "23");
+}
+
+// A producer's MaxUnitID below its own page IDs: the new page passes over them.
+TEST(PageChangesTest, AddedPagesPassOverIdsInUse) {
+  LoadedDocument doc = load({}, 8);  // the pages are 1, 9 and 8
+  ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "10");
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 10u);
 }
 
 TEST(PageChangesTest, EnsuringAnnotationsCreatesTheIndexAndListThenTakesThemBack) {

@@ -124,14 +124,16 @@ struct LoadedDocument::Saver {
 
     const std::string empty_page = xml::to_xml(Page{}).value_or("");
     for (const Page& page : doc.pages()) {
-      if (doc.archive_.entries().contains(page.path)) {
+      const bool unread = doc.missing_page_paths_.contains(page.path);
+      if (!unread && doc.archive_.entries().contains(page.path)) {
         if (auto r = put(page, page.path); !r) return r;
         continue;
       }
       auto text = xml::to_xml(page);
       if (!text) return std::unexpected(std::move(text.error()));
-      // A page whose part was missing stays without one until it gets content.
-      if (doc.missing_page_paths_.contains(page.path) && *text == empty_page) continue;
+      // A page whose part could not be read keeps what the package had there
+      // (nothing, or bytes that are not UTF-8) until it gets content.
+      if (unread && *text == empty_page) continue;
       out[page.path] = OutputEntry{nullptr, std::move(*text)};
     }
 

@@ -177,6 +177,18 @@ TEST(SaveTest, InventsNothingForWhatWasMissing) {
   EXPECT_TRUE(saved.contains("Doc_0/Pages/Page_2/Content.xml"));
 }
 
+// A page part that is not UTF-8 opens as an empty page; its bytes stay.
+TEST(SaveTest, KeepsThePartOfAPageThatDidNotRead) {
+  Entries entries = package();
+  const std::string gbk = "<ofd:Page>\xC4\xE3\xBA\xC3</ofd:Page>";
+  for (auto& e : entries) {
+    if (e.first == "Doc_0/Pages/Page_1/Content.xml") e.second = gbk;
+  }
+  LoadedDocument doc = load(entries);
+  EXPECT_FALSE(doc.page_at(1)->content);
+  EXPECT_EQ(entries_of(save(doc)).at("Doc_0/Pages/Page_1/Content.xml"), gbk);
+}
+
 TEST(SaveTest, DropsTheEntriesOfRemovedPagesOnly) {
   LoadedDocument doc = load(package());
   ASSERT_TRUE(doc.remove_page(0));
@@ -194,30 +206,35 @@ TEST(SaveTest, DropsTheEntriesOfRemovedPagesOnly) {
   EXPECT_EQ(again->page_annotation_at(0)->annotations.size(), 2u);
 }
 
-// Add, delete, add: the second new page never takes the first one's part,
-// and putting the first back (undo) keeps both.
+// Add, delete, add: the second new page never takes the first one's part;
+// undoing both (in reverse order) brings the first back with its own.
 TEST(SaveTest, NewPagesNeverOverwriteAnotherPage) {
   LoadedDocument doc = load(package());
   ASSERT_TRUE(doc.add_page(Page::make("new-a", 210, 297)));
-  auto removed = doc.remove_page(3);
-  ASSERT_TRUE(removed);
+  auto removed_a = doc.remove_page(3);
+  ASSERT_TRUE(removed_a);
   ASSERT_TRUE(doc.add_page(Page::make("new-b", 100, 100)));
-  ASSERT_TRUE(doc.insert_page(std::move(*removed)));
   const auto& refs = doc.document_root().page_refs.pages;
-  ASSERT_EQ(refs.size(), 5u);
-  EXPECT_EQ(refs[3].id, "21");  // MaxUnitID 20, then 21 and 22
-  EXPECT_EQ(refs[4].id, "22");
-  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
-  EXPECT_NE(refs[3].base_loc, refs[4].base_loc);
-  EXPECT_EQ(refs[3].base_loc, "Pages/Page_3/Content.xml");
+  ASSERT_EQ(refs.size(), 4u);
+  EXPECT_EQ(removed_a->page_ref.base_loc, "Pages/Page_3/Content.xml");
+  EXPECT_EQ(refs[3].base_loc, "Pages/Page_4/Content.xml");
 
   Capture quiet;
   auto again = LoadedDocument::load(save(doc));
   ASSERT_TRUE(again) << again.error().display();
-  ASSERT_EQ(again->page_count(), 5u);
+  ASSERT_EQ(again->page_count(), 4u);
+  EXPECT_EQ(again->page_at(3)->area->boundary, "0 0 100 100");
+  EXPECT_FALSE(again->archive().entries().contains("Doc_0/Pages/Page_3/Content.xml"));
+
+  ASSERT_TRUE(doc.remove_page(3));
+  ASSERT_TRUE(doc.insert_page(std::move(*removed_a)));
+  again = LoadedDocument::load(save(doc));
+  ASSERT_TRUE(again) << again.error().display();
+  ASSERT_EQ(again->page_count(), 4u);
   EXPECT_EQ(again->page_at(3)->area->boundary, "0 0 210 297");
-  EXPECT_EQ(again->page_at(4)->area->boundary, "0 0 100 100");
-  EXPECT_EQ(again->page_at(0)->extract_text(), "zero");
+  EXPECT_EQ(again->document_root().page_refs.pages[3].id, "21");
+  EXPECT_EQ(again->document_root().common_data.max_unit_id, 21u);
+  EXPECT_FALSE(again->archive().entries().contains("Doc_0/Pages/Page_4/Content.xml"));
 }
 
 TEST(SaveTest, WritesTheAnnotationsCreatedForADocumentWithoutAny) {
