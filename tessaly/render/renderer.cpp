@@ -487,11 +487,16 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
       std::fill(mapped_by_glyph.begin() + t.code_position, mapped_by_glyph.begin() + end, true);
     }
   }
+  // A character the font cannot place is still the document's text: a
+  // browser draws it in a substitute face at its place. Only codes that name
+  // no character of their own (private use, the replacement character) need
+  // the glyph list, which a web page cannot use.
   const auto glyph_out_of_reach = [&](std::size_t position, char32_t c) {
     if (!check_glyphs || position >= mapped_by_glyph.size() || !mapped_by_glyph[position]) {
       return false;
     }
-    return !embedded || !char_map(*font).maps(c);
+    if (embedded && char_map(*font).maps(c)) return false;
+    return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000 || c == 0xFFFD;
   };
 
   // Each character at the code's X and Y moved by the advances before it;

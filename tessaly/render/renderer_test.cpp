@@ -241,14 +241,16 @@ TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
 }
 
 TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
+  // The first character is a private-use code that only the glyph mapping
+  // can place; the second is a character a substitute face can draw.
   Fixture f = one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\" Fill=\"true\" Stroke=\"false\">"
       "<ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"1 1\"><ofd:Segment>"
       "<ofd:Color Value=\"0 0 0\"/></ofd:Segment></ofd:AxialShd></ofd:FillColor>"
       "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
       "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"2\" Size=\"3\">"
-      "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" GlyphCount=\"1\"><ofd:Glyphs>7"
-      "</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X=\"0\" Y=\"3\" DeltaX=\"3\">AB"
+      "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>7 8"
+      "</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X=\"0\" Y=\"3\" DeltaX=\"3\">\uE001B"
       "</ofd:TextCode></ofd:TextObject>");
   f.public_res = "<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"Sub\"><ofd:FontFile>sub.cff"
                  "</ofd:FontFile></ofd:Font></ofd:Fonts>";
@@ -256,8 +258,8 @@ TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
   auto r = render(f);
   ASSERT_TRUE(r.page);
   EXPECT_FALSE(contains(r.body(), "<path"));
-  EXPECT_FALSE(contains(r.body(), ">A<"));
-  EXPECT_TRUE(contains(r.body(), ">B<"));  // not under the glyph mapping
+  EXPECT_FALSE(contains(r.body(), "\uE001"));
+  EXPECT_TRUE(contains(r.body(), ">B<"));  // drawn in a substitute face
   EXPECT_EQ(r.err,
             "Not drawn: object 3 on page 0: shading or pattern paint\n"
             "Not drawn: object 4 on page 0: characters only the font's glyph mapping can place\n");
