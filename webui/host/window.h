@@ -28,6 +28,13 @@
 //   resource, script markup is off, and the web view's own context menu never
 //   opens. The web content runs in WebKit's sandbox, with an ephemeral
 //   session (nothing is stored on disk).
+//
+// Testing a window (tests only; the product passes neither option): give
+// `WindowOptions::dialogs` a `testing::ScriptedDialogs` with queued answers
+// and `WindowOptions::observer` a `testing::Recorder`, drive the page with
+// `testing::PageDriver` (scripts, real clicks and keys, snapshots), and
+// register the test binary with `marlinde_add_window_test` (CMake), which runs
+// each test under xvfb-run. window_fixture.h puts these together.
 #pragma once
 
 #include <memory>
