@@ -1,0 +1,262 @@
+// The page side of the webui host: applies edit batches to the DOM and posts
+// DOM events back to native code. webui/edits.h and webui/events.h define both
+// formats; this file follows them.
+//
+// It runs as a user script in a script world of its own, so the page (which
+// may hold document markup) can neither call these functions nor post to the
+// message handler. Native code calls, in this world:
+//   webui.apply(json)        json: the JSON text of an array of edit batches, applied in order
+//   webui.fileInput()        the accept attribute of the last activated file input
+//   webui.filesChosen(tokens) the chosen files of that input, as native code names
+//                            them to the page (it turns them back into paths)
+'use strict';
+
+(() => {
+  const handler = window.webkit.messageHandlers.webui;
+
+  const nodes = new Map();          // id -> DOM node
+  const ids = new WeakMap();        // DOM node -> id
+  const rawNodes = new WeakMap();   // element -> the nodes its inner_html edit inserted
+  const listeners = new WeakMap();  // element -> Map(event type -> DOM listener)
+  const chosenFiles = new WeakMap(); // file input -> tokens of its current choice
+
+  // The app is mounted into the body (id 0), which starts empty (the page's
+  // markup leaves line breaks in it).
+  document.body.replaceChildren();
+  nodes.set(0, document.body);
+  ids.set(document.body, 0);
+
+  function node(id) {
+    const found = nodes.get(id);
+    if (found === undefined) throw new Error('unknown node id ' + id);
+    return found;
+  }
+
+  function element(id) {
+    const found = node(id);
+    if (!(found instanceof Element)) throw new Error('node ' + id + ' is not an element');
+    return found;
+  }
+
+  // A removed subtree loses every id below it, and its listeners with them.
+  function forget(top) {
+    const walker = document.createTreeWalker(top, NodeFilter.SHOW_ALL);
+    for (let current = top; current !== null; current = walker.nextNode()) {
+      const id = ids.get(current);
+      if (id !== undefined) {
+        nodes.delete(id);
+        ids.delete(current);
+      }
+      const own = listeners.get(current);
+      if (own !== undefined) {
+        for (const [type, listener] of own) current.removeEventListener(type, listener);
+        listeners.delete(current);
+      }
+    }
+  }
+
+  // ---- events --------------------------------------------------------------
+
+  function isFileInput(target) {
+    return target instanceof HTMLInputElement && target.type === 'file';
+  }
+
+  // Every field of events.h, with 0, false, "" or [] where the event has none.
+  function eventData(event, listening) {
+    const data = {
+      elementX: 0, elementY: 0, clientX: 0, clientY: 0, button: 0, buttons: 0,
+      ctrlKey: event.ctrlKey === true, shiftKey: event.shiftKey === true,
+      altKey: event.altKey === true, metaKey: event.metaKey === true,
+      key: '', value: '', files: [],
+    };
+    if (event instanceof MouseEvent) {
+      const box = listening.getBoundingClientRect();
+      data.clientX = event.clientX;
+      data.clientY = event.clientY;
+      data.elementX = event.clientX - box.left;
+      data.elementY = event.clientY - box.top;
+      data.button = event.button;
+      data.buttons = event.buttons;
+    }
+    if (event instanceof KeyboardEvent) data.key = event.key;
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
+        target instanceof HTMLTextAreaElement) {
+      data.value = target.value;
+    }
+    if (isFileInput(target)) data.files = (chosenFiles.get(target) || []).slice();
+    return data;
+  }
+
+  // false: never; true: always; else some object whose fields all equal the data's.
+  function matches(rule, data) {
+    if (rule === true) return true;
+    if (!Array.isArray(rule)) return false;
+    return rule.some((fields) => Object.keys(fields).every((name) => data[name] === fields[name]));
+  }
+
+  function listen(edit) {
+    const target = element(edit.id);
+    let own = listeners.get(target);
+    if (own === undefined) {
+      own = new Map();
+      listeners.set(target, own);
+    }
+    const previous = own.get(edit.event);
+    if (previous !== undefined) target.removeEventListener(edit.event, previous);
+    const listener = (event) => {
+      const data = eventData(event, target);
+      // Decided here and now: the native handler runs after dispatch has ended.
+      if (matches(edit.prevent, data)) event.preventDefault();
+      if (matches(edit.stop, data)) event.stopPropagation();
+      handler.postMessage(JSON.stringify({listener: edit.listener, type: event.type, data}));
+    };
+    own.set(edit.event, listener);
+    target.addEventListener(edit.event, listener);
+  }
+
+  function unlisten(edit) {
+    const target = element(edit.id);
+    const own = listeners.get(target);
+    const previous = own === undefined ? undefined : own.get(edit.event);
+    if (previous === undefined) return;
+    target.removeEventListener(edit.event, previous);
+    own.delete(edit.event);
+  }
+
+  // ---- file inputs ---------------------------------------------------------
+  // The page never sees native paths: native code hands over one token per
+  // chosen file just before it answers the chooser; they go to the input
+  // whose activation opened it, at its first input or change event, and come
+  // back in the events' files.
+
+  let activeFileInput = null;
+  let pendingTokens = null;
+
+  window.addEventListener('click', (event) => {
+    if (isFileInput(event.target)) activeFileInput = event.target;
+  }, true);
+
+  for (const type of ['input', 'change']) {
+    window.addEventListener(type, (event) => {
+      if (pendingTokens !== null && isFileInput(event.target)) {
+        chosenFiles.set(event.target, pendingTokens);
+        pendingTokens = null;
+      }
+    }, true);
+  }
+
+  function fileInput() {
+    return activeFileInput === null ? '' : activeFileInput.accept;
+  }
+
+  function filesChosen(tokens) {
+    pendingTokens = tokens.slice();
+    // The engine reports a choice only when it differs from the input's
+    // current one; emptied first, choosing the same file again still counts.
+    if (activeFileInput !== null) activeFileInput.value = '';
+  }
+
+  // ---- edits ---------------------------------------------------------------
+
+  function firstManagedChild(parent) {
+    for (const child of parent.childNodes) {
+      if (ids.has(child)) return child;
+    }
+    return null;
+  }
+
+  function setInnerHtml(edit) {
+    const target = element(edit.id);
+    const previous = rawNodes.get(target);
+    if (previous !== undefined) {
+      for (const raw of previous) raw.remove();
+      rawNodes.delete(target);
+    }
+    if (edit.html === '') return;
+    const template = document.createElement('template');
+    template.innerHTML = edit.html;
+    const fresh = Array.from(template.content.childNodes);
+    target.insertBefore(template.content, firstManagedChild(target));
+    rawNodes.set(target, fresh);
+  }
+
+  function insert(edit, inserted) {
+    const parent = node(edit.parent);
+    const child = node(edit.id);
+    const before = edit.before === null ? null : node(edit.before);
+    if (before !== null && before.parentNode !== parent) {
+      throw new Error('node ' + edit.before + ' is not a child of ' + edit.parent);
+    }
+    parent.insertBefore(child, before);
+    inserted.push(child);
+  }
+
+  const operations = {
+    create(edit) {
+      const created = document.createElement(edit.tag);
+      nodes.set(edit.id, created);
+      ids.set(created, edit.id);
+    },
+    text(edit) {
+      const created = document.createTextNode(edit.text);
+      nodes.set(edit.id, created);
+      ids.set(created, edit.id);
+    },
+    set_attr(edit) { element(edit.id).setAttribute(edit.name, edit.value); },
+    remove_attr(edit) { element(edit.id).removeAttribute(edit.name); },
+    set_prop(edit) {
+      const target = element(edit.id);
+      // Assigning an equal value would still move a text field's caret.
+      if (target[edit.name] !== edit.value) target[edit.name] = edit.value;
+    },
+    set_text(edit) {
+      const target = node(edit.id);
+      if (!(target instanceof Text)) throw new Error('node ' + edit.id + ' is not a text node');
+      target.data = edit.text;
+    },
+    inner_html: setInnerHtml,
+    insert,
+    remove(edit) {
+      const target = node(edit.id);
+      target.remove();
+      forget(target);
+    },
+    listen,
+    unlisten,
+  };
+
+  function autofocusAfter(inserted) {
+    for (const top of inserted) {
+      if (!(top instanceof Element) || !top.isConnected) continue;
+      const wanted = top.hasAttribute('autofocus') ? top : top.querySelector('[autofocus]');
+      if (wanted !== null) {
+        wanted.focus();
+        return;
+      }
+    }
+  }
+
+  function applyBatch(edits) {
+    const inserted = [];
+    for (let i = 0; i < edits.length; ++i) {
+      const edit = edits[i];
+      const operation = Object.hasOwn(operations, edit.op) ? operations[edit.op] : undefined;
+      if (operation === undefined) throw new Error('edit ' + i + ': unknown op ' + edit.op);
+      try {
+        operation(edit, inserted);
+      } catch (error) {
+        throw new Error('edit ' + i + ' (' + edit.op + '): ' + error.message);
+      }
+    }
+    autofocusAfter(inserted);
+  }
+
+  function apply(json) {
+    const batches = JSON.parse(json);
+    for (const edits of batches) applyBatch(edits);
+    return batches.length;
+  }
+
+  globalThis.webui = Object.freeze({apply, fileInput, filesChosen});
+})();

@@ -1,0 +1,238 @@
+// The bridge script in a real web view: the edit applier on every edit kind,
+// and events back to native code with their data and rules.
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "webui/host/window_fixture.h"
+
+namespace webui::host {
+namespace {
+
+using Json = nlohmann::json;
+
+class BridgeTest : public WindowTest {
+ protected:
+  void SetUp() override { open(); }
+
+  // Applies batches through the bridge exactly as the window does.
+  Json apply(const std::vector<Json>& batches) {
+    return eval("return webui.apply(" + Json(Json(batches).dump()).dump() + ");");
+  }
+  std::string body_html() { return eval("return document.body.innerHTML;").get<std::string>(); }
+};
+
+TEST_F(BridgeTest, AppliesBatchesInOrder) {
+  apply({Json::parse(R"([
+    {"op":"create","id":1,"tag":"ul"},
+    {"op":"set_attr","id":1,"name":"class","value":"list"},
+    {"op":"create","id":2,"tag":"li"},
+    {"op":"text","id":3,"text":"a < b"},
+    {"op":"insert","parent":2,"id":3,"before":null},
+    {"op":"insert","parent":1,"id":2,"before":null},
+    {"op":"create","id":4,"tag":"li"},
+    {"op":"text","id":5,"text":"second"},
+    {"op":"insert","parent":4,"id":5,"before":null},
+    {"op":"insert","parent":1,"id":4,"before":null},
+    {"op":"insert","parent":0,"id":1,"before":null}
+  ])")});
+  EXPECT_EQ(body_html(), "<ul class=\"list\"><li>a &lt; b</li><li>second</li></ul>");
+
+  // Two batches in one send: move, retext, attributes.
+  apply({Json::parse(R"([{"op":"insert","parent":1,"id":4,"before":2}])"),
+         Json::parse(R"([
+    {"op":"set_text","id":3,"text":"first"},
+    {"op":"set_attr","id":4,"name":"hidden","value":""},
+    {"op":"remove_attr","id":1,"name":"class"}
+  ])")});
+  EXPECT_EQ(body_html(), "<ul><li hidden=\"\">second</li><li>first</li></ul>");
+
+  // Removing a subtree forgets every id in it.
+  apply({Json::parse(R"([{"op":"remove","id":2}])")});
+  EXPECT_EQ(body_html(), "<ul><li hidden=\"\">second</li></ul>");
+  const auto stale = page_->eval(R"(return webui.apply('[[{"op":"set_text","id":3,"text":"x"}]]');)");
+  ASSERT_FALSE(stale.has_value());
+  EXPECT_THAT(stale.error(), ::testing::HasSubstr("unknown node id 3"));
+  const auto misplaced = page_->eval(R"(return webui.apply('[[{"op":"insert","parent":0,"id":5,"before":4}]]');)");
+  ASSERT_FALSE(misplaced.has_value());
+  EXPECT_THAT(misplaced.error(), ::testing::HasSubstr("not a child"));
+}
+
+TEST_F(BridgeTest, InnerHtmlReplacesOnlyItsOwnNodes) {
+  apply({Json::parse(R"([
+    {"op":"create","id":1,"tag":"div"},
+    {"op":"create","id":2,"tag":"p"},
+    {"op":"insert","parent":1,"id":2,"before":null},
+    {"op":"inner_html","id":1,"html":"<svg width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg><b>raw</b>"},
+    {"op":"insert","parent":0,"id":1,"before":null}
+  ])")});
+  EXPECT_EQ(body_html(),
+            "<div><svg width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"></rect></svg><b>raw</b><p></p></div>");
+  EXPECT_EQ(eval("return document.querySelector('rect').namespaceURI;"), "http://www.w3.org/2000/svg");
+
+  apply({Json::parse(R"([{"op":"inner_html","id":1,"html":"<i>new</i>"}])")});
+  EXPECT_EQ(body_html(), "<div><i>new</i><p></p></div>");
+  apply({Json::parse(R"([{"op":"inner_html","id":1,"html":""}])")});
+  EXPECT_EQ(body_html(), "<div><p></p></div>");
+
+  // Markup scripts never run: no script element, no handler attribute.
+  apply({Json::parse(R"([{"op":"inner_html","id":2,
+    "html":"<img src=\"data:,\" onerror=\"document.title='ran'\"><script>document.title='ran'</script>"}])")});
+  EXPECT_FALSE(wait_for("return document.title === 'ran';", std::chrono::milliseconds(300)));
+}
+
+TEST_F(BridgeTest, LivePropertiesAndAutofocus) {
+  apply({Json::parse(R"([
+    {"op":"create","id":1,"tag":"input"},
+    {"op":"set_prop","id":1,"name":"value","value":"hello"},
+    {"op":"create","id":2,"tag":"input"},
+    {"op":"set_attr","id":2,"name":"type","value":"checkbox"},
+    {"op":"set_prop","id":2,"name":"checked","value":true},
+    {"op":"create","id":3,"tag":"div"},
+    {"op":"create","id":4,"tag":"input"},
+    {"op":"set_attr","id":4,"name":"autofocus","value":""},
+    {"op":"insert","parent":3,"id":4,"before":null},
+    {"op":"insert","parent":0,"id":1,"before":null},
+    {"op":"insert","parent":0,"id":2,"before":null},
+    {"op":"insert","parent":0,"id":3,"before":null}
+  ])")});
+  EXPECT_EQ(eval("const [a, b] = document.querySelectorAll('input');"
+                 "return [a.value, b.checked, document.activeElement === document.querySelectorAll('input')[2]];"),
+            Json::parse(R"(["hello", true, true])"));
+
+  // An equal value is not assigned again, so the caret stays where it is.
+  eval("const a = document.querySelector('input'); a.focus(); a.setSelectionRange(2, 2);");
+  apply({Json::parse(R"([{"op":"set_prop","id":1,"name":"value","value":"hello"}])")});
+  EXPECT_EQ(eval("return document.querySelector('input').selectionStart;"), 2);
+  apply({Json::parse(R"([{"op":"set_prop","id":1,"name":"value","value":"hello world"},
+                         {"op":"set_prop","id":2,"name":"checked","value":false}])")});
+  EXPECT_EQ(eval("const [a, b] = document.querySelectorAll('input'); return [a.value, b.checked];"),
+            Json::parse(R"(["hello world", false])"));
+}
+
+// Events: a box at a known place, inside an outer box; real pointer and
+// keyboard input through the toolkit.
+class BridgeEventTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    apply({Json::parse(R"([
+      {"op":"create","id":1,"tag":"div"},
+      {"op":"set_attr","id":1,"name":"style","value":"position:absolute; left:0; top:0; width:600px; height:400px"},
+      {"op":"create","id":2,"tag":"div"},
+      {"op":"set_attr","id":2,"name":"id","value":"inner"},
+      {"op":"set_attr","id":2,"name":"style","value":"position:absolute; left:100px; top:50px; width:200px; height:100px"},
+      {"op":"insert","parent":1,"id":2,"before":null},
+      {"op":"create","id":3,"tag":"input"},
+      {"op":"set_attr","id":3,"name":"style","value":"position:absolute; left:10px; top:300px; width:200px"},
+      {"op":"insert","parent":1,"id":3,"before":null},
+      {"op":"create","id":4,"tag":"input"},
+      {"op":"set_attr","id":4,"name":"type","value":"checkbox"},
+      {"op":"set_attr","id":4,"name":"style","value":"position:absolute; left:400px; top:300px"},
+      {"op":"insert","parent":1,"id":4,"before":null},
+      {"op":"insert","parent":0,"id":1,"before":null}
+    ])")});
+  }
+
+  // The messages posted since the last call, parsed.
+  std::vector<Json> take_messages(std::size_t at_least) {
+    testing::run_until([&] { return recorder_.messages.size() >= at_least; }, std::chrono::seconds(5));
+    testing::run_for(std::chrono::milliseconds(100));  // and nothing more after them
+    std::vector<Json> parsed;
+    for (const std::string& message : recorder_.messages) parsed.push_back(Json::parse(message));
+    recorder_.messages.clear();
+    return parsed;
+  }
+};
+
+TEST_F(BridgeEventTest, MouseDataIsRelativeToTheListeningElement) {
+  apply({Json::parse(R"([
+    {"op":"listen","id":2,"event":"mousedown","listener":7,"prevent":false,"stop":false},
+    {"op":"listen","id":1,"event":"mousedown","listener":8,"prevent":false,"stop":false}
+  ])")});
+  page_->click_at(130, 70, 3, GDK_CONTROL_MASK);
+  const auto messages = take_messages(2);
+  ASSERT_EQ(messages.size(), 2u);
+  const Json& inner = messages[0];
+  EXPECT_EQ(inner["listener"], 7);
+  EXPECT_EQ(inner["type"], "mousedown");
+  EXPECT_EQ(inner["data"], Json::parse(R"({"elementX":30,"elementY":20,"clientX":130,"clientY":70,
+      "button":2,"buttons":2,"ctrlKey":true,"shiftKey":false,"altKey":false,"metaKey":false,
+      "key":"","value":"","files":[]})"));
+  EXPECT_EQ(messages[1]["listener"], 8);
+  EXPECT_EQ(messages[1]["data"]["elementX"], 130) << "the outer box's own coordinates";
+}
+
+TEST_F(BridgeEventTest, KeysValuesAndModifiers) {
+  apply({Json::parse(R"([
+    {"op":"listen","id":3,"event":"keydown","listener":1,"prevent":false,"stop":false},
+    {"op":"listen","id":3,"event":"input","listener":2,"prevent":false,"stop":false}
+  ])")});
+  ASSERT_TRUE(page_->click("input"));
+  page_->press_key(GDK_KEY_A, GDK_SHIFT_MASK);
+  page_->press_key(GDK_KEY_Escape);
+  const auto messages = take_messages(3);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0]["data"]["key"], "A");
+  EXPECT_EQ(messages[0]["data"]["shiftKey"], true);
+  EXPECT_EQ(messages[1]["type"], "input");
+  EXPECT_EQ(messages[1]["data"]["value"], "A");
+  EXPECT_EQ(messages[2]["data"]["key"], "Escape");
+  EXPECT_EQ(messages[2]["data"]["shiftKey"], false);
+  EXPECT_EQ(messages[2]["data"]["value"], "A") << "a form field's value comes with every event";
+}
+
+TEST_F(BridgeEventTest, RulesPreventAndStopInThePage) {
+  apply({Json::parse(R"([
+    {"op":"listen","id":3,"event":"keydown","listener":1,"prevent":[{"key":"a"},{"key":"b","ctrlKey":true}],"stop":false},
+    {"op":"listen","id":4,"event":"click","listener":2,"prevent":true,"stop":[{"shiftKey":true}]},
+    {"op":"listen","id":1,"event":"click","listener":3,"prevent":false,"stop":false}
+  ])")});
+  // Typed keys: "a" is prevented, "c" is typed; "b" only with ctrl is prevented.
+  ASSERT_TRUE(page_->click("input:not([type])"));
+  page_->press_key(GDK_KEY_a);
+  page_->press_key(GDK_KEY_c);
+  page_->press_key(GDK_KEY_b);
+  EXPECT_TRUE(wait_for("return document.querySelector('input').value === 'cb';"));
+
+  // The checkbox's default action (toggling) is prevented; propagation to
+  // the outer box stops only with shift held.
+  recorder_.messages.clear();
+  ASSERT_TRUE(page_->click("input[type=checkbox]"));
+  auto messages = take_messages(2);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["listener"], 2);
+  EXPECT_EQ(messages[1]["listener"], 3);
+  ASSERT_TRUE(page_->click("input[type=checkbox]", 1, GDK_SHIFT_MASK));
+  messages = take_messages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["listener"], 2);
+  EXPECT_EQ(eval("return document.querySelector('input[type=checkbox]').checked;"), false);
+}
+
+TEST_F(BridgeEventTest, ReplacedAndRemovedListenersPostNothing) {
+  apply({Json::parse(R"([
+    {"op":"listen","id":2,"event":"click","listener":1,"prevent":false,"stop":false},
+    {"op":"listen","id":2,"event":"click","listener":2,"prevent":false,"stop":false}
+  ])")});
+  page_->click_at(150, 100);
+  auto messages = take_messages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["listener"], 2) << "the second listen replaced the first";
+
+  apply({Json::parse(R"([{"op":"unlisten","id":2,"event":"click"}])")});
+  page_->click_at(150, 100);
+  EXPECT_TRUE(take_messages(0).empty());
+
+  // A removed element's listeners go with it, even if the element lived on.
+  apply({Json::parse(R"([{"op":"listen","id":2,"event":"click","listener":3,"prevent":false,"stop":false}])")});
+  eval("window.kept = document.getElementById('inner');");
+  apply({Json::parse(R"([{"op":"remove","id":2}])")});
+  eval("document.body.firstChild.appendChild(window.kept);");
+  page_->click_at(150, 100);
+  EXPECT_TRUE(take_messages(0).empty());
+}
+
+}  // namespace
+}  // namespace webui::host

@@ -1,0 +1,53 @@
+// File: desktop.h
+//
+// What the app's components and tasks may ask of the desktop, as a copyable
+// handle to put in a root context.
+//
+//   app.provide_root_context(window.desktop());
+//   ...
+//   webui::Task save(webui::host::Desktop desktop, AppState app) {
+//     const webui::host::SaveRequest request{.filter_name = "OFD 文件", .pattern = "*.ofd",
+//                                            .suggested_name = title + ".ofd"};
+//     std::optional<std::string> path = co_await desktop.save_dialog(request);
+//     if (!path) co_return;                       // cancelled
+//     ...
+//   }
+//
+// Name the request before `co_await`, as above: g++ 12 miscompiles a braced
+// argument with a destructor inside a co_await expression (the request
+// written into the call is freed wrongly and the program aborts).
+//
+// Headless component tests build one over scripted answers:
+// `Desktop(std::make_shared<webui::host::testing::ScriptedDialogs>())`.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "webui/host/dialogs.h"
+#include "webui/task.h"
+
+namespace webui::host {
+
+class Desktop {
+ public:
+  explicit Desktop(std::shared_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {}
+
+  // Desktop::save_dialog()
+  //
+  // Shows the save dialog (modal, without blocking the loop); the awaiting
+  // task continues with the chosen native path, or nothing when cancelled.
+  Future<std::optional<std::string>> save_dialog(SaveRequest request) const {
+    auto [future, completer] = make_future<std::optional<std::string>>();
+    dialogs_->choose_save_path(request, [completer](std::optional<std::string> path) {
+      completer.complete(std::move(path));
+    });
+    return future;
+  }
+
+ private:
+  std::shared_ptr<Dialogs> dialogs_;
+};
+
+}  // namespace webui::host

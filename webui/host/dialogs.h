@@ -1,0 +1,74 @@
+// File: dialogs.h
+//
+// The two file dialogs of the host, as an interface: the desktop answers them
+// with GTK's native choosers (native_dialogs.h), a test build with injected
+// answers (testing/scripted_dialogs.h).
+//
+//   class MyDialogs : public webui::host::Dialogs { ... };
+//   webui::host::Window window(loop, {.title = "Marlinde",
+//                                     .dialogs = std::make_shared<MyDialogs>()});
+//
+// Answers arrive through the callback on the UI thread, later or at once;
+// every request gets exactly one answer (a cancelled dialog answers nothing
+// chosen). Paths are native file names, byte for byte as the system gives
+// them (not necessarily UTF-8).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace webui::host {
+
+// OpenRequest
+//
+// A file input of the page asked for files.
+struct OpenRequest {
+  // The input's accept list, one entry per comma-separated item, trimmed and
+  // lower-cased: ".ofd" (a file name extension) or "image/png", "image/*"
+  // (media types). Empty: any file.
+  std::vector<std::string> accept{};
+  bool multiple = false;  // the input takes several files
+
+  bool operator==(const OpenRequest&) const = default;
+};
+
+// SaveRequest
+//
+// The app asked where to save.
+struct SaveRequest {
+  std::string filter_name{};     // shown for the one file-type filter, e.g. "OFD 文件"
+  std::string pattern{};         // the filter's file name pattern, e.g. "*.ofd"
+  std::string suggested_name{};  // the file name the dialog starts with
+
+  bool operator==(const SaveRequest&) const = default;
+};
+
+class Dialogs {
+ public:
+  using FilesChosen = std::function<void(std::vector<std::string> paths)>;
+  using PathChosen = std::function<void(std::optional<std::string> path)>;
+
+  virtual ~Dialogs() = default;
+
+  // Dialogs::choose_files()
+  //
+  // Asks for the files of a file input; an empty list when cancelled. With
+  // `multiple` false, at most one path.
+  virtual void choose_files(const OpenRequest& request, FilesChosen done) = 0;
+
+  // Dialogs::choose_save_path()
+  //
+  // Asks where to save; nothing when cancelled.
+  virtual void choose_save_path(const SaveRequest& request, PathChosen done) = 0;
+};
+
+// parse_accept()
+//
+// The entries of an accept attribute in the form of `OpenRequest::accept`;
+// empty items are dropped.
+std::vector<std::string> parse_accept(std::string_view accept);
+
+}  // namespace webui::host

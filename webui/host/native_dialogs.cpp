@@ -1,0 +1,125 @@
+#include "webui/host/native_dialogs.h"
+
+#include <cctype>
+#include <utility>
+
+#include <gtk/gtk.h>
+
+namespace webui::host {
+
+namespace {
+
+// One open dialog and what to do with its answer; freed after the answer.
+template <class Done>
+struct Pending {
+  GObjectPtr<GtkFileChooserNative> dialog;
+  Done done;
+};
+
+GtkFileChooserNative* new_chooser(GtkWindow* parent, GtkFileChooserAction action) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, parent, action, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  return dialog;
+}
+
+GtkFileFilter* accept_filter(const std::vector<std::string>& accept) {
+  GtkFileFilter* filter = gtk_file_filter_new();
+  std::string name;
+  for (const std::string& entry : accept) {
+    if (entry.starts_with('.')) {
+      gtk_file_filter_add_pattern(filter, extension_pattern(entry).c_str());
+    } else if (entry.find('/') != std::string::npos) {
+      gtk_file_filter_add_mime_type(filter, entry.c_str());
+    } else {
+      continue;  // not a valid accept entry
+    }
+    if (!name.empty()) name += ", ";
+    name += entry.starts_with('.') ? "*" + entry : entry;
+  }
+  gtk_file_filter_set_name(filter, name.c_str());
+  return filter;
+}
+
+std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
+  std::vector<std::string> paths;
+  GSList* names = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* item = names; item != nullptr; item = item->next) {
+    paths.emplace_back(static_cast<const char*>(item->data));
+  }
+  g_slist_free_full(names, g_free);
+  return paths;
+}
+
+}  // namespace
+
+std::string extension_pattern(std::string_view extension) {
+  std::string pattern = "*";
+  for (const char c : extension) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalpha(byte)) {
+      pattern += '[';
+      pattern += static_cast<char>(std::tolower(byte));
+      pattern += static_cast<char>(std::toupper(byte));
+      pattern += ']';
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
+NativeDialogs::NativeDialogs(GtkWindow* parent) : parent_(parent ? retain(parent) : nullptr) {}
+
+void NativeDialogs::choose_files(const OpenRequest& request, FilesChosen done) {
+  auto* pending = new Pending<FilesChosen>{
+      GObjectPtr<GtkFileChooserNative>(new_chooser(parent_.get(), GTK_FILE_CHOOSER_ACTION_OPEN)),
+      std::move(done)};
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(pending->dialog.get());
+  gtk_file_chooser_set_select_multiple(chooser, request.multiple);
+  if (GtkFileFilter* filter = accept_filter(request.accept); gtk_file_filter_get_name(filter)[0] != '\0') {
+    gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+  } else {
+    g_object_ref_sink(filter);
+    g_object_unref(filter);
+  }
+  g_signal_connect(pending->dialog.get(), "response",
+                   G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                     std::unique_ptr<Pending<FilesChosen>> answered(static_cast<Pending<FilesChosen>*>(data));
+                     std::vector<std::string> paths;
+                     if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
+                     if (!gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog)) && paths.size() > 1) {
+                       paths.resize(1);
+                     }
+                     answered->done(std::move(paths));
+                   }),
+                   pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending->dialog.get()));
+}
+
+void NativeDialogs::choose_save_path(const SaveRequest& request, PathChosen done) {
+  auto* pending = new Pending<PathChosen>{
+      GObjectPtr<GtkFileChooserNative>(new_chooser(parent_.get(), GTK_FILE_CHOOSER_ACTION_SAVE)),
+      std::move(done)};
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(pending->dialog.get());
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, request.filter_name.c_str());
+  gtk_file_filter_add_pattern(filter, request.pattern.c_str());
+  gtk_file_chooser_add_filter(chooser, filter);
+  gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
+  g_signal_connect(pending->dialog.get(), "response",
+                   G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                     std::unique_ptr<Pending<PathChosen>> answered(static_cast<Pending<PathChosen>*>(data));
+                     std::optional<std::string> path;
+                     if (response == GTK_RESPONSE_ACCEPT) {
+                       if (GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) {
+                         path.emplace(name.get());
+                       }
+                     }
+                     answered->done(std::move(path));
+                   }),
+                   pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending->dialog.get()));
+}
+
+}  // namespace webui::host

@@ -1,0 +1,27 @@
+#include "webui/host/testing/scripted_dialogs.h"
+
+#include <utility>
+
+namespace webui::host::testing {
+
+void ScriptedDialogs::choose_files(const OpenRequest& request, FilesChosen done) {
+  open_requests_.push_back(request);
+  std::vector<std::string> paths;
+  if (!open_answers_.empty()) {
+    paths = std::move(open_answers_.front());
+    open_answers_.pop_front();
+  }
+  done(std::move(paths));
+}
+
+void ScriptedDialogs::choose_save_path(const SaveRequest& request, PathChosen done) {
+  save_requests_.push_back(request);
+  std::optional<std::string> path;
+  if (!save_answers_.empty()) {
+    path = std::move(save_answers_.front());
+    save_answers_.pop_front();
+  }
+  done(std::move(path));
+}
+
+}  // namespace webui::host::testing

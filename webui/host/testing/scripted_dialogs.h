@@ -1,0 +1,44 @@
+// File: testing/scripted_dialogs.h
+//
+// Dialogs answered by the test instead of a user: answers are queued in
+// advance and given in order; each request is recorded.
+//
+//   auto dialogs = std::make_shared<ScriptedDialogs>();
+//   dialogs->answer_open({"/tmp/a.ofd"});
+//   Window window(loop, {.title = "t", .dialogs = dialogs});
+//   ... click the file input ...
+//   EXPECT_EQ(dialogs->open_requests().at(0).accept, std::vector<std::string>{".ofd"});
+//
+// A request with no answer queued is answered as cancelled. Answers are given
+// at once, inside the request. Needs no display: headless component tests
+// can use it through `Desktop`.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "webui/host/dialogs.h"
+
+namespace webui::host::testing {
+
+class ScriptedDialogs final : public Dialogs {
+ public:
+  void answer_open(std::vector<std::string> paths) { open_answers_.push_back(std::move(paths)); }
+  void answer_save(std::optional<std::string> path) { save_answers_.push_back(std::move(path)); }
+
+  const std::vector<OpenRequest>& open_requests() const { return open_requests_; }
+  const std::vector<SaveRequest>& save_requests() const { return save_requests_; }
+
+  void choose_files(const OpenRequest& request, FilesChosen done) override;
+  void choose_save_path(const SaveRequest& request, PathChosen done) override;
+
+ private:
+  std::deque<std::vector<std::string>> open_answers_;
+  std::deque<std::optional<std::string>> save_answers_;
+  std::vector<OpenRequest> open_requests_;
+  std::vector<SaveRequest> save_requests_;
+};
+
+}  // namespace webui::host::testing

@@ -1,0 +1,355 @@
+#include "webui/host/window.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "webui/fatal.h"
+#include "webui/host/gobject_ptr.h"
+#include "webui/host/native_dialogs.h"
+#include "webui/host/page_assets.h"
+
+namespace webui::host {
+
+namespace {
+
+using BridgeDone = std::function<void(JSCValue* result, const GError* error)>;
+
+bool cancelled(const GError* error) { return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
+
+// The single argument of a bridge call: the JSON text of an array of
+// `items`, each JSON text itself. (The engine passes plain values as
+// arguments, not lists.)
+GVariant* json_array_argument(const char* name, const std::vector<std::string>& items) {
+  std::string json = "[";
+  for (const std::string& item : items) {
+    if (json.size() > 1) json += ',';
+    json += item;
+  }
+  json += ']';
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, name, g_variant_new_string(json.c_str()));
+  return g_variant_dict_end(&arguments);
+}
+
+GObjectPtr<WebKitSettings> locked_down_settings() {
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  // Scripts only from the bridge (a user script): none from page markup.
+  webkit_settings_set_enable_javascript_markup(settings.get(), FALSE);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_enable_html5_local_storage(settings.get(), FALSE);
+  webkit_settings_set_enable_html5_database(settings.get(), FALSE);
+  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
+  webkit_settings_set_enable_webgl(settings.get(), FALSE);
+  webkit_settings_set_enable_webaudio(settings.get(), FALSE);
+  webkit_settings_set_enable_media(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  // Resource hints off. With preconnect on, the engine opens a connection to
+  // the host of a navigation before our policy refuses it; DNS prefetch and
+  // preload would reach out the same way.
+  constexpr std::string_view kHints[] = {"LinkPreconnect", "LinkPreconnectEarlyHints", "LinkDNSPrefetch",
+                                         "LinkPreload", "LinkPrefetch"};
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (std::ranges::find(kHints, std::string_view(webkit_feature_get_identifier(feature))) != std::end(kHints)) {
+      webkit_settings_set_feature_enabled(settings.get(), feature, FALSE);
+    }
+  }
+  webkit_feature_list_unref(features);
+  return settings;
+}
+
+}  // namespace
+
+struct Window::Core : std::enable_shared_from_this<Core> {
+  Core(Loop& ui_loop, WindowOptions options)
+      : loop(ui_loop), dialogs(std::move(options.dialogs)), observer(options.observer) {}
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+  ~Core();
+
+  void build(const WindowOptions& options);
+  void send_pending();
+  void call_bridge(const char* body, GVariant* arguments, BridgeDone done);
+  void answer_file_chooser(WebKitFileChooserRequest* request);
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer data);
+  static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
+  static void on_destroy(GtkWidget*, gpointer data);
+
+  Loop& loop;
+  std::shared_ptr<Dialogs> dialogs;
+  HostObserver* observer;
+  GtkWidget* window = nullptr;     // owned by GTK; null once destroyed
+  WebKitWebView* view = nullptr;   // inside `window`
+  GObjectPtr<WebKitUserContentManager> content;
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+  GMainLoop* running = nullptr;    // the loop of `run`, while it runs
+  bool loading_bootstrap = false;  // the bootstrap load is the one navigation allowed
+  bool page_loaded = false;        // batches wait until the bridge runs
+  std::vector<std::string> pending;
+  // Every path the file choosers answered; the page holds only their
+  // indices, so it can name no file the user did not choose, and a path
+  // need not be valid text to pass through it.
+  std::vector<std::string> chosen_paths;
+  std::unique_ptr<App> app;
+};
+
+void Window::Core::build(const WindowOptions& options) {
+  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
+  webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  content.reset(webkit_user_content_manager_new());
+  const std::string detailed = std::string("script-message-received::") + page::kMessageHandler;
+  g_signal_connect(content.get(), detailed.c_str(), G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content.get(), page::kMessageHandler,
+                                                                       page::kScriptWorld);
+  const std::string source(page::kBridgeScript);
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, page::kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), script);
+  webkit_user_script_unref(script);
+
+  const GObjectPtr<WebKitSettings> settings = locked_down_settings();
+  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                      content.get(), "settings", settings.get(), nullptr));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), this);
+
+  window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+  if (!dialogs) dialogs = std::make_shared<NativeDialogs>(GTK_WINDOW(window));
+
+  loading_bootstrap = true;
+  const std::string html(page::kBootstrapHtml);
+  webkit_web_view_load_html(view, html.c_str(), page::kBaseUri);
+}
+
+Window::Core::~Core() {
+  app.reset();
+  g_cancellable_cancel(cancellable.get());
+  g_signal_handlers_disconnect_by_data(content.get(), this);
+  if (window != nullptr) {
+    g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(window, this);
+    gtk_widget_destroy(window);
+  }
+}
+
+void Window::Core::call_bridge(const char* body, GVariant* arguments, BridgeDone done) {
+  if (view == nullptr) {
+    if (arguments != nullptr) g_variant_unref(g_variant_ref_sink(arguments));
+    return;
+  }
+  webkit_web_view_call_async_javascript_function(
+      view, body, -1, arguments, page::kScriptWorld, nullptr, cancellable.get(), AsyncCall::callback,
+      AsyncCall::make([done = std::move(done)](GObject* source, GAsyncResult* result) {
+        GError* raw_error = nullptr;
+        const GObjectPtr<JSCValue> value(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+        const GErrorPtr error(raw_error);
+        done(value.get(), error.get());
+      }));
+}
+
+void Window::Core::send_pending() {
+  if (!page_loaded || view == nullptr || pending.empty()) return;
+  GVariant* arguments = json_array_argument("batches", pending);
+  pending.clear();
+  call_bridge("return webui.apply(batches);", arguments,
+              [weak = weak_from_this()](JSCValue*, const GError* error) {
+                if (cancelled(error)) return;
+                const auto core = weak.lock();
+                if (!core) return;
+                const std::string failure = error != nullptr ? error->message : "";
+                if (core->observer != nullptr) core->observer->batch_applied(failure);
+                // The page no longer matches what the app rendered.
+                if (error != nullptr && error->domain == WEBKIT_JAVASCRIPT_ERROR) {
+                  fatal("an edit batch failed in the page: " + failure);
+                }
+              });
+}
+
+// The chooser is answered in three steps: ask the bridge for the input's
+// accept list (the engine passes on media types only, not extensions), ask
+// the dialogs, then hand the bridge a token per chosen path before the engine
+// fires the input's events.
+void Window::Core::answer_file_chooser(WebKitFileChooserRequest* raw_request) {
+  const std::shared_ptr<WebKitFileChooserRequest> request(
+      static_cast<WebKitFileChooserRequest*>(g_object_ref(raw_request)), g_object_unref);
+  const bool multiple = webkit_file_chooser_request_get_select_multiple(raw_request);
+  call_bridge("return webui.fileInput();", nullptr,
+              [weak = weak_from_this(), request, multiple](JSCValue* accept, const GError*) {
+                const auto core = weak.lock();
+                if (!core) return;  // the dropped request cancels the chooser
+                OpenRequest open{.multiple = multiple};
+                if (accept != nullptr && jsc_value_is_string(accept)) {
+                  const GCharPtr text(jsc_value_to_string(accept));
+                  open.accept = parse_accept(text.get());
+                }
+                core->dialogs->choose_files(open, [weak, request, multiple](std::vector<std::string> paths) {
+                  const auto alive = weak.lock();
+                  if (!alive) return;
+                  if (!multiple && paths.size() > 1) paths.resize(1);
+                  if (paths.empty()) {
+                    webkit_file_chooser_request_cancel(request.get());
+                    return;
+                  }
+                  std::vector<std::string> tokens;
+                  for (const std::string& path : paths) {
+                    tokens.push_back('"' + std::to_string(alive->chosen_paths.size()) + '"');
+                    alive->chosen_paths.push_back(path);
+                  }
+                  alive->call_bridge("webui.filesChosen(JSON.parse(tokens));",
+                                     json_array_argument("tokens", tokens),
+                                     [request, paths](JSCValue*, const GError* error) {
+                                       if (cancelled(error)) return;
+                                       std::vector<const char*> names;
+                                       for (const std::string& path : paths) names.push_back(path.c_str());
+                                       names.push_back(nullptr);
+                                       webkit_file_chooser_request_select_files(request.get(), names.data());
+                                     });
+                });
+              });
+}
+
+gboolean Window::Core::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                        gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  const char* uri = "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    uri = webkit_uri_request_get_uri(
+        webkit_response_policy_decision_get_request(WEBKIT_RESPONSE_POLICY_DECISION(decision)));
+  } else {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  }
+  if (uri == nullptr) uri = "";
+  const bool bootstrap = type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && core->loading_bootstrap &&
+                         std::string_view(uri) == page::kBaseUri;
+  if (bootstrap) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+    if (core->observer != nullptr) core->observer->navigation_refused(uri);
+  }
+  return TRUE;
+}
+
+void Window::Core::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) core->loading_bootstrap = false;
+  if (event == WEBKIT_LOAD_FINISHED && !core->page_loaded) {
+    core->page_loaded = true;
+    if (core->observer != nullptr) core->observer->page_loaded();
+    core->send_pending();
+  }
+}
+
+gboolean Window::Core::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                       gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  if (core->observer != nullptr) core->observer->context_menu_suppressed();
+  return TRUE;
+}
+
+gboolean Window::Core::on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
+  static_cast<Core*>(data)->answer_file_chooser(request);
+  return TRUE;
+}
+
+void Window::Core::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) fatal("the page posted a message that is not text");
+  const GCharPtr text(jsc_value_to_string(value));
+  if (core->observer != nullptr) core->observer->message_received(text.get());
+  if (!core->app) return;
+  auto message = parse_event_message(text.get());
+  if (!message) fatal("the page posted a malformed event message: " + message.error());
+  // The page's file entries are indices into the chosen paths.
+  std::vector<std::string> files;
+  for (const std::string& token : message->event.files) {
+    std::size_t index = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), index);
+    if (error == std::errc() && end == token.data() + token.size() && index < core->chosen_paths.size()) {
+      files.push_back(core->chosen_paths[index]);
+    }
+  }
+  message->event.files = std::move(files);
+  core->app->post_event(std::move(*message));
+}
+
+void Window::Core::on_destroy(GtkWidget*, gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  core->window = nullptr;
+  core->view = nullptr;
+  if (core->running != nullptr) g_main_loop_quit(core->running);
+}
+
+// ---- Window ---------------------------------------------------------------
+
+Window::Window(Loop& loop, WindowOptions options) : core_(std::make_shared<Core>(loop, options)) {
+  core_->build(options);
+}
+
+Window::~Window() = default;
+
+App& Window::mount(Node root) {
+  if (core_->app) fatal("the window already has an app");
+  Core* core = core_.get();
+  core->app = std::make_unique<App>(
+      core->loop,
+      [core](const std::string& batch) {
+        core->pending.push_back(batch);
+        core->send_pending();
+      },
+      std::move(root));
+  return *core->app;
+}
+
+void Window::show() {
+  if (core_->window != nullptr) gtk_widget_show_all(core_->window);
+}
+
+void Window::run() {
+  if (core_->window == nullptr) return;
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  core_->running = loop;
+  g_main_loop_run(loop);
+  core_->running = nullptr;
+  g_main_loop_unref(loop);
+}
+
+void Window::close() {
+  if (core_->window != nullptr) gtk_widget_destroy(core_->window);
+}
+
+Desktop Window::desktop() const { return Desktop(core_->dialogs); }
+
+GtkWindow* Window::gtk_window() const { return core_->window != nullptr ? GTK_WINDOW(core_->window) : nullptr; }
+
+WebKitWebView* Window::web_view() const { return core_->view; }
+
+}  // namespace webui::host
