@@ -45,9 +45,9 @@ Output capture(const std::function<void()>& run);
 
 // One page of a test package.
 struct PageSpec {
-  std::string content;                     // inner XML of <ofd:Content>
-  std::optional<std::string> area;         // the page's own PhysicalBox
-  std::optional<std::vector<std::string>> annotations;  // ids of its annotation file, if it has one
+  std::string content{};                                  // inner XML of <ofd:Content>
+  std::optional<std::string> area{};                      // the page's own PhysicalBox
+  std::optional<std::vector<std::string>> annotations{};  // ids of its annotation file, if it has one
 };
 
 // A one-document package. Page i has the reference ID 100 + i; the index,
