@@ -191,6 +191,9 @@ Result<PackageArchive> PackageArchive::open(std::span<const std::uint8_t> bytes)
   for (auto& e : raw_entries) {
     std::string key = normalize_path(e.name);
     if (!prefix.empty() && key.starts_with(prefix)) key.erase(0, prefix.size());
+    // A name that does not decode, or that names nothing ("a/.."), is no
+    // path any part can refer to, and no name a save could write back.
+    if (key.empty()) continue;
     result.entries_[key] = std::move(e.bytes);
   }
   for (const auto& [key, value] : result.entries_) {

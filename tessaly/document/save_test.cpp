@@ -258,6 +258,21 @@ TEST(SaveTest, WritesItsTrail) {
   EXPECT_TRUE(capture.err_lines().empty());
 }
 
+// An entry whose name does not decode is no part of the document: the page
+// it held is a page without content, and the save still writes the rest.
+TEST(SaveTest, SavesAPackageWithAnEntryWhoseNameDoesNotDecode) {
+  auto bytes = testing::make_zip(package());
+  testing::rename_entry(bytes, "Doc_0/Pages/Page_0/Content.xml",
+                        "Doc_\xD0\xD0\xAF\xA7ges/Page_0/Content.xml");
+  Capture quiet;
+  auto doc = LoadedDocument::load(bytes);
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_FALSE(doc->page_at(0)->content);
+  auto again = LoadedDocument::load(save(*doc));
+  ASSERT_TRUE(again) << again.error().display();
+  EXPECT_EQ(again->page_count(), 3u);
+}
+
 TEST(SaveTest, ReportsAStreamThatFails) {
   LoadedDocument doc = load(package());
   Capture quiet;
