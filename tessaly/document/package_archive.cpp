@@ -46,9 +46,11 @@ OfdError zip_error(archive* a, std::string_view fallback) {
 }
 
 // Names stored without the UTF-8 flag come from Chinese systems: GB18030.
+// Empty when `raw` is no GB18030 either: such a name is no UTF-8 key, and
+// a save would write it back as another name.
 std::string from_gb18030(std::string_view raw) {
   iconv_t cd = iconv_open("UTF-8", "GB18030");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(raw);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string out(raw.size() * 4 + 4, '\0');
   char* in = const_cast<char*>(raw.data());
   std::size_t in_left = raw.size();
@@ -56,7 +58,7 @@ std::string from_gb18030(std::string_view raw) {
   std::size_t out_left = out.size();
   const std::size_t done = iconv(cd, &in, &in_left, &dst, &out_left);
   iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) return std::string(raw);
+  if (done == static_cast<std::size_t>(-1)) return {};
   out.resize(out.size() - out_left);
   return out;
 }

@@ -23,7 +23,7 @@ std::vector<std::uint8_t> make_zip(const std::vector<std::pair<std::string, std:
 }
 
 void rename_entry(std::vector<std::uint8_t>& bytes, std::string_view name,
-                  std::string_view replacement) {
+                  std::string_view replacement, bool utf8) {
   // Signature kind, where the flags are and where the name starts: local
   // header, central directory.
   struct Header {
@@ -37,7 +37,12 @@ void rename_entry(std::vector<std::uint8_t>& bytes, std::string_view name,
           bytes[i + 3] == header.kind + 1 &&
           std::string(at, at + static_cast<long>(name.size())) == name) {
         std::copy(replacement.begin(), replacement.end(), at);
-        bytes[i + header.flags_at + 1] |= 0x08;  // bit 11: the name is UTF-8
+        // Bit 11 of the flags: the name is UTF-8.
+        if (utf8) {
+          bytes[i + header.flags_at + 1] |= 0x08;
+        } else {
+          bytes[i + header.flags_at + 1] &= static_cast<std::uint8_t>(~0x08);
+        }
       }
     }
   }

@@ -18,10 +18,10 @@ namespace tessaly::document::testing {
 std::vector<std::uint8_t> make_zip(const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Gives entry `name` of a package `make_zip` made the name `replacement`
-// (of the same length, any bytes), flagged as UTF-8, in its local header and
-// in the central directory.
+// (of the same length, any bytes), flagged as UTF-8 when `utf8` is true, in
+// its local header and in the central directory.
 void rename_entry(std::vector<std::uint8_t>& bytes, std::string_view name,
-                  std::string_view replacement);
+                  std::string_view replacement, bool utf8 = true);
 
 // The bytes of a file of the repository (tests run from its root).
 std::vector<std::uint8_t> read_file(const std::string& path);
