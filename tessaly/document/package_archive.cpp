@@ -50,9 +50,11 @@ OfdError zip_error(archive* a, std::string_view fallback) {
 }
 
 // Names stored without the UTF-8 flag come from Chinese systems: GB18030.
+// Empty when `raw` is no GB18030 either: such a name is no UTF-8 key, and
+// a save would write it back as another name.
 std::string from_gb18030(std::string_view raw) {
   iconv_t cd = iconv_open("UTF-8", "GB18030");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(raw);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string out(raw.size() * 4 + 4, '\0');
   char* in = const_cast<char*>(raw.data());
   std::size_t in_left = raw.size();
@@ -60,7 +62,7 @@ std::string from_gb18030(std::string_view raw) {
   std::size_t out_left = out.size();
   const std::size_t done = iconv(cd, &in, &in_left, &dst, &out_left);
   iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) return std::string(raw);
+  if (done == static_cast<std::size_t>(-1)) return {};
   out.resize(out.size() - out_left);
   return out;
 }
@@ -195,6 +197,9 @@ Result<PackageArchive> PackageArchive::open(std::span<const std::uint8_t> bytes)
   for (auto& e : raw_entries) {
     std::string key = normalize_path(e.name);
     if (!prefix.empty() && key.starts_with(prefix)) key.erase(0, prefix.size());
+    // A name that does not decode, or that names nothing ("a/.."), is no
+    // path any part can refer to, and no name a save could write back.
+    if (key.empty()) continue;
     result.entries_[key] = std::move(e.bytes);
   }
   for (const auto& [key, value] : result.entries_) {

@@ -57,7 +57,8 @@ class PackageArchive {
   // decoding error: …" when it is not valid UTF-8.
   Result<std::string> read_text(std::string_view path) const;
 
-  // Every entry, keyed by normalised path.
+  // Every entry, keyed by normalised path. An entry whose name does not
+  // decode, or normalises to nothing ("a/.."), is left out.
   const std::unordered_map<std::string, SharedBytes>& entries() const { return entries_; }
 
  private:

@@ -117,6 +117,27 @@ TEST(PackageArchiveTest, RefusesAnEntryDeclaredLargerThanTheLimit) {
   EXPECT_NE(archive.error().display().find("limit"), std::string::npos) << archive.error().display();
 }
 
+// No path can name such an entry, and a save could not write its name.
+TEST(PackageArchiveTest, LeavesOutEntriesWhoseNameDoesNotDecodeOrNamesNothing) {
+  auto bytes = testing::make_zip({{"OFD.xml", "ofd"},
+                                  {"Doc_0/Res/Pages.bin", "bad"},
+                                  {"Doc_0/Res/Other.bin", "bad"},
+                                  {"Doc_0/Res/Gb.bin", "good"},
+                                  {"Doc_0/..", "none"},
+                                  {"a.xml", "a"}});
+  // Flagged as UTF-8 but no UTF-8; unflagged and no GB18030 either; and a
+  // GB18030 name, which decodes.
+  testing::rename_entry(bytes, "Doc_0/Res/Pages.bin", "Doc_0/Res/\xD0\xD0\xAF\xA7s.bin");
+  testing::rename_entry(bytes, "Doc_0/Res/Other.bin", "Doc_0/Res/Oth\xFFr.bin", false);
+  testing::rename_entry(bytes, "Doc_0/Res/Gb.bin", "Doc_0/Res/\xD0\xD0.bin", false);
+  auto archive = PackageArchive::open(bytes);
+  ASSERT_TRUE(archive) << archive.error().display();
+  std::vector<std::string> keys;
+  for (const auto& [key, entry] : archive->entries()) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"Doc_0/Res/\u884C.bin", "OFD.xml", "a.xml"}));
+}
+
 TEST(PackageArchiveTest, ReadTextRefusesWhatIsNotUtf8) {
   auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ok"}, {"gbk.xml", "\xC4\xE3\xBA\xC3"}}));
   ASSERT_TRUE(archive);

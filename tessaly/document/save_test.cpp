@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/document/round_trip.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/capture.h"
 #include "tessaly/document/testdata/parts.h"
@@ -273,6 +274,25 @@ TEST(SaveTest, WritesItsTrail) {
                           [](const std::string& l) { return l.starts_with("Writing file: "); }),
             static_cast<long>(package().size()));
   EXPECT_TRUE(capture.err_lines().empty());
+}
+
+// An entry whose name does not decode is no part of the document: the page
+// it held is a page without content, and the save writes the rest, which
+// opens again as the same document.
+TEST(SaveTest, SavesAPackageWithEntriesWhoseNameDoesNotDecode) {
+  auto bytes = testing::make_zip(package());
+  testing::rename_entry(bytes, "Doc_0/Pages/Page_0/Content.xml",
+                        "Doc_\xD0\xD0\xAF\xA7ges/Page_0/Content.xml");
+  testing::rename_entry(bytes, "Doc_0/Pages/Page_1/Content.xml",
+                        "Doc_0/Pages/Page_1/Cont\xFFnt.xml", false);
+  Capture quiet;
+  auto doc = LoadedDocument::load(bytes);
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_FALSE(doc->page_at(0)->content);
+  EXPECT_FALSE(doc->page_at(1)->content);
+  auto again = LoadedDocument::load(save(*doc));
+  ASSERT_TRUE(again) << again.error().display();
+  EXPECT_EQ(round_trip_difference(*doc, *again), "");
 }
 
 TEST(SaveTest, ReportsAStreamThatFails) {

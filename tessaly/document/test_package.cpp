@@ -1,5 +1,6 @@
 #include "tessaly/document/test_package.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -19,6 +20,32 @@ std::vector<std::uint8_t> make_zip(const std::vector<std::pair<std::string, std:
   if (!write_zip(zip_entries, out)) return {};
   const std::string bytes = out.str();
   return {bytes.begin(), bytes.end()};
+}
+
+void rename_entry(std::vector<std::uint8_t>& bytes, std::string_view name,
+                  std::string_view replacement, bool utf8) {
+  // Signature kind, where the flags are and where the name starts: local
+  // header, central directory.
+  struct Header {
+    std::uint8_t kind;
+    std::size_t flags_at, name_at;
+  };
+  for (const Header header : {Header{3, 6, 30}, Header{1, 8, 46}}) {
+    for (std::size_t i = 0; i + header.name_at + name.size() <= bytes.size(); ++i) {
+      const auto at = bytes.begin() + static_cast<long>(i + header.name_at);
+      if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == header.kind &&
+          bytes[i + 3] == header.kind + 1 &&
+          std::string(at, at + static_cast<long>(name.size())) == name) {
+        std::copy(replacement.begin(), replacement.end(), at);
+        // Bit 11 of the flags: the name is UTF-8.
+        if (utf8) {
+          bytes[i + header.flags_at + 1] |= 0x08;
+        } else {
+          bytes[i + header.flags_at + 1] &= static_cast<std::uint8_t>(~0x08);
+        }
+      }
+    }
+  }
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace tessaly::document::testing {
 
 // The entries, in order, deflated into one ZIP archive.
 std::vector<std::uint8_t> make_zip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// Gives entry `name` of a package `make_zip` made the name `replacement`
+// (of the same length, any bytes), flagged as UTF-8 when `utf8` is true, in
+// its local header and in the central directory.
+void rename_entry(std::vector<std::uint8_t>& bytes, std::string_view name,
+                  std::string_view replacement, bool utf8 = true);
 
 // The bytes of a file of the repository (tests run from its root).
 std::vector<std::uint8_t> read_file(const std::string& path);

@@ -267,6 +267,12 @@ void Interpreter::arc_as_curves(double rx, double ry, double rotation, bool larg
   double delta = std::atan2((-yp - cyp) / ry, (-xp - cxp) / rx) - theta1;
   if (sweep && delta < 0) delta += 2 * std::numbers::pi;
   if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
+  // Points or radii too large for this arithmetic leave no angle to
+  // divide: the arc ends as a line, as for a zero radius.
+  if (!std::isfinite(delta)) {
+    line(x, y);
+    return;
+  }
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
   const double step = delta / pieces;
   const double t = 4.0 / 3.0 * std::tan(step / 4);

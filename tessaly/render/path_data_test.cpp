@@ -109,6 +109,19 @@ TEST(PathData, ArcsUnderUnevenScaleBecomeCurvesThatEndOnTheEndPoint) {
   EXPECT_NEAR(std::abs(path->segments[1].v[5]), 5, 1e-9);
 }
 
+// Curves are worked out in the arc's own space, where points near the top
+// of the double range overflow; the angle that leaves must not be divided.
+TEST(PathData, ArcsTooLargeToDivideEndAsLines) {
+  const Matrix uneven = Matrix::make(1, 0, 0, 3, 0, 0);
+  auto huge = interpret_path_data("M 0 0 A 1 2 0 0 0 1e300 0", uneven);
+  ASSERT_TRUE(huge);
+  ASSERT_EQ(huge->segments.size(), 2u);
+  EXPECT_EQ(huge->segments[1], (PathSegment{SegmentKind::Line, {1e300, 0}}));
+  auto infinite = interpret_path_data("M 0 0 A 1 2 0 0 0 inf 0 A 1 1 0 0 0 nan 1", uneven);
+  ASSERT_TRUE(infinite);
+  EXPECT_FALSE(infinite->all_finite());
+}
+
 TEST(PathData, ArcsUnderAMirrorFlipTheirSweep) {
   auto path = interpret_path_data("M 0 0 A 5 3 30 0 1 10 0", Matrix::make(1, 0, 0, -1, 0, 0));
   ASSERT_TRUE(path);

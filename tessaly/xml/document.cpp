@@ -128,6 +128,12 @@ std::string finish_part(std::string_view body) {
         declared = true;
       }
       i = end;
+    } else if (body.substr(name).starts_with("ofd:")) {
+      // A kept element whose name still starts with the prefix (read from
+      // "ofd:ofd:…") gets it once more: reading takes one off.
+      out.append(body.substr(i, name - i));
+      out += "ofd:";
+      i = name;
     }
   }
   return out;

@@ -190,6 +190,10 @@ void escape(std::string& out, std::string_view text, bool attribute) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
     switch (text[i]) {
+      case '\0':
+        // No XML text can hold U+0000, not even as a reference (a value read
+        // from JSON may): it is left out, so the part always reads back.
+        break;
       case '\r':
         entity = "&#13;";
         break;

@@ -74,6 +74,7 @@ std::expected<std::string, std::string> canonical_xml(Element element);
 //
 // Appends `text` with the five XML special characters escaped, and the
 // carriage return, which XML readers would otherwise turn into a line feed.
+// U+0000, which no XML text can hold, is left out.
 void escape_into(std::string& out, std::string_view text);
 
 // escape_text_keeping_edges_into()

@@ -333,6 +333,38 @@ TEST(EngineTest, BlanksAtTheEndsOfTrimmedTextSurviveWritingAndReading) {
   EXPECT_EQ(read("<R Version=\"1\"><Title>\n  &#32;a&amp;b  \n</Title></R>")->title, " a&b");
 }
 
+// Reading takes one prefix off every element name, so a kept element still
+// named with it must be written with it once more to read back the same.
+TEST(EngineTest, KeptElementsStillNamedWithThePrefixReadBackTheSame) {
+  auto root = read(R"(<R Version="1"><ofd:ofd:Odd><ofd:ofd:x/><ofd:Even/></ofd:ofd:Odd></R>)");
+  ASSERT_TRUE(root) << root.error().display();
+  ASSERT_EQ(root->extras.elements.size(), 1u);
+  EXPECT_EQ(root->extras.elements[0], "<ofd:Odd><ofd:x/><Even/></ofd:Odd>");
+  auto xml = to_xml(*root);
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<ofd:ofd:Odd><ofd:ofd:x/><ofd:Even/></ofd:ofd:Odd>"), std::string::npos)
+      << *xml;
+  auto back = read(*xml);
+  ASSERT_TRUE(back) << back.error().display();
+  EXPECT_EQ(back->extras, root->extras);
+  EXPECT_EQ(to_xml(*back).value(), *xml);
+}
+
+// A value that did not come from XML (JSON may give one) can hold U+0000,
+// which no XML text can: it is left out, and the part still reads.
+TEST(EngineTest, NulCharactersAreLeftOutSoThePartReads) {
+  Root root;
+  root.version = std::string("1\0 2", 4);
+  root.title = std::string("a\0b", 3);
+  auto xml = to_xml(root);
+  ASSERT_TRUE(xml);
+  EXPECT_EQ(xml->find('\0'), std::string::npos);
+  auto back = read(*xml);
+  ASSERT_TRUE(back) << back.error().display();
+  EXPECT_EQ(back->version, "1 2");
+  EXPECT_EQ(back->title, "ab");
+}
+
 TEST(EngineTest, DebugTextNamesEveryRow) {
   Root root;
   root.version = "1.0";

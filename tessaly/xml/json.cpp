@@ -48,7 +48,7 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return fail("binary values are not JSON"); }
   bool start_object(std::size_t) override { return open(Value::Kind::Object); }
   bool key(string_t& value) override {
-    stack_.back().object.emplace_back(std::move(value), Value{});
+    stack_.back().object.push_back(Member{std::move(value), Value{}});
     return true;
   }
   bool end_object() override { return close(); }
@@ -86,7 +86,7 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
     } else if (stack_.back().kind == Value::Kind::Array) {
       stack_.back().array.push_back(std::move(v));
     } else {
-      stack_.back().object.back().second = std::move(v);
+      stack_.back().object.back().value = std::move(v);
     }
     return true;
   }

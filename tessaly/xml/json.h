@@ -11,10 +11,11 @@
 #include <expected>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tessaly::xml::json {
+
+struct Member;
 
 struct Value {
   enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
@@ -26,7 +27,7 @@ struct Value {
   double floating = 0;
   std::string string;
   std::vector<Value> array;
-  std::vector<std::pair<std::string, Value>> object;
+  std::vector<Member> object;  // in text order, duplicates included
 
   bool is_number() const {
     return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Float;
@@ -35,6 +36,13 @@ struct Value {
   double as_double() const;
   // How the value is named in an "invalid type" message ("a string", "an integer", …).
   std::string describe() const;
+};
+
+// One key of an object and its value. A record rather than a pair: a pair
+// of an incomplete type inside its own type fails to compile with clang.
+struct Member {
+  std::string key;
+  Value value;
 };
 
 // parse()

@@ -158,9 +158,9 @@ template <class T>
 std::expected<T, std::string> read_object(const Value& value, Context& ctx) {
   T record{};
   std::uint64_t met = 0;
-  std::vector<const std::pair<std::string, Value>*> set_aside;
+  std::vector<const Member*> set_aside;
   for (const auto& entry : value.object) {
-    const std::string& key = entry.first;
+    const std::string& key = entry.key;
     std::expected<void, std::string> status;
     const bool matched = table::any<T>([&](auto index) {
       constexpr auto& f = TESSALY_ROW(T, index);
@@ -172,7 +172,7 @@ std::expected<T, std::string> read_object(const Value& value, Context& ctx) {
           status = std::unexpected(message::duplicate_field(key));
         } else {
           met |= std::uint64_t{1} << index;
-          status = read_row(f, record, entry.second, ctx);
+          status = read_row(f, record, entry.value, ctx);
         }
         return true;
       }
@@ -209,14 +209,14 @@ std::expected<T, std::string> read_object(const Value& value, Context& ctx) {
           if constexpr (table::kIsFlatten<decltype(g)>) {
             return false;
           } else {
-            if (g.name != entry->first) return false;
+            if (g.name != entry->key) return false;
             if (inner_met & (std::uint64_t{1} << index)) {
-              flat_status = std::unexpected(message::duplicate_field(entry->first));
-            } else if (entry->second.kind != Value::Kind::String) {
-              flat_status = std::unexpected(message::invalid_type(entry->second.describe(), "a string"));
+              flat_status = std::unexpected(message::duplicate_field(entry->key));
+            } else if (entry->value.kind != Value::Kind::String) {
+              flat_status = std::unexpected(message::invalid_type(entry->value.describe(), "a string"));
             } else {
               inner_met |= std::uint64_t{1} << index;
-              flat_status = read_row(g, inner, entry->second, ctx);
+              flat_status = read_row(g, inner, entry->value, ctx);
             }
             return true;
           }

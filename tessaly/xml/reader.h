@@ -66,7 +66,7 @@ std::expected<V, std::string> read_variant(std::size_t index, Element element, R
   using Variant = decltype(V::value);
   std::expected<V, std::string> result = std::unexpected(std::string());
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    ((I == index ? (result = [&]() -> std::expected<V, std::string> {
+    (void)((I == index ? (result = [&]() -> std::expected<V, std::string> {
         std::variant_alternative_t<I, Variant> alternative{};
         if (auto status = read_record(element, alternative, ctx); !status) {
           return std::unexpected(std::move(status.error()));

@@ -1,0 +1,10 @@
+// Fuzz target: any text read as OFD.xml, written and read back.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/xml_part.h"
+#include "tessaly/xml/ofd_binding.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return tessaly::fuzz::fuzz_xml_part<tessaly::OFDDocument>(data, size);
+}
