@@ -1,0 +1,102 @@
+// File: annotations.h
+//
+// Building new annotations: the property map `AppState::add_annotation`
+// reads, the numbered annotations of the annotation panel, and the panel's
+// add task.
+//
+//   AnnotationProps props{{std::string(props::kColor), "#FFFF00"}};
+//   app.add_annotation(props, tessaly::AnnotationType::Highlight);
+//
+//   tessaly::Annotation note = new_highlight_annotation(
+//       app, tessaly::AnnotationType::Text, "remark", "当前用户");    // id "annot_<n>"
+//   spawner.spawn(annot_panel::add_annotation_task(app, note, page, text, show_form));
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marlinde/state/app_state.h"
+#include "tessaly/content/annotation.h"
+#include "webui/signal.h"
+#include "webui/task.h"
+
+namespace marlinde::state {
+
+// The keys of the property map and what each gives when it is absent.
+namespace props {
+inline constexpr std::string_view kCreator = "creator";        // no creator
+inline constexpr std::string_view kRemark = "remark";          // no remark; a text appearance gets no text
+inline constexpr std::string_view kSubtype = "subtype";        // by kind (below)
+inline constexpr std::string_view kReadOnly = "read_only";     // false; true exactly for "true"
+inline constexpr std::string_view kNoRotate = "no_rotate";     // false; true exactly for "true"
+inline constexpr std::string_view kParameters = "parameters";  // JSON; empty when absent or unreadable
+inline constexpr std::string_view kAppearance = "appearance";  // JSON; none when unreadable
+inline constexpr std::string_view kBoundary = "boundary";      // "0 0 100 50"
+inline constexpr std::string_view kColor = "color";            // the object's own colour
+inline constexpr std::string_view kFontSize = "font_size";     // text position 4.250973768681
+}  // namespace props
+
+// How `AppState::add_annotation` builds the appearance when the map has no
+// "appearance":
+//   - Watermark, Highlight, Text: a text object with the box, "color" as
+//     fill colour and, with a "remark", one run of it at x 0 and y =
+//     "font_size" × 0.857651 (4.250973768681 without a readable number);
+//   - Strikeout, Underline: a stroked, unfilled path object with the box,
+//     "color" as stroke colour and the data "M 0 0 L <width> 0" (width the
+//     box's third number, 100 without one);
+//   - any other kind: no appearance.
+// The subtype, when the map gives none, is the kind's name for Watermark,
+// Highlight, Strikeout and Underline, else "Highlight".
+inline constexpr std::string_view kDefaultBoundary = "0 0 100 50";
+inline constexpr double kFontPositionFactor = 0.857651;
+inline constexpr double kDefaultFontPosition = 4.250973768681;
+inline constexpr double kDefaultLineWidth = 100;
+
+// next_annotation_id()
+//
+// The process-wide counter that numbers the annotations of
+// `new_highlight_annotation`: 0 when the program starts, only ever
+// increased.
+std::atomic<std::uint64_t>& next_annotation_id();
+
+// new_highlight_annotation()
+//
+// A new annotation of `kind`: id "annot_" and the next number of the
+// counter that no annotation of the open document uses as "annot_<n>"
+// (numbers in use are skipped, so reopening a saved document never
+// duplicates an id); subtype "Highlight" whatever the kind; `creator`;
+// no date; read-only false; `remark`; no parameters; no appearance.
+tessaly::Annotation new_highlight_annotation(const AppState& app, tessaly::AnnotationType kind,
+                                             std::string remark, std::optional<std::string> creator);
+
+namespace actions {
+
+// collect_boundary_numbers()
+//
+// The words of `text` (split at runs of Unicode white space) that read as
+// finite decimal numbers, in order; other words are skipped.
+std::vector<double> collect_boundary_numbers(std::string_view text);
+
+}  // namespace actions
+
+}  // namespace marlinde::state
+
+namespace marlinde::annot_panel {
+
+// add_annotation_task()
+//
+// Adds `annotation` to the page `page_index` as one step (without a
+// document it is dropped; a lock failure prints "无法锁定编辑器", a refusal
+// the editor's error, on stderr), then in every case empties
+// `new_annotation_text`, hides the add form and marks the document
+// modified.
+webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotation,
+                                std::size_t page_index, webui::Signal<std::string> new_annotation_text,
+                                webui::Signal<bool> show_add_form);
+
+}  // namespace marlinde::annot_panel

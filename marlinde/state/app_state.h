@@ -1,0 +1,188 @@
+// File: app_state.h
+//
+// The shared application state: four signals behind one copyable handle,
+// and every action that changes the document or the view through it.
+//
+//   webui::Node app_provider(webui::Scope& cx, const AppProviderProps& props) {
+//     webui::provide_context(cx, use_app_state(cx));   // the four signals, once
+//     return props.children;
+//   }
+//   ...
+//   const AppState app = webui::use_context<AppState>(cx);
+//   button.on("click", [app](const webui::Event&) { app.zoom_in(); });
+//   if (auto done = app.undo(); !done) std::cerr << done.error() << '\n';
+//
+// Every action runs on the UI thread and completes without waiting. An
+// action that has a result returns success or one error text:
+// "No editor available" when no document is open, "Lock error: " and the
+// lock's text when the editor's mutex fails, and otherwise the editor's own
+// error text. A successful edit sets `DocumentState::is_modified`, which the
+// page viewer answers by spawning `rerender_task` for the page it shows.
+//
+// Whenever the page list changes (adding or deleting a page, and undo or
+// redo of either) `DocumentState::pages` and `page_count` are rebuilt from
+// the document: a page still there keeps its view, a page new to the list
+// gets a view without SVG until it is rendered; `current_page` is kept
+// within the pages, and the editor's current page follows it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <span>
+#include <string>
+
+#include "marlinde/state/document_state.h"
+#include "marlinde/state/drag_state.h"
+#include "marlinde/state/edit_state.h"
+#include "marlinde/state/ui_state.h"
+#include "tessaly/content/annotation.h"
+#include "webui/scope.h"
+#include "webui/signal.h"
+
+namespace marlinde::state {
+
+// The result of an action: success or the error text to show or print.
+using ActionResult = std::expected<void, std::string>;
+
+// AnnotationProps
+//
+// The property map of `AppState::add_annotation`: text keys to text values
+// (its keys are in annotations.h). Keys it does not know are ignored.
+using AnnotationProps = std::map<std::string, std::string>;
+
+// AppState
+//
+// Copying it copies the four handles, never the values: every copy reaches
+// the same signals, which live as long as the component that made them
+// (`use_app_state`).
+struct AppState {
+  webui::Signal<DocumentState> document;
+  webui::Signal<UiState> ui;
+  webui::Signal<EditState> edit;
+  webui::Signal<DragState> drag;
+
+  bool operator==(const AppState&) const = default;
+
+  // ---- loading and rendering ------------------------------------------
+
+  // AppState::load_document()
+  //
+  // Opens the package `bytes`, renders every page and publishes the result
+  // in one write of `document` (title, one view per page, current page 0, a
+  // new editor, the page count, not modified), then in one write of `ui`
+  // sets zoom 100 and clears the selected object and annotation ids. On
+  // failure nothing is written: "Failed to parse OFD document: " and the
+  // library's error, or the first failing page's `render_page_svg` error.
+  ActionResult load_document(std::span<const std::uint8_t> bytes) const;
+
+  // AppState::rerender_page()
+  //
+  // Renders page `page_index` of the editor's document again and, when a
+  // view has that index, replaces it. The write of `document` wakes its
+  // readers on every path. Fails with "No editor available" or the render
+  // error.
+  ActionResult rerender_page(std::size_t page_index) const;
+
+  // ---- document actions -------------------------------------------------
+
+  // AppState::undo() / AppState::redo()
+  //
+  // One step of the history; with nothing to undo (redo) a success that
+  // still marks the document modified.
+  ActionResult undo() const;
+  ActionResult redo() const;
+
+  // False without a document or when the lock fails.
+  bool can_undo() const;
+  bool can_redo() const;
+
+  // AppState::go_to_page()
+  //
+  // Shows page `index` when there is one (the editor's current page
+  // follows, which clears the editor's selection); otherwise does nothing.
+  void go_to_page(std::size_t index) const;
+
+  // AppState::add_page()
+  //
+  // Appends a 210 by 297 mm page with the id "OFD_" + title + "_PAGE_" +
+  // the page count; its view has no SVG until it is rendered. The current
+  // page stays. Without a document, or when the editor refuses, nothing
+  // changes.
+  void add_page() const;
+
+  // AppState::delete_page()
+  //
+  // Deletes page `index` (nothing when there is no such view or the editor
+  // refuses); the current page is kept below the page count.
+  void delete_page(std::size_t index) const;
+
+  // AppState::save_to()
+  //
+  // Writes the document as a package at `path` ("Saving to " and the path,
+  // then "Document saved successfully. " and the path on stdout). The
+  // package goes into a new file in the target's folder that then replaces
+  // the target, so a failed save leaves what was at `path` untouched and
+  // removes its temporary file. Fails with "No editor available", the lock
+  // error, "I/O error: " and the system's text, or the library's error.
+  // Changes no state.
+  ActionResult save_to(const std::filesystem::path& path) const;
+
+  // Zoom: +25 up to 400, -25 down to 25, back to 100.
+  void zoom_in() const;
+  void zoom_out() const;
+  void reset_zoom() const;
+
+  void toggle_sidebar() const;
+  void toggle_annotation_panel() const;
+  // 0 becomes 1, anything else 0.
+  void toggle_theme() const;
+  void set_view_mode(std::uint8_t mode) const;
+  void set_tool(std::uint8_t tool) const;
+
+  // ---- selection and annotation actions ---------------------------------
+
+  // AppState::select_object() / AppState::select_annotation()
+  //
+  // Additive: removes every entry equal to `id` from the selected object
+  // (annotation) ids when it is there, else appends it. Not additive: the
+  // list becomes `id` alone. The editor then receives the whole list.
+  void select_object(const std::string& id, bool additive) const;
+  void select_annotation(const std::string& id, bool additive) const;
+
+  // Empties both id lists, and the editor's selection.
+  void clear_selection() const;
+
+  // AppState::delete_selected()
+  //
+  // Deletes the editor's selection on the current page (a failure is
+  // dropped), clears the selection and marks the document modified.
+  // Without a document does nothing.
+  void delete_selected() const;
+
+  // AppState::transform_selected()
+  //
+  // Moves the selected objects by (dx, dy) and resizes them by (dw, dh),
+  // millimetres, as one step.
+  ActionResult transform_selected(double dx, double dy, double dw, double dh) const;
+
+  // AppState::add_annotation()
+  //
+  // Builds an annotation of `kind` from `props` (annotations.h says
+  // how) with a new UUID as id and adds it to the current page as one
+  // step. Fails with "No editor available", "锁错误: " and the lock's text,
+  // or "添加批注失败: " and the editor's error.
+  ActionResult add_annotation(const AnnotationProps& props, tessaly::AnnotationType kind) const;
+};
+
+// use_app_state()
+//
+// Called by the provider at the root of the tree: creates the four signals
+// (an empty `DocumentState`, `UiState::make()`, tool 0, no gesture), owned
+// by the calling component, and returns their handle. The same signals at
+// every render.
+AppState use_app_state(webui::Scope& cx);
+
+}  // namespace marlinde::state

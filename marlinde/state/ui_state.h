@@ -1,0 +1,56 @@
+// File: ui_state.h
+//
+// The value of the ui signal: the selected ids, the language, the zoom and
+// the visibility of the panels.
+//
+//   auto ui = webui::use_signal(cx, UiState::make());   // Chinese, zoom 80
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marlinde::state {
+
+// Zoom limits and steps, in percent.
+inline constexpr double kZoomStart = 80;   // before any document is opened
+inline constexpr double kZoomReset = 100;  // after a load and on reset
+inline constexpr double kZoomStep = 25;
+inline constexpr double kZoomMin = 25;
+inline constexpr double kZoomMax = 400;
+
+// Theme codes: 1 is dark; 0 and 2 both look light.
+inline constexpr std::uint8_t kThemeLight = 0;
+inline constexpr std::uint8_t kThemeDark = 1;
+inline constexpr std::uint8_t kThemeStart = 2;
+
+// View mode codes (only the toolbar's layout buttons read them).
+inline constexpr std::uint8_t kViewSinglePage = 0;
+inline constexpr std::uint8_t kViewDoublePage = 1;
+inline constexpr std::uint8_t kViewThumbnails = 2;
+
+// UiState
+//
+// The default constructor gives the plain empty record; `make` the values a
+// run starts with.
+struct UiState {
+  std::vector<std::string> selected_annotation_ids;  // in selection order
+  std::vector<std::string> selected_object_ids;      // in selection order
+  std::string language;                              // exactly "zh" selects Chinese
+  double zoom = 0;                                   // percent
+  bool show_sidebar = false;
+  bool show_annotation_panel = false;
+  bool show_print_dialog = false;
+  std::uint8_t theme = 0;
+  std::uint8_t view_mode = 0;
+
+  // UiState::make()
+  //
+  // No selection, "zh", zoom 80, sidebar and annotation panel shown, no
+  // print dialog, theme 2, single page.
+  static UiState make();
+
+  friend bool operator==(const UiState&, const UiState&) = default;
+};
+
+}  // namespace marlinde::state
