@@ -1,0 +1,212 @@
+// Adding annotations: from a property map (the context menu) and as a
+// numbered highlight (the annotation panel).
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <set>
+#include <utility>
+
+#include "marlinde/state/annotations.h"
+#include "marlinde/state/editor_lock.h"
+#include "marlinde/state/messages.h"
+#include "tessaly/document/mod_date.h"
+#include "tessaly/types/number.h"
+#include "tessaly/types/uuid.h"
+
+namespace marlinde::state {
+namespace {
+
+using tessaly::AnnotationType;
+
+constexpr std::string_view kNumberedPrefix = "annot_";
+constexpr std::string_view kHighlightSubtype = "Highlight";
+
+std::optional<std::string> lookup(const AnnotationProps& props, std::string_view key) {
+  const auto found = props.find(std::string(key));
+  if (found == props.end()) return std::nullopt;
+  return found->second;
+}
+
+// A finite decimal number filling the whole text.
+std::optional<double> finite_number(std::string_view text) {
+  auto value = tessaly::text::parse_number(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return *value;
+}
+
+std::string default_subtype(AnnotationType kind) {
+  switch (kind) {
+    case AnnotationType::Watermark:
+    case AnnotationType::Highlight:
+    case AnnotationType::Strikeout:
+    case AnnotationType::Underline:
+      return std::string(tessaly::annotation_type_name(kind));
+    default:
+      return std::string(kHighlightSubtype);
+  }
+}
+
+std::optional<tessaly::Appearance> build_appearance(const AnnotationProps& props, AnnotationType kind) {
+  const std::string boundary = lookup(props, props::kBoundary).value_or(std::string(kDefaultBoundary));
+  const std::optional<std::string> color = lookup(props, props::kColor);
+  switch (kind) {
+    case AnnotationType::Watermark:
+    case AnnotationType::Highlight:
+    case AnnotationType::Text: {
+      tessaly::TextObject text = tessaly::TextObject::make();
+      text.boundary = boundary;
+      if (color) text.fill_color = tessaly::ColorValue{.value = *color};
+      if (std::optional<std::string> remark = lookup(props, props::kRemark)) {
+        const std::optional<std::string> size_text = lookup(props, props::kFontSize);
+        const std::optional<double> size = size_text ? finite_number(*size_text) : std::nullopt;
+        tessaly::TextCode run;
+        run.text = std::move(*remark);
+        run.x = 0.0;
+        run.y = size ? *size * kFontPositionFactor : kDefaultFontPosition;
+        text.text_codes.push_back(std::move(run));
+      }
+      tessaly::Appearance appearance;
+      appearance.boundary = boundary;
+      appearance.objects.push_back(tessaly::ContentObject{std::move(text)});
+      return appearance;
+    }
+    case AnnotationType::Strikeout:
+    case AnnotationType::Underline: {
+      tessaly::PathObject path = tessaly::PathObject::make();
+      path.boundary = boundary;
+      if (color) path.stroke_color = tessaly::ColorValue{.value = *color};
+      const std::vector<double> numbers = actions::collect_boundary_numbers(boundary);
+      const double width = numbers.size() >= 3 ? numbers[2] : kDefaultLineWidth;
+      path.abbreviated_data = "M 0 0 L " + tessaly::text::format_number(width) + " 0";
+      // A line has no inside: only a stroke shows it.
+      path.stroke = true;
+      path.fill = false;
+      tessaly::Appearance appearance;
+      appearance.boundary = boundary;
+      appearance.objects.push_back(tessaly::ContentObject{std::move(path)});
+      return appearance;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationType kind) {
+  tessaly::Annotation annotation;
+  annotation.id = tessaly::new_uuid_v4();
+  annotation.annot_type = std::string(tessaly::annotation_type_name(kind));
+  annotation.subtype = lookup(props, props::kSubtype).value_or(default_subtype(kind));
+  annotation.creator = lookup(props, props::kCreator);
+  annotation.last_mod_date = tessaly::document::rfc3339_utc(std::chrono::system_clock::now());
+  annotation.read_only = lookup(props, props::kReadOnly) == "true";
+  annotation.no_rotate = lookup(props, props::kNoRotate) == "true";
+  annotation.remark = lookup(props, props::kRemark);
+  if (std::optional<std::string> json = lookup(props, props::kParameters)) {
+    if (auto parameters = tessaly::Parameters::deserialize_json(*json)) annotation.parameters = std::move(*parameters);
+  }
+  if (std::optional<std::string> json = lookup(props, props::kAppearance)) {
+    if (auto appearance = tessaly::Appearance::deserialize_json(*json)) annotation.appearance = std::move(*appearance);
+  } else {
+    annotation.appearance = build_appearance(props, kind);
+  }
+  return annotation;
+}
+
+// The numbers n for which an annotation of the open document has the id
+// "annot_<n>" (n in its plain decimal form).
+std::set<std::uint64_t> numbers_in_use(const AppState& app) {
+  std::set<std::uint64_t> used;
+  const EditorHandle shared = app.document.read()->editor;
+  if (!shared) return used;
+  auto lock = lock_editor(*shared);
+  if (!lock) return used;
+  const auto& index = shared->editor.document().document_root().annot_refs;
+  if (!index) return used;
+  for (const tessaly::PageAnnotation& page : index->pages_mgr.items) {
+    for (const tessaly::Annotation& annotation : page.annotations) {
+      std::string_view id = annotation.id;
+      if (!id.starts_with(kNumberedPrefix)) continue;
+      id.remove_prefix(kNumberedPrefix.size());
+      if (id.empty() || id.front() == '+') continue;
+      auto n = tessaly::text::parse_unsigned<std::uint64_t>(id);
+      if (n && std::to_string(*n) == id) used.insert(*n);
+    }
+  }
+  return used;
+}
+
+}  // namespace
+
+ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationType kind) const {
+  const EditorHandle shared = document.read()->editor;
+  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  tessaly::Annotation annotation = build_annotation(props, kind);
+  const std::size_t page = document.read()->current_page;
+  auto lock = lock_editor(*shared);
+  if (!lock) return std::unexpected(std::string(messages::kLockErrorZh) + lock.error());
+  if (auto done = shared->editor.add_annotation(page, std::move(annotation)); !done) {
+    return std::unexpected(std::string(messages::kAddAnnotationFailed) +
+                           std::string(tessaly::display(done.error())));
+  }
+  document.write()->is_modified = true;
+  return {};
+}
+
+std::atomic<std::uint64_t>& next_annotation_id() {
+  // The one counter of the run; it lives as long as the process.
+  static std::atomic<std::uint64_t> counter{0};
+  return counter;
+}
+
+tessaly::Annotation new_highlight_annotation(const AppState& app, AnnotationType kind, std::string remark,
+                                             std::optional<std::string> creator) {
+  const std::set<std::uint64_t> used = numbers_in_use(app);
+  std::uint64_t n = 0;
+  do {
+    n = next_annotation_id().fetch_add(1, std::memory_order_seq_cst);
+  } while (used.contains(n));
+
+  tessaly::Annotation annotation;
+  annotation.id = std::string(kNumberedPrefix) + std::to_string(n);
+  annotation.annot_type = std::string(tessaly::annotation_type_name(kind));
+  annotation.subtype = std::string(kHighlightSubtype);
+  annotation.creator = std::move(creator);
+  annotation.read_only = false;
+  annotation.remark = std::move(remark);
+  return annotation;
+}
+
+namespace actions {
+
+std::vector<double> collect_boundary_numbers(std::string_view text) {
+  std::vector<double> numbers;
+  for (std::string_view word : tessaly::text::split_white_space(text)) {
+    if (std::optional<double> number = finite_number(word)) numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+}  // namespace actions
+
+}  // namespace marlinde::state
+
+namespace marlinde::annot_panel {
+
+webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotation, std::size_t page_index,
+                                webui::Signal<std::string> new_annotation_text,
+                                webui::Signal<bool> show_add_form) {
+  namespace messages = state::messages;
+  if (const state::EditorHandle shared = app.document.read()->editor) {
+    if (auto lock = state::lock_editor(*shared); !lock) {
+      std::cerr << messages::kCannotLockEditor << '\n';
+    } else if (auto done = shared->editor.add_annotation(page_index, std::move(annotation)); !done) {
+      std::cerr << tessaly::display(done.error()) << '\n';
+    }
+  }
+  new_annotation_text.set(std::string());
+  show_add_form.set(false);
+  app.document.write()->is_modified = true;
+  co_return;
+}
+
+}  // namespace marlinde::annot_panel

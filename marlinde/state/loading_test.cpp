@@ -1,0 +1,261 @@
+// Loading a package, rendering its pages and the re-render task.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "marlinde/state/app_state.h"
+#include "marlinde/state/render_page.h"
+#include "marlinde/state/rerender_task.h"
+#include "marlinde/state/test_support.h"
+#include "tessaly/document/test_package.h"
+#include "webui/hooks.h"
+
+namespace marlinde::state {
+namespace {
+
+using testing::capture;
+using testing::make_package;
+using testing::PackageSpec;
+using testing::PageSpec;
+using testing::TestApp;
+
+// Three pages; the middle one has no box of its own and the document's box
+// is empty, so that page cannot be rendered.
+std::vector<std::uint8_t> second_page_fails() {
+  return make_package({.page_area = "0 0 0 0",
+                       .pages = {PageSpec{.area = "0 0 210 297"}, PageSpec{}, PageSpec{.area = "0 0 210 297"}}});
+}
+
+std::vector<std::uint8_t> three_pages() {
+  return make_package({.title = "Three",
+                       .pages = {PageSpec{.content = testing::paths_layer({"p1", "p2"})}, PageSpec{}, PageSpec{}}});
+}
+
+TEST(RenderPageSvg, OnePageOrTheIndexedError) {
+  auto document = tessaly::document::LoadedDocument::load(second_page_fails());
+  ASSERT_TRUE(document);
+  const auto page = render_page_svg(*document, 0);
+  ASSERT_TRUE(page) << page.error();
+  ASSERT_TRUE(page->svg);
+  EXPECT_NE(page->svg->find("<svg"), std::string::npos);
+  EXPECT_NE(page->svg->find("</svg>"), std::string::npos);
+
+  EXPECT_EQ(render_page_svg(*document, 1).error(),
+            "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_EQ(render_page_svg(*document, 7).error(), "Failed to render page 7: RenderError:page_start (7) 超出文档总页数 (3)");
+}
+
+TEST(LoadDocument, PublishesEveryPageAndResetsTheView) {
+  TestApp t;
+  {
+    auto ui = t.app().ui.write();
+    ui->zoom = 400;
+    ui->selected_object_ids = {"old"};
+    ui->selected_annotation_ids = {"old-annotation"};
+  }
+  ASSERT_TRUE(t.load(three_pages()));
+
+  const DocumentState document = t.app().document.get();
+  EXPECT_EQ(document.title, "Three");
+  ASSERT_EQ(document.pages.size(), 3u);
+  for (const PageView& view : document.pages) {
+    ASSERT_TRUE(view.svg);
+    EXPECT_NE(view.svg->find("<svg"), std::string::npos);
+  }
+  EXPECT_EQ(document.page_count, 3u);
+  EXPECT_EQ(document.current_page, 0u);
+  ASSERT_NE(document.editor, nullptr);
+  EXPECT_EQ(document.editor->editor.document().page_count(), 3u);
+  EXPECT_EQ(document.editor->editor.current_page(), 0u);
+  EXPECT_FALSE(document.editor->editor.can_undo());
+  EXPECT_FALSE(document.is_modified);
+
+  const UiState ui = t.app().ui.get();
+  EXPECT_EQ(ui.zoom, 100.0);
+  // The ids named objects of whatever was open before.
+  EXPECT_TRUE(ui.selected_object_ids.empty());
+  EXPECT_TRUE(ui.selected_annotation_ids.empty());
+}
+
+TEST(LoadDocument, TitleFallsBackOnlyWhenAbsent) {
+  struct Row {
+    std::optional<std::string> title;
+    const char* published;
+  };
+  const Row rows[] = {{std::nullopt, "Untitled"}, {"", ""}, {"报告", "报告"}};
+  for (const Row& row : rows) {
+    TestApp t;
+    ASSERT_TRUE(t.load(make_package({.title = row.title})));
+    EXPECT_EQ(t.app().document.get().title, row.published);
+  }
+}
+
+TEST(LoadDocument, APackageWithoutPagesOpens) {
+  TestApp t;
+  ASSERT_TRUE(t.load(make_package({.pages = {}})));
+  const DocumentState document = t.app().document.get();
+  EXPECT_TRUE(document.pages.empty());
+  EXPECT_EQ(document.page_count, 0u);
+  EXPECT_EQ(document.current_page, 0u);
+  EXPECT_NE(document.editor, nullptr);
+  EXPECT_EQ(t.app().ui.get().zoom, 100.0);
+}
+
+TEST(LoadDocument, AFailedLoadChangesNothing) {
+  TestApp t;
+  ASSERT_TRUE(t.load(three_pages()));
+  t.app().ui.write()->zoom = 250;
+  t.app().ui.write()->selected_object_ids = {"p1"};
+  const DocumentState before = t.app().document.get();
+
+  const std::vector<std::uint8_t> not_a_package = {'n', 'o', 't', ' ', 'z', 'i', 'p'};
+  const ActionResult parse = t.load(not_a_package);
+  ASSERT_FALSE(parse);
+  EXPECT_TRUE(parse.error().starts_with("Failed to parse OFD document: ZIP archive error: ")) << parse.error();
+
+  const ActionResult render = t.load(second_page_fails());
+  ASSERT_FALSE(render);
+  EXPECT_EQ(render.error(), "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+
+  EXPECT_EQ(t.app().document.get(), before);  // the same editor, views and title
+  EXPECT_EQ(t.app().ui.get().zoom, 250.0);
+  EXPECT_EQ(t.app().ui.get().selected_object_ids, std::vector<std::string>{"p1"});
+}
+
+TEST(LoadDocument, ALaterLoadReplacesTheDocumentAndItsHistory) {
+  TestApp t;
+  ASSERT_TRUE(t.load(three_pages()));
+  const EditorHandle first = t.app().document.get().editor;
+  ASSERT_TRUE(first->editor.add_page(tessaly::Page::make("extra", 100, 100)));
+  ASSERT_TRUE(t.load(make_package({.title = "Second"})));
+  const DocumentState second = t.app().document.get();
+  EXPECT_EQ(second.title, "Second");
+  EXPECT_EQ(second.page_count, 1u);
+  EXPECT_NE(second.editor, first);
+  EXPECT_FALSE(second.editor->editor.can_undo());
+  EXPECT_EQ(first.use_count(), 1);  // the state no longer holds the old editor
+}
+
+// ---- re-rendering -----------------------------------------------------------
+
+TEST(RerenderPage, WithoutADocument) {
+  TestApp t;
+  EXPECT_EQ(t.app().rerender_page(0).error(), "No editor available");
+}
+
+TEST(RerenderPage, ReplacesTheViewOfItsIndexOnly) {
+  TestApp t;
+  ASSERT_TRUE(t.load(three_pages()));
+  SharedEditor& shared = *t.editor();
+  const DocumentState before = t.app().document.get();
+
+  // Move an object of page 0 behind the state's back: only a re-render
+  // shows it.
+  capture([&] {
+    shared.editor.set_select_objects({"p1"});
+    ASSERT_TRUE(shared.editor.adjust_selection(5, 0, 0, 0));
+  });
+  EXPECT_EQ(t.app().document.get(), before);
+  ASSERT_TRUE(capture([&] { ASSERT_TRUE(t.app().rerender_page(0)); }).err.empty());
+  const DocumentState after = t.app().document.get();
+  EXPECT_NE(after.pages[0], before.pages[0]);
+  EXPECT_EQ(after.pages[1], before.pages[1]);
+  EXPECT_EQ(after.pages[0], *render_page_svg(shared.editor.document(), 0));
+
+  // A page the document has but no view: rendered, then dropped.
+  capture([&] { ASSERT_TRUE(shared.editor.add_page(tessaly::Page::make("extra", 100, 100))); });
+  EXPECT_TRUE(t.app().rerender_page(3));
+  EXPECT_EQ(t.app().document.get().pages.size(), 3u);
+
+  EXPECT_EQ(t.app().rerender_page(9).error(), "Failed to render page 9: RenderError:page_start (9) 超出文档总页数 (4)");
+}
+
+// A stand-in for the page viewer: counts its renders and, like the viewer's
+// effect, spawns the re-render task whenever the document is modified.
+struct Viewer {
+  int renders = 0;
+  int spawns = 0;
+  std::size_t page = 0;
+  webui::testing::Body body = [this](webui::Scope& cx) {
+    const AppState app = webui::use_context<AppState>(cx);
+    (void)app.document.read()->current_page;
+    ++renders;
+    webui::use_effect(cx, [this, app, spawner = cx.spawner()] {
+      if (!app.document.read()->is_modified) return;
+      ++spawns;
+      spawner.spawn(rerender_task(app, page));
+    });
+    return webui::el("main");
+  };
+};
+
+TEST(RerenderTask, ClearsTheFlagAfterRendering) {
+  Viewer viewer;
+  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
+  ASSERT_TRUE(t.load(three_pages()));
+  viewer.page = 1;
+  const int renders = viewer.renders;
+  const testing::Output output = capture([&] {
+    t.app().document.write()->is_modified = true;
+    t.settle();
+  });
+  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(viewer.spawns, 1);
+  EXPECT_FALSE(t.app().document.get().is_modified);
+  EXPECT_GT(viewer.renders, renders);
+}
+
+TEST(RerenderTask, AFailurePrintsOnceAndIsNotStartedAgain) {
+  Viewer viewer;
+  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
+  // Without a document, then for a page the document does not have.
+  for (const bool loaded : {false, true}) {
+    if (loaded) {
+      ASSERT_TRUE(t.load(three_pages()));
+    }
+    viewer.page = 5;
+    viewer.spawns = 0;
+    const testing::Output output = capture([&] {
+      t.app().document.write()->is_modified = true;
+      t.settle();
+    });
+    EXPECT_EQ(output.err, loaded ? "Failed to rerender page: Failed to render page 5: RenderError:page_start (5) "
+                                   "超出文档总页数 (3)\n"
+                                 : "Failed to rerender page: No editor available\n");
+    EXPECT_EQ(viewer.spawns, 1);
+    EXPECT_FALSE(t.app().document.get().is_modified);
+  }
+}
+
+TEST(RerenderPage, WakesTheReadersOnEveryPath) {
+  Viewer viewer;
+  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
+  for (std::size_t index : {0, 7}) {
+    const int renders = viewer.renders;
+    (void)t.app().rerender_page(index);  // no document: fails
+    t.settle();
+    EXPECT_EQ(viewer.renders, renders + 1) << index;
+  }
+}
+
+// ---- real packages ------------------------------------------------------------
+
+TEST(LoadDocument, CorpusPackages) {
+  const std::filesystem::path corpus = "../shared/corpus";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
+  TestApp t;
+  ASSERT_TRUE(t.load(tessaly::document::testing::read_file((corpus / "ofdrw-converter__helloworld.ofd").string())));
+  const DocumentState document = t.app().document.get();
+  ASSERT_GE(document.pages.size(), 1u);
+  EXPECT_EQ(document.page_count, document.pages.size());
+  EXPECT_TRUE(document.pages[0].svg);
+
+  const ActionResult empty = t.load(tessaly::document::testing::read_file((corpus / "bad__empty.ofd").string()));
+  ASSERT_FALSE(empty);
+  EXPECT_TRUE(empty.error().starts_with("Failed to parse OFD document: ")) << empty.error();
+  EXPECT_EQ(t.app().document.get(), document);
+}
+
+}  // namespace
+}  // namespace marlinde::state

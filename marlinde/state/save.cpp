@@ -1,0 +1,34 @@
+// Saving the open document.
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "marlinde/state/app_state.h"
+#include "marlinde/state/editor_lock.h"
+#include "marlinde/state/file_replacement.h"
+#include "marlinde/state/messages.h"
+
+namespace marlinde::state {
+
+ActionResult AppState::save_to(const std::filesystem::path& path) const {
+  const EditorHandle shared = document.read()->editor;
+  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  auto lock = lock_editor(*shared);
+  if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
+
+  auto replacement = FileReplacement::begin(path);
+  if (!replacement) return std::unexpected(tessaly::OfdError::io(std::move(replacement.error())).display());
+  std::cout << messages::kSavingTo << path.native() << '\n';
+
+  std::ostringstream package;
+  if (auto saved = shared->editor.document().save(package); !saved) {
+    return std::unexpected(saved.error().display());  // the new file is removed
+  }
+  if (auto done = replacement->commit(std::move(package).str()); !done) {
+    return std::unexpected(tessaly::OfdError::io(std::move(done.error())).display());
+  }
+  std::cout << messages::kSaved << path.native() << '\n';
+  return {};
+}
+
+}  // namespace marlinde::state
