@@ -312,6 +312,14 @@ TEST(FileReplacement, TheTargetChangesOnlyOnCommit) {
   ASSERT_TRUE(replacement->commit("new"));
   EXPECT_EQ(read_bytes(target), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
   EXPECT_FALSE(std::filesystem::exists(replacement->temporary_path()));
+
+  // A name as long as the file system allows still has room for the new
+  // file's name beside it.
+  const auto long_name = dir / (std::string(251, 'n') + ".ofd");
+  auto long_replacement = FileReplacement::begin(long_name);
+  ASSERT_TRUE(long_replacement) << long_replacement.error();
+  ASSERT_TRUE(long_replacement->commit("long"));
+  EXPECT_EQ(read_bytes(long_name).size(), 4u);
 }
 
 // ---- zoom and view ----------------------------------------------------------

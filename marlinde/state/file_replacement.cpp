@@ -16,6 +16,9 @@ namespace {
 
 // Tries before giving up on finding a free name (each one random).
 constexpr int kNameAttempts = 16;
+// The part of the target's name the new file's name repeats, in bytes, so
+// that the new name stays within the file system's limit.
+constexpr std::size_t kNameStemLimit = 200;
 
 std::string system_text(int error) { return std::generic_category().message(error); }
 
@@ -39,11 +42,15 @@ std::expected<FileReplacement, std::string> FileReplacement::begin(const std::fi
   // an existing target keeps its permissions.
   struct stat target_stat {};
   const bool target_exists = ::stat(target.c_str(), &target_stat) == 0 && S_ISREG(target_stat.st_mode);
+  // A file the user may not write stays as it is, as it would if it were
+  // written in place.
+  if (target_exists && ::access(target.c_str(), W_OK) != 0) return std::unexpected(system_text(errno));
+  const std::string stem = target.filename().native().substr(0, kNameStemLimit);
 
   int last_error = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::filesystem::path temporary =
-        folder / ("." + target.filename().native() + "." + tessaly::new_uuid_v4().substr(0, 8) + ".tmp");
+        folder / ("." + stem + "." + tessaly::new_uuid_v4().substr(0, 8) + ".tmp");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       last_error = errno;

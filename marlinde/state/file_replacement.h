@@ -23,8 +23,9 @@ class FileReplacement {
   //
   // Creates the new, empty file in the target's folder (a hidden name that
   // no file has), with the target's permissions when it exists. Fails with
-  // the system's text, creating nothing. A target that is a symbolic link
-  // to a file replaces that file, keeping the link.
+  // the system's text, creating nothing, also when the target exists and
+  // may not be written. A target that is a symbolic link to a file replaces
+  // that file, keeping the link.
   static std::expected<FileReplacement, std::string> begin(const std::filesystem::path& target);
 
   FileReplacement(FileReplacement&& other) noexcept;
