@@ -37,6 +37,8 @@ constexpr std::array kFields{
     FieldSpec{"metaKey", FieldType::Bool, [](const Event& e) { return RuleValue{e.meta_key}; }},
     FieldSpec{"key", FieldType::Text, [](const Event& e) { return RuleValue{e.key}; }},
     FieldSpec{"value", FieldType::Text, [](const Event& e) { return RuleValue{e.value}; }},
+    FieldSpec{"targetTag", FieldType::Text, [](const Event& e) { return RuleValue{e.target_tag}; }},
+    FieldSpec{"targetType", FieldType::Text, [](const Event& e) { return RuleValue{e.target_type}; }},
 };
 
 const FieldSpec& field_spec(std::string_view name) {
@@ -127,7 +129,8 @@ std::optional<std::string> read_data(const Json& data, Event& event) {
             integer("button", event.button) && integer("buttons", event.buttons) &&
             flag("ctrlKey", event.ctrl_key) && flag("shiftKey", event.shift_key) &&
             flag("altKey", event.alt_key) && flag("metaKey", event.meta_key) && text("key", event.key) &&
-            text("value", event.value);
+            text("value", event.value) && text("targetTag", event.target_tag) &&
+            text("targetType", event.target_type);
   if (!ok) return "event data field of the wrong type";
   if (auto it = data.find("files"); it != data.end()) {
     if (!it->is_array()) return "event data field of the wrong type";
@@ -167,7 +170,7 @@ std::string event_message_to_json(const EventMessage& message) {
       {"clientY", e.client_y},   {"button", e.button},      {"buttons", e.buttons},
       {"ctrlKey", e.ctrl_key},   {"shiftKey", e.shift_key}, {"altKey", e.alt_key},
       {"metaKey", e.meta_key},   {"key", e.key},            {"value", e.value},
-      {"files", e.files},
+      {"files", e.files},        {"targetTag", e.target_tag}, {"targetType", e.target_type},
   };
   const Json root = {{"listener", message.listener}, {"type", e.type}, {"data", data}};
   return root.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -40,6 +40,11 @@
 //                         chosen in a file input (change event); the host
 //                         fills it from its own file chooser, since the page
 //                         cannot see native paths
+//     targetTag           string: the local name of event.target ("div",
+//                         "input", "textarea"), "" when it is no element
+//     targetType          string: event.target.type when the target is an
+//                         input element ("text", "number", "checkbox", ...,
+//                         as the browser normalises it), else ""
 #pragma once
 
 #include <cstdint>
@@ -73,6 +78,8 @@ struct Event {
   std::string key{};                 // keyboard: the key's name or typed character
   std::string value{};               // form fields: the target's current value
   std::vector<std::string> files{};  // file inputs: native paths of the chosen files
+  std::string target_tag{};          // the element the event was dispatched to ("input", "textarea")
+  std::string target_type{};         // its type when it is an input ("text", "number"), else ""
 
   bool operator==(const Event&) const = default;
 };

@@ -22,7 +22,8 @@ TEST(EventMessage, ReadsEveryDataField) {
   const auto message = parse_event_message(
       R"({"listener":12,"type":"mousedown","data":{"elementX":1.5,"elementY":-2,"clientX":10,"clientY":20.25,)"
       R"("button":2,"buttons":3,"ctrlKey":true,"shiftKey":true,"altKey":false,"metaKey":true,)"
-      R"("key":"F10","value":"v","files":["/tmp/a.ofd","/tmp/b c.ofd"]}})");
+      R"("key":"F10","value":"v","files":["/tmp/a.ofd","/tmp/b c.ofd"],"targetTag":"input",)"
+      R"("targetType":"number"}})");
   ASSERT_TRUE(message.has_value()) << message.error();
   const Event& e = message->event;
   EXPECT_EQ(message->listener, 12u);
@@ -37,6 +38,8 @@ TEST(EventMessage, ReadsEveryDataField) {
   EXPECT_EQ(e.key, "F10");
   EXPECT_EQ(e.value, "v");
   EXPECT_THAT(e.files, ElementsAre("/tmp/a.ofd", "/tmp/b c.ofd"));
+  EXPECT_EQ(e.target_tag, "input");
+  EXPECT_EQ(e.target_type, "number");
   // What the test DOM posts reads back the same.
   EXPECT_EQ(parse_event_message(event_message_to_json(*message)), *message);
 }

@@ -67,7 +67,7 @@
       elementX: 0, elementY: 0, clientX: 0, clientY: 0, button: 0, buttons: 0,
       ctrlKey: event.ctrlKey === true, shiftKey: event.shiftKey === true,
       altKey: event.altKey === true, metaKey: event.metaKey === true,
-      key: '', value: '', files: [],
+      key: '', value: '', files: [], targetTag: '', targetType: '',
     };
     if (event instanceof MouseEvent) {
       const box = listening.getBoundingClientRect();
@@ -85,6 +85,8 @@
       data.value = target.value;
     }
     if (isFileInput(target)) data.files = (chosenFiles.get(target) || []).slice();
+    if (target instanceof Element) data.targetTag = target.localName;
+    if (target instanceof HTMLInputElement) data.targetType = target.type;
     return data;
   }
 

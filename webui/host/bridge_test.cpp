@@ -159,7 +159,7 @@ TEST_F(BridgeEventTest, MouseDataIsRelativeToTheListeningElement) {
   EXPECT_EQ(inner["type"], "mousedown");
   EXPECT_EQ(inner["data"], Json::parse(R"({"elementX":30,"elementY":20,"clientX":130,"clientY":70,
       "button":2,"buttons":2,"ctrlKey":true,"shiftKey":false,"altKey":false,"metaKey":false,
-      "key":"","value":"","files":[]})"));
+      "key":"","value":"","files":[],"targetTag":"div","targetType":""})"));
   EXPECT_EQ(messages[1]["listener"], 8);
   EXPECT_EQ(messages[1]["data"]["elementX"], 130) << "the outer box's own coordinates";
 }
@@ -176,6 +176,8 @@ TEST_F(BridgeEventTest, KeysValuesAndModifiers) {
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0]["data"]["key"], "A");
   EXPECT_EQ(messages[0]["data"]["shiftKey"], true);
+  EXPECT_EQ(messages[0]["data"]["targetTag"], "input");
+  EXPECT_EQ(messages[0]["data"]["targetType"], "text") << "an input without a type attribute is a text field";
   EXPECT_EQ(messages[1]["type"], "input");
   EXPECT_EQ(messages[1]["data"]["value"], "A");
   EXPECT_EQ(messages[2]["data"]["key"], "Escape");

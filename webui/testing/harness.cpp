@@ -1,5 +1,7 @@
 #include "webui/testing/harness.h"
 
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "webui/fatal.h"
@@ -81,6 +83,16 @@ const DomNode& Harness::get(const Query& query) const {
 FireResult Harness::fire(const DomNode& target, std::string_view type, Event data) {
   FireResult result;
   data.type = std::string(type);
+  if (data.target_tag.empty() && !target.is_text) {
+    data.target_tag = target.tag;
+    // The browser's `type` of an input: its attribute lower-cased, "text"
+    // when absent.
+    if (target.tag == "input") {
+      std::string input_type = target.attribute("type").value_or("text");
+      for (char& c : input_type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      data.target_type = input_type.empty() ? "text" : input_type;
+    }
+  }
   for (const DomNode* node = &target; node != nullptr; node = node->parent) {
     auto it = node->listeners.find(data.type);
     if (it == node->listeners.end()) continue;

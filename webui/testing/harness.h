@@ -76,7 +76,9 @@ class Harness {
 
   // Harness::fire()
   //
-  // Dispatches an event of `type` with `data` at `target`: it bubbles
+  // Dispatches an event of `type` with `data` at `target` (whose tag and
+  // input type fill `target_tag` and `target_type` unless `data` names a
+  // target itself, as the page's script does): it bubbles
   // through the listeners of the target and its ancestors until one stops
   // it, each listener's message is posted to the app, then the app settles.
   FireResult fire(const DomNode& target, std::string_view type, Event data = {});

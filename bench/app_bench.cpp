@@ -1,0 +1,244 @@
+// The application's speed as a user feels it, in a real window (run it by
+// hand under a display, e.g. `xvfb-run -a build/bench/app_bench` from the
+// repository root):
+//   Startup/sample, Startup/largest   from starting the process to the first
+//       page drawn in the window: each iteration starts this program again
+//       in its probe mode (the application's window with the test hooks that
+//       tell when the page is there), for the sample and for the largest
+//       package of ../shared/corpus/;
+//   SwitchPage/…   from the click on "next page" to the next page drawn, on
+//       a 100-page package made from the sample's pages (and from a real
+//       invoice's when the corpus is there); the sidebar then holds 100
+//       thumbnails, each with its page's whole SVG.
+// All times are wall-clock milliseconds (manual time).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include "bench/synthetic_package.h"
+#include "marlinde/platform/launch.h"
+#include "webui/host/glib_loop.h"
+#include "webui/host/testing/main_loop.h"
+#include "webui/host/testing/page_driver.h"
+#include "webui/host/testing/recorder.h"
+#include "webui/host/testing/scripted_dialogs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+namespace host = webui::host;
+
+const fs::path kSample = "marlinde/testdata/sample.ofd";
+const fs::path kCorpus = "../shared/corpus";
+const fs::path kInvoice = kCorpus / "ofdrw-converter__999.ofd";
+constexpr const char* kShownMarker = "first page shown";
+
+std::string self_path;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::vector<std::uint8_t> read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The application's window with the test hooks: what main opens, plus a
+// recorder and a page driver.
+class ProbeWindow {
+ public:
+  explicit ProbeWindow(const std::string& document)
+      : window_(marlinde::platform::open_app_window(loop_, {"marlinde", document},
+                                                    std::make_shared<host::testing::ScriptedDialogs>(),
+                                                    &recorder_)),
+        page_(*window_) {
+    window_->show();
+  }
+
+  bool eval_true(const std::string& condition) {
+    const auto answer = page_.eval("return " + condition + ";");
+    return answer && *answer == "true";
+  }
+  // Spins the loop until `condition` holds in the page and a frame with it
+  // has been drawn.
+  bool wait_for(const std::string& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!recorder_.loaded || !eval_true(condition)) {
+      if (Clock::now() > deadline) return false;
+      g_main_context_iteration(nullptr, FALSE);
+    }
+    return page_.wait_for_frame();
+  }
+  host::testing::PageDriver& page() { return page_; }
+
+ private:
+  host::GLibLoop loop_;
+  host::testing::Recorder recorder_;
+  std::unique_ptr<host::Window> window_;
+  host::testing::PageDriver page_;
+};
+
+const std::string kPageShown = "document.querySelector('.page-content > div > svg') !== null";
+
+std::string indicator_is(std::size_t page, std::size_t count) {
+  return "document.querySelector('.page-indicator').textContent === '" + std::to_string(page) + " / " +
+         std::to_string(count) + "'";
+}
+
+// Probe mode: open the window on `document`, say when the first page is
+// drawn, end.
+int probe(const std::string& document) {
+  gtk_init(nullptr, nullptr);
+  std::ios::sync_with_stdio(true);
+  ProbeWindow window(document);
+  const bool shown = window.wait_for(kPageShown);
+  std::printf("\n%s\n", shown ? kShownMarker : "never shown");
+  std::fflush(stdout);
+  std::_Exit(shown ? 0 : 1);  // the teardown is not part of the measure
+}
+
+// Starts this program in probe mode and returns the milliseconds until it
+// says the page is drawn (negative on failure).
+double time_startup(const fs::path& document) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string path = document.string();
+  std::string flag = "--probe";
+  char* argv[] = {self_path.data(), flag.data(), path.data(), nullptr};
+  pid_t child = 0;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  double elapsed = -1;
+  if (spawned == 0) {
+    std::string seen;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+      seen.append(buffer, std::size_t(n));
+      if (seen.find(kShownMarker) != std::string::npos) {
+        elapsed = ms_since(start);
+        break;
+      }
+      if (seen.size() > (1u << 20)) seen.erase(0, seen.size() - 64);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  close(out[0]);
+  return elapsed;
+}
+
+void Startup(benchmark::State& state, fs::path document) {
+  if (!fs::exists(document)) {
+    state.SkipWithError((document.string() + " is absent").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const double ms = time_startup(document);
+    if (ms < 0) {
+      state.SkipWithError("the probe never showed the page");
+      return;
+    }
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["file_KB"] = double(fs::file_size(document)) / 1024.0;
+}
+
+void SwitchPage(benchmark::State& state, fs::path source) {
+  if (!fs::exists(source)) {
+    state.SkipWithError((source.string() + " is absent").c_str());
+    return;
+  }
+  constexpr std::size_t kPages = 100;
+  auto package = bench::make_synthetic_package(kPages, read(source));
+  if (!package) {
+    state.SkipWithError(package.error().display().c_str());
+    return;
+  }
+  const fs::path file = fs::temp_directory_path() / ("marlinde_bench_" + source.stem().string() + "_100.ofd");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package->data()),
+                                               std::streamsize(package->size()));
+  // The library's and the viewer's lines go nowhere while it runs; the
+  // report is written after this returns.
+  struct Quiet {
+    std::streambuf* saved = std::cout.rdbuf(nullptr);
+    ~Quiet() {
+      std::cout.rdbuf(saved);
+      std::cout.clear();
+    }
+  } quiet;
+  ProbeWindow window(file.string());
+  const bool shown = window.wait_for(kPageShown);
+  if (!shown) {
+    state.SkipWithError("the package was never shown");
+    return;
+  }
+  std::size_t current = 1;
+  for (auto _ : state) {
+    const bool forward = current < kPages;
+    const std::string button = forward ? ".page-indicator + .nav-button" : ".page-controls > .nav-button";
+    const auto start = Clock::now();
+    window.page().click(button);
+    current += forward ? 1 : -1;
+    if (!window.wait_for(indicator_is(current, kPages))) {
+      state.SkipWithError("the page did not turn");
+      break;
+    }
+    state.SetIterationTime(ms_since(start) / 1000.0);
+  }
+  fs::remove(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  self_path = fs::canonical("/proc/self/exe").string();
+  if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2]);
+
+  gtk_init(nullptr, nullptr);
+  fs::path largest;
+  if (fs::is_directory(kCorpus)) {
+    for (const auto& entry : fs::directory_iterator(kCorpus)) {
+      if (entry.path().extension() != ".ofd") continue;
+      if (largest.empty() || entry.file_size() > fs::file_size(largest)) largest = entry.path();
+    }
+  }
+  benchmark::RegisterBenchmark("Startup/sample", Startup, kSample)->UseManualTime()->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark(("Startup/largest:" + largest.filename().string()).c_str(), Startup,
+                               largest.empty() ? kCorpus / "absent.ofd" : largest)
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("SwitchPage/100_pages_of_sample", SwitchPage, kSample)
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+  benchmark::RegisterBenchmark("SwitchPage/100_pages_of_invoice", SwitchPage, kInvoice)
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

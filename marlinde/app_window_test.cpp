@@ -1,0 +1,191 @@
+// The application end to end: started as a user starts it (a path on the
+// command line) in a real window and web view, driven by real clicks and
+// keys, with the save dialog answered by the test. Snapshots of the window
+// are written to the build folder.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include "marlinde/platform/launch.h"
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/test_package.h"
+#include "webui/host/window_fixture.h"
+
+namespace marlinde {
+namespace {
+
+using Json = nlohmann::json;
+namespace host = webui::host;
+
+constexpr const char* kSample = "marlinde/testdata/sample.ofd";
+constexpr const char* kInvoice = "../shared/corpus/ofdrw-converter__999.ofd";
+
+std::string output_path(const std::string& name) { return std::string(MARLINDE_TEST_OUTPUT_DIR) + "/" + name; }
+
+class AppWindowTest : public host::WindowTest {
+ protected:
+  // Starts the application with `args` after the program path, as `main`
+  // does, and waits until the window shows its first render.
+  void start(std::vector<std::string> args) {
+    args.insert(args.begin(), "marlinde");
+    window_ = platform::open_app_window(loop_, std::move(args), dialogs_, &recorder_);
+    page_ = std::make_unique<host::testing::PageDriver>(*window_);
+    window_->show();
+    ASSERT_TRUE(host::testing::run_until([&] { return recorder_.loaded && recorder_.batches > 0; }));
+    ASSERT_TRUE(page_->wait_for_frame());
+  }
+
+  // Waits until the page box holds an SVG page.
+  bool page_shown() { return wait_for("return document.querySelector('.page-content > div > svg') !== null;"); }
+  std::string indicator() { return eval("return document.querySelector('.page-indicator').textContent;"); }
+  std::string zoom_text() {
+    return eval("return document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent;");
+  }
+  std::string page_text() { return eval("return document.querySelector('.page-content svg').textContent;"); }
+  // The height of the zoomed page box with the scroll area's padding, as
+  // the scroll area lays it out (the box's own client rectangle is not
+  // zoomed).
+  double laid_out_height() { return eval("return document.querySelector('.page-content').scrollHeight;").get<double>(); }
+
+  // Clicks the first element matching `selector` whose text contains `text`.
+  void click_text(const std::string& selector, const std::string& text) {
+    const Json centre = eval("const el = [...document.querySelectorAll(" + Json(selector).dump() +
+                             ")].find((e) => e.textContent.includes(" + Json(text).dump() +
+                             ")); if (!el) return null; const box = el.getBoundingClientRect();"
+                             " return [box.left + box.width / 2, box.top + box.height / 2];");
+    ASSERT_TRUE(centre.is_array()) << selector << " with " << text;
+    page_->click_at(centre[0].get<double>(), centre[1].get<double>());
+  }
+
+  bool wait_until(const std::string& condition) { return wait_for("return " + condition + ";"); }
+
+  void snapshot(const std::string& name) {
+    ASSERT_TRUE(page_->wait_for_frame());
+    EXPECT_TRUE(page_->snapshot(output_path(name))) << name;
+    std::printf("snapshot: %s\n", output_path(name).c_str());
+  }
+};
+
+TEST_F(AppWindowTest, ShowsTheSampleAndFollowsTheControls) {
+  start({kSample});
+  GtkWindow* gtk_window = window_->gtk_window();
+  EXPECT_STREQ(gtk_window_get_title(gtk_window), "Marlinde");
+  EXPECT_EQ(gtk_bin_get_child(GTK_BIN(gtk_window)), GTK_WIDGET(window_->web_view())) << "no menu bar";
+
+  ASSERT_TRUE(page_shown());
+  EXPECT_EQ(indicator(), "1 / 2");
+  EXPECT_EQ(zoom_text(), "100%");
+  EXPECT_NE(page_text().find("Marlinde sample"), std::string::npos);
+  EXPECT_EQ(eval("return document.querySelectorAll('.thumbnail svg').length;"), 2);
+  // The embedded font is the face the page's text is drawn in.
+  EXPECT_TRUE(wait_until("document.fonts.check('12px \"DejaVu Sans\"')"));
+  snapshot("app_window_sample.png");
+
+  // Next page.
+  page_->click(".page-indicator + .nav-button");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '2 / 2'"));
+  EXPECT_NE(page_text().find("Paths"), std::string::npos);
+  EXPECT_EQ(eval("return document.querySelector('.thumbnail.selected').lastElementChild.textContent;"), "页 2");
+
+  // Zoom in and out: the text and the size of the page on screen follow.
+  constexpr double kPadding = 40;
+  const double height = laid_out_height();
+  page_->click(".page-controls > div + .zoom-button + div + .zoom-button");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent "
+                         "=== '125%'"));
+  EXPECT_NEAR(laid_out_height() - kPadding, (height - kPadding) * 1.25, 3);
+  page_->click("div[style=\"flex: 1;\"] + .zoom-button");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent "
+                         "=== '100%'"));
+  EXPECT_NEAR(laid_out_height(), height, 1);
+  page_->click("div[style=\"flex: 1;\"] + .zoom-button");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent "
+                         "=== '75%'"));
+  EXPECT_EQ(eval("return getComputedStyle(document.querySelector('.page-content > div')).zoom;"), "0.75");
+
+  // A thumbnail shows its page.
+  page_->click(".thumbnail:first-child");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '1 / 2'"));
+  EXPECT_NE(page_text().find("Marlinde sample"), std::string::npos);
+
+  // The language switch, on the tools tab.
+  click_text(".toolbar-tab-button", "工具");
+  ASSERT_TRUE(wait_until("[...document.querySelectorAll('button')].some((b) => b.textContent.includes('切换语言'))"));
+  click_text("button", "切换语言");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator + .nav-button').textContent === 'Next Page'"));
+  EXPECT_EQ(eval("return document.querySelector('.page-controls > .nav-button').textContent;"), "Previous Page");
+  page_->click(".zoom-reset-button");
+  ASSERT_TRUE(wait_until("document.querySelector('.zoom-reset-button').textContent === 'Reset Zoom'"));
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent "
+                         "=== '100%'"));
+  snapshot("app_window_sample_english.png");
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
+TEST_F(AppWindowTest, CtrlSSavesToTheChosenPathAndTheFileReopens) {
+  const std::filesystem::path target = output_path("app_window_saved.ofd");
+  std::filesystem::remove(target);
+  dialogs_->answer_save(target.string());
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  page_->click(".page-content > div");  // focuses the viewer
+  ::testing::internal::CaptureStdout();
+  page_->press_key(GDK_KEY_s, GDK_CONTROL_MASK);
+  const bool written = host::testing::run_until([&] { return std::filesystem::exists(target); });
+  host::testing::run_for(std::chrono::milliseconds(100));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(written);
+  EXPECT_NE(out.find("保存成功: " + target.string() + "\n"), std::string::npos) << out;
+  ASSERT_EQ(dialogs_->save_requests().size(), 1u);
+  EXPECT_EQ(dialogs_->save_requests()[0],
+            (host::SaveRequest{.filter_name = "OFD 文件", .pattern = "*.ofd", .suggested_name = "Marlinde sample.ofd"}));
+
+  ::testing::internal::CaptureStdout();
+  auto reopened = tessaly::document::LoadedDocument::load(tessaly::document::testing::read_file(target.string()));
+  ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(reopened.has_value()) << reopened.error().display();
+  EXPECT_EQ(reopened->page_count(), 2u);
+  EXPECT_EQ(reopened->title(), "Marlinde sample");
+  ASSERT_NE(reopened->page_annotation_at(0), nullptr);
+  EXPECT_EQ(reopened->page_annotation_at(0)->annotations.size(), 1u);
+}
+
+TEST_F(AppWindowTest, ACorruptFileOnTheCommandLineLeavesTheWindowWorking) {
+  const std::filesystem::path corrupt = output_path("app_window_corrupt.ofd");
+  std::ofstream(corrupt, std::ios::binary) << "PK\x03\x04 this is no package at all";
+  ::testing::internal::CaptureStderr();
+  start({corrupt.string()});
+  // The placeholder stays; the line says why.
+  const bool reported = host::testing::run_until([&] { return recorder_.batches > 0; });
+  host::testing::run_for(std::chrono::milliseconds(300));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(reported);
+  EXPECT_NE(err.find("Failed to load document: Failed to parse OFD document: ZIP archive error: "), std::string::npos)
+      << err;
+  EXPECT_TRUE(wait_until("document.querySelector('.no-page-content') !== null"));
+  EXPECT_EQ(indicator(), "1 / 0");
+  EXPECT_EQ(zoom_text(), "80%");
+  page_->click(".page-controls > div + .zoom-button + div + .zoom-button");
+  EXPECT_TRUE(wait_until("document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent "
+                         "=== '105%'"));
+  snapshot("app_window_corrupt.png");
+}
+
+TEST_F(AppWindowTest, ShowsARealInvoice) {
+  if (!std::filesystem::exists(kInvoice)) GTEST_SKIP() << kInvoice << " is absent";
+  start({kInvoice});
+  ASSERT_TRUE(page_shown());
+  EXPECT_EQ(indicator().rfind("1 / ", 0), 0u);
+  EXPECT_EQ(zoom_text(), "100%");
+  EXPECT_GT(eval("return document.querySelectorAll('.page-content svg text').length;").get<int>(), 10);
+  snapshot("app_window_invoice.png");
+}
+
+}  // namespace
+}  // namespace marlinde

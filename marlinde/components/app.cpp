@@ -1,0 +1,44 @@
+#include "marlinde/components/app.h"
+
+#include <string>
+
+#include "marlinde/components/annot_panel/annotation_panel.h"
+#include "marlinde/components/common_dialog/common_dialog.h"
+#include "marlinde/components/slidebar/sidebar.h"
+#include "marlinde/components/statusbar/status_bar.h"
+#include "marlinde/components/stylesheet.h"
+#include "marlinde/components/toolbar/toolbar.h"
+#include "marlinde/state/app_state.h"
+#include "webui/component.h"
+#include "webui/hooks.h"
+
+namespace marlinde {
+
+webui::Node AppProvider(webui::Scope& cx, const AppProviderProps& props) {
+  webui::provide_context(cx, state::use_app_state(cx));
+  return props.children;
+}
+
+page_viewer::PageViewerProps page_viewer_props() {
+  return {.onclick = webui::Callback<const webui::Event&>::make([](const webui::Event&) {}),
+          .on_selection_text = webui::Callback<std::string>::make([](std::string) {})};
+}
+
+webui::Node App(webui::Scope&) {
+  auto layout =
+      webui::el("div")
+          .attr("class", "app-container")
+          .on("contextmenu", [](const webui::Event&) {}, {.prevent_default = webui::EventRule::always()})
+          .child(webui::el("style").child(webui::text(std::string(kAppStylesheet))))
+          .child(webui::component(toolbar::Toolbar))
+          .child(webui::el("div")
+                     .attr("class", "main-content")
+                     .child(webui::component(slidebar::Sidebar))
+                     .child(webui::component(page_viewer::PageViewer, page_viewer_props()))
+                     .child(webui::component(annot_panel::AnnotationPanel)))
+          .child(webui::el("div").attr("class", "status-bar-wrapper").child(webui::component(statusbar::StatusBar)))
+          .child(webui::component(common_dialog::CommonDialog));
+  return webui::component(AppProvider, AppProviderProps{.children = std::move(layout)});
+}
+
+}  // namespace marlinde

@@ -1,0 +1,87 @@
+#include "marlinde/components/app.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marlinde/components/component_test_support.h"
+#include "marlinde/components/stylesheet.h"
+#include "marlinde/state/test_support.h"
+#include "webui/component.h"
+#include "webui/testing/harness.h"
+
+namespace marlinde {
+namespace {
+
+using state::testing::capture;
+using state::testing::FakePlatform;
+using webui::testing::DomNode;
+using webui::testing::Harness;
+
+// The whole app, as `main` mounts it.
+class AppTest : public ::testing::Test {
+ protected:
+  void start(std::vector<std::string> args) {
+    h = std::make_unique<Harness>(webui::component(App));
+    h->provide_root_context(AppProps{std::move(args)});
+    h->provide_root_context(state::PlatformHandle(platform));
+    capture([&] { h->settle(); });
+  }
+  std::vector<std::string> classes_of_children(const DomNode& node) {
+    std::vector<std::string> classes;
+    for (const DomNode* child : node.children) classes.push_back(child->attribute("class").value_or(child->tag));
+    return classes;
+  }
+
+  std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
+  std::unique_ptr<Harness> h;
+};
+
+TEST_F(AppTest, LaysOutTheWindow) {
+  start({"marlinde"});
+  const DomNode& container = h->get({.cls = "app-container"});
+  EXPECT_EQ(classes_of_children(container),
+            (std::vector<std::string>{"style", "top-toolbar", "main-content", "status-bar-wrapper"}))
+      << "the dialog host renders nothing while no dialog is open";
+  EXPECT_EQ(container.children[0]->text_content(), std::string(kAppStylesheet));
+  EXPECT_EQ(classes_of_children(h->get({.cls = "main-content"})),
+            (std::vector<std::string>{"sidebar", "page-viewer", "annotation-panel-container "}));
+  EXPECT_EQ(classes_of_children(h->get({.cls = "status-bar-wrapper"})), std::vector<std::string>{"page-controls"});
+  EXPECT_TRUE(h->get({.cls = "annotation-panel-container"}).children.empty());
+  EXPECT_NE(h->find({.cls = "no-page-content"}), nullptr) << "started without a file, the window is empty";
+  EXPECT_EQ(h->get({.cls = "page-indicator"}).text_content(), "1 / 0");
+}
+
+TEST_F(AppTest, TheWebViewMenuNeverOpensButTheEventGoesOn) {
+  start({"marlinde"});
+  const auto result = h->fire(h->get({.cls = "page-content"}), "contextmenu");
+  EXPECT_TRUE(result.default_prevented);
+  EXPECT_FALSE(result.propagation_stopped);
+}
+
+TEST_F(AppTest, TheAnnotationPanelContainerFollowsItsSwitch) {
+  start({"marlinde"});
+  auto& ui = *h;
+  capture([&] {
+    ui.fire(ui.get({.cls = "toolbar-tab-button", .text = "审核"}), "click");
+    ui.fire(ui.get({.tag = "span", .text = "批注"}), "click");
+  });
+  EXPECT_EQ(h->get({.cls = "annotation-panel-container"}).attribute("class"), "annotation-panel-container hidden");
+}
+
+TEST_F(AppTest, StartedWithTheSampleShowsItsFirstPage) {
+  start({"marlinde", marlinde::testing::kSamplePath});
+  const DomNode& scroll = h->get({.cls = "page-content"});
+  ASSERT_EQ(scroll.children.size(), 1u);
+  EXPECT_EQ(scroll.children[0]->raw_html.rfind("<?xml", 0), 0u);
+  EXPECT_NE(scroll.children[0]->raw_html.find("<svg"), std::string::npos);
+  EXPECT_EQ(h->get({.cls = "page-indicator"}).text_content(), "1 / 2");
+  EXPECT_EQ(h->find_all({.cls = "thumbnail"}).size(), 2u);
+  const auto props = page_viewer_props();
+  EXPECT_TRUE(props.onclick.has_value() && props.on_selection_text.has_value());
+}
+
+}  // namespace
+}  // namespace marlinde

@@ -1,0 +1,52 @@
+// File: page_viewer/page_items.h
+//
+// The hit-testable items of the shown page: every content object, then
+// every annotation, each with its box in millimetres.
+//
+//   std::vector<SelectionItem> items = collect_object_items(page, 0);
+//   auto notes = collect_annotation_items(*doc.page_annotation_at(0), 0);
+//   items.insert(items.end(), notes.begin(), notes.end());
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "marlinde/state/document_state.h"
+#include "marlinde/state/selection.h"
+#include "tessaly/content/annotation.h"
+#include "tessaly/content/content_object.h"
+#include "tessaly/content/page.h"
+
+namespace marlinde::page_viewer {
+
+// object_to_selection_item()
+//
+// The item of one content object: text `Text`, path `Path`, image `Image`,
+// composite and page block `Unknown`; rotation 0, no transform. Nothing for
+// an object whose box cannot be read (it cannot be hit).
+std::optional<state::SelectionItem> object_to_selection_item(const tessaly::ContentObject& object,
+                                                             std::size_t page_index);
+
+// annotation_to_selection_item()
+//
+// The `Annotation` item of one annotation; an annotation without appearance
+// has the all-zero box. Nothing when its box cannot be read.
+std::optional<state::SelectionItem> annotation_to_selection_item(const tessaly::Annotation& annotation,
+                                                                 std::size_t page_index);
+
+// collect_object_items() / collect_annotation_items()
+//
+// The items of every object of `page` (layer by layer, in order) and of
+// every annotation of `annotations`, in order.
+std::vector<state::SelectionItem> collect_object_items(const tessaly::Page& page, std::size_t page_index);
+std::vector<state::SelectionItem> collect_annotation_items(const tessaly::PageAnnotation& annotations,
+                                                           std::size_t page_index);
+
+// page_items()
+//
+// The items of page `page_index` of the editor's document, objects first,
+// read under the editor's lock; empty without an editor or such a page.
+std::vector<state::SelectionItem> page_items(const state::EditorHandle& editor, std::size_t page_index);
+
+}  // namespace marlinde::page_viewer

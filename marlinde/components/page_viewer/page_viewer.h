@@ -1,0 +1,99 @@
+// File: page_viewer/page_viewer.h
+//
+// The centre of the window: the current page's SVG in a page box scaled by
+// the zoom, the keyboard shortcuts, and the re-render of the page after an
+// edit.
+//
+//   main_content.child(webui::component(marlinde::page_viewer::PageViewer, marlinde::page_viewer_props()));
+//
+// The page box keeps its key (and so its inserted SVG and what it holds)
+// while the shown page and its SVG stay the same; renders of the viewer
+// caused by anything else re-insert nothing.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "marlinde/components/page_viewer/view_params.h"
+#include "marlinde/state/app_state.h"
+#include "marlinde/state/drag_state.h"
+#include "marlinde/state/selection.h"
+#include "webui/callback.h"
+#include "webui/events.h"
+#include "webui/memo.h"
+#include "webui/node.h"
+#include "webui/scope.h"
+#include "webui/signal.h"
+
+namespace marlinde::page_viewer {
+
+// PageViewerProps
+//
+// Two optional handlers. The viewer calls neither itself: the text handler
+// is what the selection overlay is given for selected text.
+struct PageViewerProps {
+  std::optional<webui::Callback<const webui::Event&>> onclick{};
+  std::optional<webui::Callback<std::string>> on_selection_text{};
+
+  bool operator==(const PageViewerProps&) const = default;
+};
+
+// ContextMenuTarget
+//
+// The selected item under a right click, and where the click was.
+struct ContextMenuTarget {
+  std::string target_id;
+  double x = 0;  // CSS pixels, relative to the element that got the click
+  double y = 0;
+  std::size_t page_index = 0;
+
+  bool operator==(const ContextMenuTarget&) const = default;
+};
+
+// PageViewer()
+//
+// Shows the SVG of `DocumentState::current_page` (or the "📄 暂无页面内容"
+// placeholder when there is none), zoomed by `UiState::zoom`. Keys on the
+// viewer, unless typed into a text field, text area or number input:
+// Delete/Backspace delete the selection, Ctrl+z undoes, Ctrl+y redoes,
+// Ctrl+s saves; the menu key and Shift+F10 open no web view menu. While
+// `DocumentState::is_modified` is set it spawns the re-render of the page
+// it shows.
+webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props);
+
+// notify_selection_text()
+//
+// Hands `text` to the props' text handler when there is one.
+void notify_selection_text(const PageViewerProps& props, std::string text);
+
+// cursor_for_mode()
+//
+// The pointer's cursor over the page for the gesture under way.
+std::string cursor_for_mode(const state::DragState& drag);
+
+// targets_text_entry()
+//
+// Whether a key event was typed into a field that keeps its keys: a text
+// area, or an input taking text or numbers.
+bool targets_text_entry(const webui::Event& event);
+
+// zoom_declaration()
+//
+// "zoom: " and `zoom` / 100 in its shortest form (1, 0.8, 1.25), then ";".
+std::string zoom_declaration(double zoom);
+
+// The view parameters, recomputed when the zoom or an offset changes.
+webui::Memo<ViewParams> use_view_params(webui::Scope& cx, const state::AppState& app,
+                                        const std::vector<webui::Signal<double>>& offsets);
+
+// The hit-testable items of the current page, recomputed at every write of
+// the document signal (printing "page_items is_modified: " and the flag).
+webui::Memo<std::vector<state::SelectionItem>> use_page_items(webui::Scope& cx, const state::AppState& app);
+
+// Spawns the re-render of `page_index` whenever the document is marked
+// modified.
+void use_rerender_effect(webui::Scope& cx, const state::AppState& app, std::size_t page_index);
+
+}  // namespace marlinde::page_viewer

@@ -1,0 +1,205 @@
+#include "marlinde/components/page_viewer/page_viewer.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marlinde/components/component_test_support.h"
+#include "webui/component.h"
+
+namespace marlinde::page_viewer {
+namespace {
+
+using marlinde::testing::ComponentHarness;
+using state::testing::capture;
+using state::testing::make_package;
+using state::testing::paths_layer;
+using webui::testing::DomNode;
+
+webui::Node viewer() { return webui::component(PageViewer, PageViewerProps{}); }
+
+class PageViewerTest : public ::testing::Test {
+ protected:
+  const DomNode& root() { return t.h().get({.cls = "page-viewer"}); }
+  const DomNode& scroll_area() { return t.h().get({.cls = "page-content"}); }
+  // The page box, or null when the placeholder is shown.
+  const DomNode* page_box() {
+    const DomNode* child = scroll_area().children.empty() ? nullptr : scroll_area().children.front();
+    return child != nullptr && !child->has_class("no-page-content") ? child : nullptr;
+  }
+  // How many times a batch set some element's inner HTML.
+  int html_edits() {
+    int count = 0;
+    for (const std::string& batch : t.h().batches()) {
+      for (auto at = batch.find("\"op\":\"inner_html\""); at != std::string::npos; at = batch.find("\"op\":\"inner_html\"", at + 1)) {
+        ++count;
+      }
+    }
+    return count;
+  }
+  webui::testing::FireResult key(std::string name, bool ctrl = false, webui::Event data = {}) {
+    data.key = std::move(name);
+    data.ctrl_key = ctrl;
+    return t.fire({.cls = "page-viewer"}, "keydown", std::move(data));
+  }
+  bool can_redo() { return t.app().can_redo(); }
+
+  ComponentHarness t{viewer};
+};
+
+TEST_F(PageViewerTest, WithoutAPageShowsThePlaceholder) {
+  EXPECT_EQ(page_box(), nullptr);
+  EXPECT_EQ(webui::testing::to_html(*scroll_area().children.at(0)),
+            "<div class=\"no-page-content\" style=\"display: flex;\nflex-direction: column;\n"
+            "justify-content: center;\nalign-items: center;\nheight: 100%;\ncolor: #9ca3af;\ntext-align: center;\">"
+            "<div style=\"font-size: 48px; margin-bottom: 16px;\">\U0001F4C4</div><div>暂无页面内容</div></div>");
+  EXPECT_EQ(root().attribute("tabindex"), "0");
+  EXPECT_EQ(scroll_area().attribute("style"), "flex:1; overflow:auto; cursor:default; position:relative;");
+  // Keys find nothing to act on.
+  key("Delete");
+  key("z", true);
+  EXPECT_FALSE(t.app().document.get().editor);
+}
+
+TEST_F(PageViewerTest, ShowsTheCurrentPageZoomed) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1"})}, {}}})));
+  const auto document = t.app().document.get();
+  ASSERT_NE(page_box(), nullptr);
+  EXPECT_EQ(page_box()->raw_html, document.pages[0].svg.value());
+  EXPECT_EQ(page_box()->attribute("style"),
+            "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\nborder: 1px solid #d0d0d0;\n"
+            "transform-origin: center center;\nzoom: 1;\nmin-width: 200px;\nmin-height: 200px;");
+  for (auto [zoom, text] : {std::pair{80.0, "zoom: 0.8;"}, {125.0, "zoom: 1.25;"}, {25.0, "zoom: 0.25;"}}) {
+    t.app().ui.write()->zoom = zoom;
+    t.settle();
+    EXPECT_NE(page_box()->attribute("style")->find(std::string("\n") + text + "\n"), std::string::npos) << text;
+  }
+  t.app().go_to_page(1);
+  t.settle();
+  EXPECT_EQ(page_box()->raw_html, document.pages[1].svg.value());
+}
+
+// The page box is rebuilt (and its SVG inserted) only when the page shown or
+// its SVG changes, not at every render of the viewer.
+TEST_F(PageViewerTest, KeepsThePageBoxWhileThePageAndItsSvgStay) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1", "2"})}, {}}})));
+  const webui::NodeId first = page_box()->id;
+  const int inserted = html_edits();
+
+  t.app().zoom_in();
+  t.settle();
+  { auto drag = t.app().drag.write(); drag->mode = 9; drag->pressed = true; }
+  t.settle();
+  EXPECT_EQ(scroll_area().attribute("style"), "flex:1; overflow:auto; cursor:move; position:relative;");
+  { auto drag = t.app().drag.write(); drag->mode = state::kDragNone; drag->pressed = false; }
+  t.settle();
+  EXPECT_EQ(page_box()->id, first);
+  ASSERT_GT(inserted, 0);
+  EXPECT_EQ(html_edits(), inserted) << "renders that change neither page nor SVG insert nothing";
+
+  t.app().go_to_page(1);
+  t.settle();
+  EXPECT_NE(page_box()->id, first);
+  const webui::NodeId second = page_box()->id;
+  t.app().go_to_page(0);
+  t.settle();
+  const webui::NodeId back = page_box()->id;
+  EXPECT_NE(back, second);
+
+  // An edit renders the page again; its new SVG replaces the box.
+  const std::string before = page_box()->raw_html;
+  t.app().select_object("1", false);
+  capture([&] {
+    t.app().delete_selected();
+    t.settle();
+  });
+  EXPECT_FALSE(t.app().document.get().is_modified) << "the re-render ran and cleared the flag";
+  EXPECT_NE(page_box()->raw_html, before);
+  EXPECT_EQ(page_box()->raw_html, t.app().document.get().pages[0].svg.value());
+  EXPECT_NE(page_box()->id, back);
+}
+
+TEST_F(PageViewerTest, ShortcutsUndoRedoAndDelete) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1", "2"})}}})));
+  t.app().select_object("1", false);
+  key("Backspace", false, {.shift_key = true});
+  EXPECT_TRUE(t.app().can_undo()) << "Backspace deletes the selection whatever the modifiers";
+
+  key("Z", true, {.shift_key = true});
+  EXPECT_FALSE(can_redo()) << "Ctrl+Shift+Z is not undo";
+  key("z", false);
+  EXPECT_FALSE(can_redo());
+  key("z", true);
+  EXPECT_TRUE(can_redo());
+  key("y", true);
+  EXPECT_FALSE(can_redo());
+}
+
+// Keys typed into a text field, text area or number input are the field's.
+TEST_F(PageViewerTest, ShortcutsIgnoreKeysTypedIntoTextFields) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1", "2"})}}})));
+  t.app().select_object("1", false);
+  key("Delete");
+  ASSERT_TRUE(t.app().can_undo());
+
+  struct Target {
+    const char* tag;
+    const char* type;
+    bool field;
+  };
+  const Target targets[] = {{"textarea", "", true},  {"input", "text", true},    {"input", "number", true},
+                            {"input", "search", true}, {"input", "checkbox", false}, {"div", "", false}};
+  for (const Target& target : targets) {
+    const webui::Event from{.target_tag = target.tag, .target_type = target.type};
+    key("z", true, from);
+    EXPECT_EQ(can_redo(), !target.field) << target.tag << " " << target.type;
+    if (can_redo()) key("y", true);
+  }
+  // Saving is a shortcut too.
+  t.platform().save_answer = std::filesystem::path("/tmp/unused.ofd");
+  key("s", true, {.target_tag = "input", .target_type = "text"});
+  EXPECT_TRUE(t.platform().suggested_names.empty());
+}
+
+TEST_F(PageViewerTest, CtrlSSavesThroughTheDialog) {
+  ASSERT_TRUE(t.load(make_package({.title = "Report", .pages = {{}}})));
+  state::testing::TempDir dir;
+  t.platform().save_answer = dir / "report.ofd";
+  const auto saved = capture([&] { t.h().fire(root(), "keydown", {.ctrl_key = true, .key = "s"}); });
+  EXPECT_EQ(t.platform().suggested_names, std::vector<std::string>{"Report.ofd"});
+  EXPECT_TRUE(std::filesystem::exists(dir / "report.ofd"));
+  EXPECT_NE(saved.out.find("保存成功: " + (dir / "report.ofd").string()), std::string::npos) << saved.out;
+}
+
+TEST_F(PageViewerTest, TheMenuKeysOpenNoWebViewMenu) {
+  EXPECT_TRUE(key("ContextMenu").default_prevented);
+  EXPECT_TRUE(key("F10", false, {.shift_key = true}).default_prevented);
+  EXPECT_FALSE(key("F10").default_prevented);
+  EXPECT_FALSE(key("Delete").default_prevented);
+  EXPECT_FALSE(key("s", true).default_prevented);
+}
+
+TEST(PageViewerHelpers, CursorPerGesture) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {0, "nw-resize"}, {7, "nw-resize"}, {1, "ns-resize"}, {6, "ns-resize"}, {2, "ne-resize"},
+      {5, "ne-resize"}, {3, "ew-resize"}, {4, "ew-resize"}, {9, "move"},      {19, "grabbing"},
+      {8, "default"},   {10, "default"},  {11, "default"},  {24, "default"},  {200, "default"},
+  };
+  for (auto [mode, cursor] : cases) {
+    EXPECT_EQ(cursor_for_mode(state::DragState{.mode = mode}), cursor) << int(mode);
+  }
+}
+
+TEST(PageViewerHelpers, TheSelectionTextGoesToTheHandlerWhenThereIsOne) {
+  std::string got;
+  notify_selection_text(PageViewerProps{}, "dropped");
+  notify_selection_text(PageViewerProps{.on_selection_text = webui::Callback<std::string>::make(
+                                            [&](std::string text) { got = std::move(text); })},
+                        "kept");
+  EXPECT_EQ(got, "kept");
+}
+
+}  // namespace
+}  // namespace marlinde::page_viewer

@@ -1,0 +1,82 @@
+#include "marlinde/components/slidebar/sidebar.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "marlinde/state/translation.h"
+#include "webui/hooks.h"
+
+namespace marlinde::slidebar {
+
+webui::Node render_thumbnail(const state::AppState& app, std::size_t position, const state::PageView& view,
+                             std::size_t current_page, lang::TextFunction t) {
+  webui::Node preview =
+      view.svg ? webui::el("div")
+                     .attr("style", "width: 100%; height: 120px; overflow: hidden; border: 1px solid #eee; "
+                                    "border-radius: 4px; display: flex; align-items: center; justify-content: center")
+                     .inner_html(*view.svg)
+               : webui::el("div")
+                     .attr("style", "width: 100%; height: 120px; display: flex; align-items: center; "
+                                    "justify-content: center; background: #f9fafb; color: #9ca3af; font-size: 12px")
+                     .child(webui::text("加载中..."));
+  return webui::el("div")
+      .attr("class", position == current_page ? "thumbnail selected" : "thumbnail")
+      .attr("style", "background: white; border: 2px solid #e5e7eb; border-radius: 6px; padding: 8px; "
+                     "margin-bottom: 8px; cursor: pointer; text-align: center; font-size: 12px; color: #6b7280; "
+                     "position: relative")
+      .on("click", [app, position](const webui::Event&) { app.go_to_page(position); })
+      .child(std::move(preview))
+      .child(webui::el("div")
+                 .attr("style", "margin-top: 6px; font-size: 11px; text-align: center")
+                 .child(webui::text(t("page") + " " + std::to_string(position + 1))));
+}
+
+webui::Node Sidebar(webui::Scope& cx) {
+  const auto app = webui::use_context<state::AppState>(cx);
+  const lang::TextFunction t = lang::use_translation(cx);
+  if (!app.ui.read()->show_sidebar) return webui::el("div").attr("class", "sidebar-container hidden");
+
+  std::vector<webui::Node> thumbnails;
+  std::size_t page_count = 0;
+  {
+    const auto document = app.document.read();
+    page_count = document->page_count;
+    thumbnails.reserve(document->pages.size());
+    for (std::size_t i = 0; i < document->pages.size(); ++i) {
+      thumbnails.push_back(render_thumbnail(app, i, document->pages[i], document->current_page, t));
+    }
+  }
+  auto on_add_page = [app](const webui::Event&) { app.add_page(); };
+  auto on_delete_page = [app](const webui::Event&) {
+    std::size_t current = 0;
+    std::size_t count = 0;
+    {
+      const auto document = app.document.read();
+      current = document->current_page;
+      count = document->page_count;
+    }
+    if (count > 1) app.delete_page(current);
+  };
+  return webui::el("div")
+      .attr("class", "sidebar")
+      .attr("style", "width: 200px; background: #f9fafb; border-right: 1px solid #e5e7eb; overflow-y: auto; "
+                     "height: 100%")
+      .child(webui::el("div").attr("class", "thumbnail-list").attr("style", "padding: 12px").children(
+          std::move(thumbnails)))
+      .child(webui::el("div")
+                 .attr("style", "padding: 12px; border-top: 1px solid #e5e7eb")
+                 .child(webui::el("button")
+                            .attr("style", "width: 100%; padding: 8px; margin-bottom: 8px; background: #4ade80; "
+                                           "color: white; border: none; border-radius: 4px; cursor: pointer")
+                            .on("click", on_add_page)
+                            .child(webui::text(t("add_page"))))
+                 .child(webui::el("button")
+                            .attr("style", "width: 100%; padding: 8px; background: #f87171; color: white; "
+                                           "border: none; border-radius: 4px; cursor: pointer")
+                            .flag("disabled", page_count < 2)
+                            .on("click", on_delete_page)
+                            .child(webui::text(t("delete_page")))));
+}
+
+}  // namespace marlinde::slidebar

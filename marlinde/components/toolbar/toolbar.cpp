@@ -1,0 +1,180 @@
+#include "marlinde/components/toolbar/toolbar.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "marlinde/components/app_props.h"
+#include "marlinde/components/toolbar/save_command.h"
+#include "marlinde/components/toolbar/tab_content.h"
+#include "marlinde/components/toolbar/toolbar_button.h"
+#include "marlinde/state/app_state.h"
+#include "marlinde/state/open_file.h"
+#include "marlinde/state/platform.h"
+#include "marlinde/state/translation.h"
+#include "webui/channel.h"
+#include "webui/component.h"
+#include "webui/hooks.h"
+
+namespace marlinde::toolbar {
+
+namespace {
+
+using state::AppState;
+using state::PlatformHandle;
+
+// Remembers across renders that the command-line path was sent.
+struct SentOnce final : webui::HookSlot {
+  bool sent = false;
+};
+
+// Reads the chosen file and loads it; every failure ends the open silently.
+webui::Task open_chosen_file(AppState app, PlatformHandle platform, std::vector<std::string> files) {
+  if (files.empty()) co_return;
+  auto read = platform->read_file(std::filesystem::path(files.front()));
+  auto bytes = co_await read;
+  if (!bytes) co_return;
+  // The load's error is dropped: the previous document stays on screen.
+  (void)app.load_document(*bytes);
+}
+
+webui::Node tab_header(const lang::TextFunction t, const webui::Signal<std::string>& active_tab, const char* name) {
+  return webui::component(
+      TabButton, TabButtonProps{.children = webui::text(t(name)),
+                                .active = active_tab.get() == name,
+                                .onclick = ClickHandler::make([active_tab, name](const webui::Event&) {
+                                  active_tab.set(name);
+                                })});
+}
+
+constexpr const char* kGroupStyle = "display: flex; align-items: center;";
+
+}  // namespace
+
+webui::Node OpenFileLabel(webui::Scope& cx) {
+  const auto app = webui::use_context<AppState>(cx);
+  const auto platform = webui::use_context<PlatformHandle>(cx);
+  const auto hovered = webui::use_signal(cx, false);
+  std::string style = "cursor: pointer; padding: 6px 10px; display: flex; gap: 6px; border: 1px solid transparent; "
+                      "border-radius: 4px; transition: all 0.2s;";
+  if (hovered.get()) style += " background: #e6e6e6; border-color: #ccc;";
+  return webui::el("label")
+      .attr("style", style)
+      .on("mouseenter", [hovered](const webui::Event&) { hovered.set(true); })
+      .on("mouseleave", [hovered](const webui::Event&) { hovered.set(false); })
+      .child(webui::el("span").child(webui::text("\U0001F4C2")))
+      .child(webui::el("span").child(webui::text("")))
+      .child(webui::el("input")
+                 .attr("type", "file")
+                 .attr("accept", ".ofd")
+                 .attr("style", "display: none;")
+                 .on("change", [app, platform, spawner = cx.spawner()](const webui::Event& event) {
+                   spawner.spawn(open_chosen_file(app, platform, event.files));
+                 }));
+}
+
+webui::Node Toolbar(webui::Scope& cx) {
+  const auto app = webui::use_context<AppState>(cx);
+  const auto platform = webui::use_context<PlatformHandle>(cx);
+  const auto active_tab = webui::use_signal(cx, std::string("home"));
+  const auto opener = webui::use_coroutine<std::filesystem::path>(
+      cx, [app, platform](webui::Receiver<std::filesystem::path> paths) {
+        return open_file_coroutine(std::move(paths), app, platform);
+      });
+  auto& command_line = cx.use_hook<SentOnce>([] { return std::make_unique<SentOnce>(); });
+  if (!command_line.sent) {
+    command_line.sent = true;
+    const auto args = webui::use_context<AppProps>(cx).args;
+    if (args.size() > 1) opener.send(std::filesystem::path(args[1]));
+  }
+
+  const lang::TextFunction t = lang::use_translation(cx);
+  TabValues values{.app = app, .t = t};
+  {
+    const auto document = app.document.read();
+    values.current_page = document->current_page;
+    values.page_count = document->page_count;
+  }
+  const bool can_undo = app.can_undo();
+  const bool can_redo = app.can_redo();
+  values.tool = app.edit.read()->tool;
+  {
+    const auto ui = app.ui.read();
+    values.zoom = ui->zoom;
+    values.theme = ui->theme;
+    values.view_mode = ui->view_mode;
+  }
+
+  auto on_save_click = ClickHandler::make([app, platform, spawner = cx.spawner()](const webui::Event&) {
+    spawner.spawn(save_command(app, platform));
+  });
+  auto on_print_click = ClickHandler::make([app](const webui::Event&) { app.ui.write()->show_print_dialog = true; });
+  // Undo and redo report nothing: their error texts are dropped.
+  auto on_undo_click = ClickHandler::make([app](const webui::Event&) { (void)app.undo(); });
+  auto on_redo_click = ClickHandler::make([app](const webui::Event&) { (void)app.redo(); });
+  auto on_delete_selected_click = ClickHandler::make([app](const webui::Event&) { app.delete_selected(); });
+  auto on_click_noop = ClickHandler::make([](const webui::Event&) {});
+
+  auto left = webui::el("div")
+                  .attr("class", "left-toolbar")
+                  .attr("style", "display: flex; align-items: left; gap: 4px; padding: 4px 8px; border-radius: 4px; "
+                                 "position: fixed; left: 0px;")
+                  .child(webui::el("div")
+                             .attr("class", "toolbar-group")
+                             .attr("style", kGroupStyle)
+                             .child(webui::component(OpenFileLabel))
+                             .child(webui::component(ToolbarButton, {.icon = "\U0001F4BE",
+                                                                     .label = "",
+                                                                     .tooltip = t("save_tooltip"),
+                                                                     .onclick = on_save_click}))
+                             .child(webui::component(ToolbarButton, {.icon = "\U0001F5A8\uFE0F",
+                                                                     .label = t("print"),
+                                                                     .tooltip = t("print_tooltip"),
+                                                                     .onclick = on_print_click})))
+                  .child(webui::el("div")
+                             .attr("class", "toolbar-group")
+                             .attr("style", kGroupStyle)
+                             .child(webui::component(ToolbarButton, {.icon = "\u21A9\uFE0F",
+                                                                     .label = "",
+                                                                     .tooltip = t("undo_tooltip"),
+                                                                     .onclick = on_undo_click,
+                                                                     .disabled = !can_undo}))
+                             .child(webui::component(ToolbarButton, {.icon = "\u21AA\uFE0F",
+                                                                     .label = "",
+                                                                     .tooltip = t("redo_tooltip"),
+                                                                     .onclick = on_redo_click,
+                                                                     .disabled = !can_redo}))
+                             .child(webui::component(ToolbarButton, {.icon = "\U0001F5D1\uFE0F",
+                                                                     .label = "",
+                                                                     .tooltip = t("delete_selected_tooltip"),
+                                                                     .onclick = on_delete_selected_click})));
+  auto right = webui::el("div")
+                   .attr("class", "right-toolbar")
+                   .attr("style", "display: flex; align-items: right; gap: 4px; padding: 4px 8px; position: fixed; "
+                                  "right: 0px;")
+                   .child(webui::component(ToolbarButton,
+                                           {.icon = "\u270F\uFE0F", .label = "", .tooltip = std::nullopt,
+                                            .onclick = on_click_noop}));
+
+  const std::string tab = active_tab.get();
+  return webui::el("div")
+      .attr("class", "top-toolbar")
+      .attr("style", "background: #f1ecec; border-bottom: 1px solid #e0e0e0; display: flex; flex-direction: column; "
+                     "box-shadow: 0 1px 2px rgba(0,0,0,0.1); overflow-x: auto;")
+      .child(webui::el("div")
+                 .attr("class", "toolbar-tab-bar")
+                 .attr("style", "display: flex; border-bottom: 1px solid #e0e0e0; justify-content: center;")
+                 .child(std::move(left))
+                 .child(tab_header(t, active_tab, "home"))
+                 .child(tab_header(t, active_tab, "insert"))
+                 .child(tab_header(t, active_tab, "review"))
+                 .child(tab_header(t, active_tab, "view"))
+                 .child(tab_header(t, active_tab, "tools"))
+                 .child(std::move(right)))
+      .child(tab_content(tab, values));
+}
+
+}  // namespace marlinde::toolbar

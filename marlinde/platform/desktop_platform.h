@@ -1,0 +1,51 @@
+// File: platform/desktop_platform.h
+//
+// The platform services of the state over the desktop host: file reads on a
+// GIO worker thread and GTK's native save dialog.
+//
+//   webui::App& app = window.mount(webui::component(marlinde::App));
+//   app.provide_root_context(state::PlatformHandle(
+//       std::make_shared<DesktopPlatform>(window.desktop(), app.spawner())));
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "marlinde/state/platform.h"
+#include "webui/host/desktop.h"
+#include "webui/task.h"
+
+namespace marlinde::platform {
+
+// The largest package file read into memory.
+inline constexpr std::uint64_t kMaxPackageFileBytes = 2ull << 30;  // 2 GiB
+
+class DesktopPlatform final : public state::Platform {
+ public:
+  // `spawner` runs the task that hands the dialog's answer on; it belongs
+  // to the app of the window that `desktop` shows dialogs over.
+  DesktopPlatform(webui::host::Desktop desktop, webui::Spawner spawner)
+      : desktop_(std::move(desktop)), spawner_(std::move(spawner)) {}
+
+  // DesktopPlatform::read_file()
+  //
+  // The whole file, read off the UI thread; a file that cannot be opened
+  // or read, is no regular file or is over `kMaxPackageFileBytes` gives the
+  // system's (or the host's) error text.
+  webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> read_file(
+      std::filesystem::path path) override;
+
+  // DesktopPlatform::choose_save_path()
+  //
+  // The native save dialog with the "OFD 文件" filter, answered with the
+  // native path the user chose.
+  webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+
+ private:
+  webui::host::Desktop desktop_;
+  webui::Spawner spawner_;
+};
+
+}  // namespace marlinde::platform
