@@ -9,7 +9,12 @@
 //   SwitchPage/…   from the click on "next page" to the next page drawn, on
 //       a 100-page package made from the sample's pages (and from a real
 //       invoice's when the corpus is there); the sidebar then holds 100
-//       thumbnails, each with its page's whole SVG.
+//       thumbnails, each with its page's whole SVG. The time includes the
+//       driver's own round trips to the page (finding the button, waiting
+//       for the press and the release to arrive, polling for the new page);
+//       click_to_applied_ms is the part a user waits for: from the click
+//       event reaching the application to the page's edits applied in the
+//       web view.
 // All times are wall-clock milliseconds (manual time).
 #include <fcntl.h>
 #include <spawn.h>
@@ -89,6 +94,7 @@ class ProbeWindow {
     return page_.wait_for_frame();
   }
   host::testing::PageDriver& page() { return page_; }
+  const host::testing::Recorder& recorder() const { return recorder_; }
 
  private:
   host::GLibLoop loop_;
@@ -199,9 +205,11 @@ void SwitchPage(benchmark::State& state, fs::path source) {
     return;
   }
   std::size_t current = 1;
+  double applied_ms = 0;
   for (auto _ : state) {
     const bool forward = current < kPages;
     const std::string button = forward ? ".page-indicator + .nav-button" : ".page-controls > .nav-button";
+    const std::size_t messages_before = window.recorder().messages.size();
     const auto start = Clock::now();
     window.page().click(button);
     current += forward ? 1 : -1;
@@ -210,7 +218,14 @@ void SwitchPage(benchmark::State& state, fs::path source) {
       break;
     }
     state.SetIterationTime(ms_since(start) / 1000.0);
+    const auto& recorder = window.recorder();
+    for (std::size_t i = messages_before; i < recorder.messages.size(); ++i) {
+      if (recorder.messages[i].find("\"click\"") == std::string::npos) continue;
+      applied_ms += std::chrono::duration<double, std::milli>(recorder.last_batch - recorder.message_times[i]).count();
+      break;
+    }
   }
+  state.counters["click_to_applied_ms"] = benchmark::Counter(applied_ms, benchmark::Counter::kAvgIterations);
   fs::remove(file);
 }
 

@@ -13,7 +13,10 @@ void Recorder::batch_applied(std::string_view error) {
   if (!error.empty()) batch_errors.emplace_back(error);
 }
 
-void Recorder::message_received(std::string_view message) { messages.emplace_back(message); }
+void Recorder::message_received(std::string_view message) {
+  messages.emplace_back(message);
+  message_times.push_back(std::chrono::steady_clock::now());
+}
 
 void Recorder::navigation_refused(std::string_view uri) { refused.emplace_back(uri); }
 

@@ -30,6 +30,7 @@ struct Recorder final : HostObserver {
   std::chrono::steady_clock::time_point first_batch{};
   std::chrono::steady_clock::time_point last_batch{};
   std::vector<std::string> messages;     // event messages, in order
+  std::vector<std::chrono::steady_clock::time_point> message_times;  // when each arrived
   std::vector<std::string> refused;      // refused navigation addresses
   int context_menus = 0;
 };
