@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "marlinde/components/page_commands.h"
 #include "marlinde/state/translation.h"
 #include "webui/hooks.h"
 
@@ -48,16 +49,7 @@ webui::Node Sidebar(webui::Scope& cx) {
     }
   }
   auto on_add_page = [app](const webui::Event&) { app.add_page(); };
-  auto on_delete_page = [app](const webui::Event&) {
-    std::size_t current = 0;
-    std::size_t count = 0;
-    {
-      const auto document = app.document.read();
-      current = document->current_page;
-      count = document->page_count;
-    }
-    if (count > 1) app.delete_page(current);
-  };
+  auto on_delete_page = [app](const webui::Event&) { delete_current_page_unless_last(app); };
   return webui::el("div")
       .attr("class", "sidebar")
       .attr("style", "width: 200px; background: #f9fafb; border-right: 1px solid #e5e7eb; overflow-y: auto; "

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "marlinde/components/page_commands.h"
 #include "marlinde/components/toolbar/toolbar_button.h"
 #include "webui/component.h"
 
@@ -94,16 +95,7 @@ webui::Node page_navigation_group(const TabValues& v) {
     if (current + 1 < count) app.go_to_page(current + 1);
   });
   auto on_add_page_click = on_click(v.app, [](const AppState& app) { app.add_page(); });
-  auto on_delete_page_click = on_click(v.app, [](const AppState& app) {
-    std::size_t current = 0;
-    std::size_t count = 0;
-    {
-      const auto document = app.document.read();
-      current = document->current_page;
-      count = document->page_count;
-    }
-    if (count > 1) app.delete_page(current);
-  });
+  auto on_delete_page_click = on_click(v.app, delete_current_page_unless_last);
   return content({group({
       button({.icon = "\u25C0",
               .label = "",
