@@ -92,6 +92,9 @@ TEST_F(AppWindowTest, ShowsTheSampleAndFollowsTheControls) {
   ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '2 / 2'"));
   EXPECT_NE(page_text().find("Paths"), std::string::npos);
   EXPECT_EQ(eval("return document.querySelector('.thumbnail.selected').lastElementChild.textContent;"), "页 2");
+  EXPECT_EQ(eval("return getComputedStyle(document.querySelector('.thumbnail.selected')).borderTopColor;"),
+            "rgb(66, 153, 225)")
+      << "the current page's thumbnail is marked on screen";
 
   // Zoom in and out: the text and the size of the page on screen follow.
   constexpr double kPadding = 40;

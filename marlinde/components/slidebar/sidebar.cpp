@@ -21,11 +21,14 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                      .attr("style", "width: 100%; height: 120px; display: flex; align-items: center; "
                                     "justify-content: center; background: #f9fafb; color: #9ca3af; font-size: 12px")
                      .child(webui::text("加载中..."));
+  // The stylesheet's colour for `.thumbnail.selected` loses to an inline
+  // border, so the current page's inline border carries that colour itself.
+  const bool selected = position == current_page;
   return webui::el("div")
-      .attr("class", position == current_page ? "thumbnail selected" : "thumbnail")
-      .attr("style", "background: white; border: 2px solid #e5e7eb; border-radius: 6px; padding: 8px; "
-                     "margin-bottom: 8px; cursor: pointer; text-align: center; font-size: 12px; color: #6b7280; "
-                     "position: relative")
+      .attr("class", selected ? "thumbnail selected" : "thumbnail")
+      .attr("style", std::string("background: white; border: 2px solid ") + (selected ? "#4299e1" : "#e5e7eb") +
+                         "; border-radius: 6px; padding: 8px; margin-bottom: 8px; cursor: pointer; "
+                         "text-align: center; font-size: 12px; color: #6b7280; position: relative")
       .on("click", [app, position](const webui::Event&) { app.go_to_page(position); })
       .child(std::move(preview))
       .child(webui::el("div")

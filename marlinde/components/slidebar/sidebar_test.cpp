@@ -50,6 +50,9 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_EQ(t.app().document.get().current_page, 1u);
   EXPECT_EQ(thumbnails()[0]->attribute("class"), "thumbnail");
   EXPECT_EQ(thumbnails()[1]->attribute("class"), "thumbnail selected");
+  // The mark must be in the inline style, which wins over the class rule.
+  EXPECT_NE(thumbnails()[0]->attribute("style").value().find("border: 2px solid #e5e7eb;"), std::string::npos);
+  EXPECT_NE(thumbnails()[1]->attribute("style").value().find("border: 2px solid #4299e1;"), std::string::npos);
 
   t.app().ui.write()->language = "en";
   t.settle();
