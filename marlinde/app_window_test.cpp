@@ -159,6 +159,18 @@ TEST_F(AppWindowTest, CtrlSSavesToTheChosenPathAndTheFileReopens) {
   EXPECT_EQ(reopened->page_annotation_at(0)->annotations.size(), 1u);
 }
 
+TEST_F(AppWindowTest, TheOpenButtonLoadsTheChosenFile) {
+  start({});
+  EXPECT_TRUE(wait_until("document.querySelector('.no-page-content') !== null"));
+  dialogs_->answer_open({std::filesystem::absolute(kSample).string()});
+  page_->click("label");  // the label holds the hidden file input
+  ASSERT_TRUE(page_shown());
+  EXPECT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '1 / 2'"));
+  EXPECT_NE(page_text().find("Marlinde sample"), std::string::npos);
+  ASSERT_EQ(dialogs_->open_requests().size(), 1u);
+  EXPECT_EQ(dialogs_->open_requests()[0].accept, std::vector<std::string>{".ofd"});
+}
+
 TEST_F(AppWindowTest, ACorruptFileOnTheCommandLineLeavesTheWindowWorking) {
   const std::filesystem::path corrupt = output_path("app_window_corrupt.ofd");
   std::ofstream(corrupt, std::ios::binary) << "PK\x03\x04 this is no package at all";
