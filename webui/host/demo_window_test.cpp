@@ -1,7 +1,6 @@
-// The smallest whole app (a counter that appends to a keyed list, as in
-// webui/demo_test.cpp) shown in the real window and driven by clicks, with a
-// snapshot of the window in the build folder and the time to first paint and
-// from a click to the updated page printed.
+// The smallest whole app (webui/testing/demo_app.h) shown in the real window
+// and driven by clicks, with a snapshot of the window in the build folder and
+// the time to first paint and from a click to the updated page printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,41 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "webui/callback.h"
 #include "webui/component.h"
-#include "webui/hooks.h"
 #include "webui/host/window_fixture.h"
+#include "webui/testing/demo_app.h"
 
 namespace webui::host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
-
-struct Entry {
-  int id = 0;
-  std::string label;
-  bool operator==(const Entry&) const = default;
-};
-
-struct EntryProps {
-  std::string label;
-  Callback<> on_remove;
-  bool operator==(const EntryProps&) const = default;
-};
-
-Node entry_view(Scope& cx, const EntryProps& props) {
-  auto starred = use_signal(cx, false);
-  return el("li")
-      .attr("class", starred.get() ? "entry starred" : "entry")
-      .on("click", [starred](const Event&) { starred.set(!starred.get()); })
-      .child(text(props.label))
-      .child(el("button")
-                 .attr("class", "remove")
-                 .on("click", [remove = props.on_remove](const Event&) { remove(); },
-                     {.stop_propagation = EventRule::always()})
-                 .child(text("x")));
-}
 
 constexpr const char* kDemoStyle =
     "body { font-family: sans-serif; margin: 24px; background: #f4f4f4; }"
@@ -55,41 +28,6 @@ constexpr const char* kDemoStyle =
     "  display: flex; justify-content: space-between; align-items: center; }"
     ".entry.starred { background: #fff3b0; border-color: #d4a000; }"
     ".entry .remove { font-size: 14px; padding: 0 8px; }";
-
-Node counter_app(Scope& cx) {
-  auto count = use_signal(cx, 0);
-  auto entries = use_signal(cx, std::vector<Entry>());
-  std::vector<Node> rows;
-  for (const Entry& entry : entries.get()) {
-    auto remove = Callback<>::make([entries, id = entry.id] {
-      auto list = entries.write();
-      std::erase_if(*list, [&](const Entry& e) { return e.id == id; });
-    });
-    rows.push_back(component(entry_view, EntryProps{entry.label, remove}).key(std::to_string(entry.id)));
-  }
-  return el("div")
-      .attr("class", "demo")
-      .child(el("style").child(text(kDemoStyle)))
-      .child(el("h1").child(text("Count: " + std::to_string(count.get()))))
-      .child(el("button")
-                 .attr("class", "add")
-                 .on("click",
-                     [count, entries](const Event&) {
-                       const int n = count.get() + 1;
-                       count.set(n);
-                       entries.write()->push_back(Entry{n, "item " + std::to_string(n)});
-                     })
-                 .child(text("+")))
-      .child(el("button")
-                 .attr("class", "reverse")
-                 .on("click",
-                     [entries](const Event&) {
-                       auto list = entries.write();
-                       std::reverse(list->begin(), list->end());
-                     })
-                 .child(text("reverse")))
-      .child(el("ul").children(std::move(rows)));
-}
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -118,7 +56,7 @@ class DemoWindowTest : public WindowTest {
 
 TEST_F(DemoWindowTest, ACounterWithAKeyedListDrivenByClicks) {
   const auto start = Clock::now();
-  open(component(counter_app));  // returns once the first render has been drawn
+  open(component(webui::testing::counter_app, webui::testing::DemoProps{kDemoStyle}));  // returns once the first render has been drawn
   const double first_paint = ms_since(start);
   const auto since_start = [&](Clock::time_point at) { return std::chrono::duration<double, std::milli>(at - start).count(); };
   EXPECT_EQ(eval("return document.querySelector('h1').textContent;"), "Count: 0");
