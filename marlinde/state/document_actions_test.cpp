@@ -17,6 +17,7 @@ namespace marlinde::state {
 namespace {
 
 using testing::capture;
+using testing::lines_starting_with;
 using testing::make_package;
 using testing::PageSpec;
 using testing::read_bytes;
@@ -211,16 +212,7 @@ TEST_F(DocumentActions, RedoOfADeletionKeepsTheCurrentPageInside) {
 
 // The save's own lines of `text` (the library writes its own too).
 std::string save_lines(const std::string& text) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end + 1;
-    const std::string_view line(text.data() + start, end - start);
-    if (line.starts_with("Saving to ") || line.starts_with("Document saved successfully. ")) kept += line;
-    start = end;
-  }
-  return kept;
+  return lines_starting_with(text, {"Saving to ", "Document saved successfully. "});
 }
 
 TEST_F(DocumentActions, SaveWritesAPackageThatOpensAgain) {

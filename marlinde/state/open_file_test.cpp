@@ -17,6 +17,7 @@ namespace marlinde::toolbar {
 namespace {
 
 using state::testing::capture;
+using state::testing::lines_starting_with;
 using state::testing::FakePlatform;
 using state::testing::make_package;
 using state::testing::TempDir;
@@ -40,18 +41,7 @@ struct Opener {
 
 // The coroutine's own lines of `text` (the loader writes its own too).
 std::string own_lines(const std::string& text) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end + 1;
-    const std::string_view line(text.data() + start, end - start);
-    for (std::string_view prefix : {"Loading file: ", "Successfully loaded document: ", "Failed to load document: "}) {
-      if (line.starts_with(prefix)) kept += line;
-    }
-    start = end;
-  }
-  return kept;
+  return lines_starting_with(text, {"Loading file: ", "Successfully loaded document: ", "Failed to load document: "});
 }
 
 class OpenFileCoroutine : public ::testing::Test {

@@ -125,6 +125,24 @@ Output capture(const std::function<void()>& run) {
   return output;
 }
 
+std::string lines_starting_with(const std::string& text, std::initializer_list<std::string_view> prefixes) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + start, end - start);
+    for (std::string_view prefix : prefixes) {
+      if (line.starts_with(prefix)) {
+        kept += line;
+        break;
+      }
+    }
+    start = end;
+  }
+  return kept;
+}
+
 TempDir::TempDir()
     : path_(std::filesystem::temp_directory_path() / ("marlinde-state-" + tessaly::new_uuid_v4())) {
   std::filesystem::create_directories(path_);

@@ -16,10 +16,12 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,11 @@ struct Output {
 };
 
 Output capture(const std::function<void()>& run);
+
+// The lines of `text` (each with its newline) that begin with one of
+// `prefixes`, in order: the lines of the code under test among those the
+// library writes too.
+std::string lines_starting_with(const std::string& text, std::initializer_list<std::string_view> prefixes);
 
 // ---- packages --------------------------------------------------------------
 
