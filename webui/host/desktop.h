@@ -13,6 +13,12 @@
 //     ...
 //   }
 //
+//   webui::Task print(webui::host::Desktop desktop, std::string html) {
+//     webui::host::PrintRequest request{.title = "OFD文档", .html = std::move(html)};
+//     webui::host::PrintResult result = co_await desktop.print(std::move(request));
+//     if (!result) show(result.error());
+//   }
+//
 // Name the request before `co_await`, as above: g++ 12 miscompiles a braced
 // argument with a destructor inside a co_await expression (the request
 // written into the call is freed wrongly and the program aborts).
@@ -26,13 +32,17 @@
 #include <string>
 
 #include "webui/host/dialogs.h"
+#include "webui/host/host_observer.h"
 #include "webui/task.h"
 
 namespace webui::host {
 
 class Desktop {
  public:
-  explicit Desktop(std::shared_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {}
+  // `observer` is a test hook (null in the product); it must outlive every
+  // print started through this handle.
+  explicit Desktop(std::shared_ptr<Dialogs> dialogs, HostObserver* observer = nullptr)
+      : dialogs_(std::move(dialogs)), observer_(observer) {}
 
   // Desktop::save_dialog()
   //
@@ -46,8 +56,16 @@ class Desktop {
     return future;
   }
 
+  // Desktop::print()
+  //
+  // Prints `request` through a web view of its own (print_view.h); the
+  // awaiting task continues when the print has ended: printed, cancelled,
+  // or the reason it failed. Needs GTK and a display.
+  Future<PrintResult> print(PrintRequest request) const;
+
  private:
   std::shared_ptr<Dialogs> dialogs_;
+  HostObserver* observer_;
 };
 
 }  // namespace webui::host

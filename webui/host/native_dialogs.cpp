@@ -122,4 +122,6 @@ void NativeDialogs::choose_save_path(const SaveRequest& request, PathChosen done
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending->dialog.get()));
 }
 
+void NativeDialogs::print(std::shared_ptr<PrintJob> job) { job->print_with_dialog(parent_.get()); }
+
 }  // namespace webui::host

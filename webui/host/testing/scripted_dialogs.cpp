@@ -24,4 +24,14 @@ void ScriptedDialogs::choose_save_path(const SaveRequest& request, PathChosen do
   done(std::move(path));
 }
 
+void ScriptedDialogs::print(std::shared_ptr<PrintJob> job) {
+  print_requests_.push_back(job->request());
+  std::optional<std::string> pdf_path;
+  if (!print_answers_.empty()) {
+    pdf_path = std::move(print_answers_.front());
+    print_answers_.pop_front();
+  }
+  if (pdf_path) job->print_to_file(*pdf_path);
+}
+
 }  // namespace webui::host::testing
