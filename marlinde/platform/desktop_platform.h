@@ -1,7 +1,8 @@
 // File: platform/desktop_platform.h
 //
 // The platform services of the state over the desktop host: file reads on a
-// GIO worker thread and GTK's native save dialog.
+// GIO worker thread, GTK's native save dialog, and printing through a web
+// view of its own and GTK's print dialog.
 //
 //   webui::App& app = window.mount(webui::component(marlinde::App));
 //   app.provide_root_context(state::PlatformHandle(
@@ -42,6 +43,13 @@ class DesktopPlatform final : public state::Platform {
   // The native save dialog with the "OFD 文件" filter, answered with the
   // native path the user chose.
   webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+
+  // DesktopPlatform::print()
+  //
+  // The host's isolated print view (webui/host/print_view.h) with the
+  // job's page setup; the print dialog's step goes through the window's
+  // dialogs.
+  webui::Future<state::PrintResult> print(state::PrintJob job) override;
 
  private:
   webui::host::Desktop desktop_;

@@ -65,7 +65,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
     entries.emplace_back("Doc_0/Annots/Annotations.xml", part("Annotations", index));
   }
   entries.emplace_back("Doc_0/Document.xml", part("Document", document));
-  entries.emplace_back("Doc_0/PublicRes.xml", part("Res", "", R"( BaseLoc="Res")"));
+  entries.emplace_back("Doc_0/PublicRes.xml", part("Res", spec.public_res, R"( BaseLoc="Res")"));
   return tessaly::document::testing::make_zip(entries);
 }
 
@@ -112,6 +112,13 @@ webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_pa
   suggested_names.push_back(std::move(suggested_name));
   auto [future, completer] = webui::make_future<std::optional<std::filesystem::path>>();
   completer.complete(save_answer);
+  return future;
+}
+
+webui::Future<PrintResult> FakePlatform::print(PrintJob job) {
+  print_jobs.push_back(std::move(job));
+  auto [future, completer] = webui::make_future<PrintResult>();
+  completer.complete(print_answer);
   return future;
 }
 

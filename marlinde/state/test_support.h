@@ -63,6 +63,7 @@ struct PackageSpec {
   std::optional<std::string> title = "Test";
   std::string page_area = "0 0 210 297";  // the document's PhysicalBox
   std::vector<PageSpec> pages = {PageSpec{}};
+  std::string public_res{};  // inner XML of the public resource file (fonts, media)
 };
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
@@ -126,11 +127,15 @@ class FakePlatform final : public Platform {
   webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> read_file(
       std::filesystem::path path) override;
   webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+  // Records the job and answers `print_answer` at once.
+  webui::Future<PrintResult> print(PrintJob job) override;
 
   std::map<std::filesystem::path, std::string> read_errors;  // path -> the system's text
   std::vector<std::filesystem::path> reads;
   std::vector<std::string> suggested_names;
   std::optional<std::filesystem::path> save_answer;
+  std::vector<PrintJob> print_jobs;
+  PrintResult print_answer = PrintOutcome::Printed;
 };
 
 // ---- files ---------------------------------------------------------------
