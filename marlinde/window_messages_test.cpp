@@ -90,8 +90,8 @@ TEST_F(WindowMessagesTest, ACorruptFileFromTheChooserIsReportedAndThePreviousDoc
   const bool shown = wait_until("document.querySelector('.notice-bar.notice-error') !== null");
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(notice().rfind("加载失败: window_messages_corrupt.ofd: Failed to parse OFD document: ZIP archive error: ", 0),
-            0u)
+  EXPECT_TRUE(notice().starts_with(
+      "加载失败: window_messages_corrupt.ofd: Failed to parse OFD document: ZIP archive error: "))
       << notice();
   EXPECT_NE(err.find("Failed to load document: Failed to parse OFD document: ZIP archive error: "), std::string::npos)
       << err;

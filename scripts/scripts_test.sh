@@ -30,8 +30,8 @@ opened="$(grep '^xvfb-run ' "$work/calls" | tail -n1)"
 [ "$(grep '^xvfb-run ' "$work/calls" | tail -n1)" = "xvfb-run -a build/marlinde/marlinde /elsewhere/a.ofd" ] ||
   fail "run-app changed an absolute path"
 (cd "$work/user" && "$repo/scripts/run-app") 2>/dev/null
-[ "$(grep '^xvfb-run ' "$work/calls" | tail -n1)" = "xvfb-run -a build/marlinde/marlinde marlinde/testdata/sample.ofd" ] ||
-  fail "run-app without a path does not open the sample"
+sample="xvfb-run -a build/marlinde/marlinde marlinde/testdata/sample.ofd"
+[ "$(grep '^xvfb-run ' "$work/calls" | tail -n1)" = "$sample" ] || fail "run-app without a path does not open the sample"
 
 # One configuration for both commands.
 : > "$work/calls"

@@ -130,7 +130,8 @@ TEST_F(OpenFileCoroutine, UnsavedChangesAreAskedAboutBeforeAnotherDocumentReplac
 
   opener.platform->answers = {state::kDiscardChanges};
   output = open({second});
-  EXPECT_EQ(output.out, "Loading file: " + second.native() + "\nSuccessfully loaded document: " + second.native() + "\n");
+  EXPECT_EQ(output.out,
+            "Loading file: " + second.native() + "\nSuccessfully loaded document: " + second.native() + "\n");
   EXPECT_EQ(opener.platform->questions.size(), 2u);
   EXPECT_EQ(t.app().document.get().title, "Second");
 

@@ -81,9 +81,10 @@ TEST(Toolbar, TheFileInputLoadsTheChosenFileAndReportsEveryFailure) {
   t.platform().read_errors["/gone.ofd"] = "No such file or directory";
   const auto unread = capture([&] { t.h().fire(input, "change", {.files = {"/gone.ofd"}}); });
   EXPECT_EQ(unread.err, "Failed to load document: Failed to read file: No such file or directory\n");
-  EXPECT_EQ(t.app().ui.get().notice, (state::Notice{.kind = state::NoticeKind::Error,
-                                                    .key = "load_failed",
-                                                    .detail = "gone.ofd: Failed to read file: No such file or directory"}));
+  EXPECT_EQ(t.app().ui.get().notice,
+            (state::Notice{.kind = state::NoticeKind::Error,
+                           .key = "load_failed",
+                           .detail = "gone.ofd: Failed to read file: No such file or directory"}));
   state::testing::TempDir dir;
   state::testing::write_file(dir / "broken.ofd", {'P', 'K', 3, 4});
   const auto broken = capture([&] { t.h().fire(input, "change", {.files = {(dir / "broken.ofd").string()}}); });
