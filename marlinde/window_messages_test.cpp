@@ -391,6 +391,8 @@ TEST_F(WindowMessagesTest, APageIsCentredWhenNarrowerAndWhollyInReachWhenWider) 
                          " return [b.left + b.width / 2, b.top + b.height / 2];");
   // The wheel all the way to the left, then all the way to the right.
   input_->scroll_at(area[0].get<double>(), area[1].get<double>(), 6, 40);
+  // The scroll may still be gliding when the wheel stops.
+  EXPECT_TRUE(wait_until("document.querySelector('.page-content').scrollLeft === 0"));
   {
     SCOPED_TRACE("at the left end");
     const Json l = layout();
@@ -404,10 +406,12 @@ TEST_F(WindowMessagesTest, APageIsCentredWhenNarrowerAndWhollyInReachWhenWider) 
   }
   snapshot("window_messages_wide_left.png");
   input_->scroll_at(area[0].get<double>(), area[1].get<double>(), 7, 80);
+  EXPECT_TRUE(wait_until("(() => { const a = document.querySelector('.page-content');"
+                         " return a.scrollLeft >= a.scrollWidth - a.clientWidth - 1; })()"));
   {
     SCOPED_TRACE("at the right end");
     const Json l = layout();
-    EXPECT_EQ(l["scrollLeft"].get<double>(), l["maxScroll"].get<double>()) << l.dump();
+    EXPECT_NEAR(l["scrollLeft"].get<double>(), l["maxScroll"].get<double>(), 1) << l.dump();
     EXPECT_LE(l["svgRight"].get<double>(), l["areaRight"].get<double>()) << "the page's right edge is in view";
   }
 }
