@@ -34,7 +34,12 @@ class PrintWindowTest : public testing::AppWindowTest {
   void start_sample() {
     start({kSample});
     ASSERT_TRUE(page_shown());
-    input_ = std::make_unique<host::testing::XInput>(*window_);
+    input_ = std::make_unique<host::testing::XInput>(*window_, *page_);
+  }
+
+  void TearDown() override {
+    input_.reset();
+    AppWindowTest::TearDown();
   }
 
   // Clicks, through the X server, the first element matching `selector`
@@ -46,7 +51,7 @@ class PrintWindowTest : public testing::AppWindowTest {
                              " const box = el.getBoundingClientRect();"
                              " return [box.left + box.width / 2, box.top + box.height / 2];");
     ASSERT_TRUE(centre.is_array()) << selector << " with " << text;
-    ASSERT_TRUE(input_->click_at(centre[0].get<double>(), centre[1].get<double>())) << selector;
+    input_->click_at(centre[0].get<double>(), centre[1].get<double>());
   }
 
   int cards() { return eval("return document.querySelectorAll('.annotation-item').length;").get<int>(); }
@@ -80,11 +85,11 @@ class PrintWindowTest : public testing::AppWindowTest {
                              std::to_string(index) + "]; el.scrollIntoView({block: 'nearest'});"
                              " const box = el.getBoundingClientRect();"
                              " return [box.left + box.width / 2, box.top + box.height / 2];");
-    ASSERT_TRUE(input_->click_at(centre[0].get<double>(), centre[1].get<double>()));
+    input_->click_at(centre[0].get<double>(), centre[1].get<double>());
     ASSERT_TRUE(wait_until("document.activeElement === document.querySelectorAll('.print-dialog input[type=number]')[" +
                            std::to_string(index) + "]"));
-    ASSERT_TRUE(input_->key("ctrl+a"));
-    ASSERT_TRUE(input_->type(text));
+    input_->key("ctrl+a");
+    input_->type(text);
     ASSERT_TRUE(wait_until("document.querySelectorAll('.print-dialog input[type=number]')[" + std::to_string(index) +
                            "].value === " + Json(text).dump()));
   }
@@ -125,7 +130,7 @@ TEST_F(PrintWindowTest, ThePanelListsSelectsAddsAndDeletesAnnotations) {
   x_click(".annotation-panel-container textarea");
   // Keys and clicks reach the page by separate queues: type once it has focus.
   ASSERT_TRUE(wait_until("document.activeElement === document.querySelector('.annotation-panel-container textarea')"));
-  ASSERT_TRUE(input_->type("  Checked in the panel  "));
+  input_->type("  Checked in the panel  ");
   ASSERT_TRUE(wait_until("document.querySelector('.annotation-panel-container textarea').value === "
                          "'  Checked in the panel  '"))
       << eval("return document.querySelector('.annotation-panel-container textarea').value;") << "|"
@@ -146,7 +151,7 @@ TEST_F(PrintWindowTest, ThePanelListsSelectsAddsAndDeletesAnnotations) {
   x_click(".page-content > div");
   ASSERT_TRUE(wait_until("document.activeElement === document.querySelector('.page-viewer')"));
   ::testing::internal::CaptureStdout();
-  ASSERT_TRUE(input_->key("ctrl+s"));
+  input_->key("ctrl+s");
   const bool written = host::testing::run_until([&] { return std::filesystem::exists(saved); });
   host::testing::run_for(std::chrono::milliseconds(200));
   ::testing::internal::GetCapturedStdout();
@@ -224,8 +229,8 @@ TEST_F(PrintWindowTest, LandscapeA3GivesLandscapeA3Paper) {
   // The paper selector by keyboard: focused, one step down from A4 is A3.
   x_click(".print-dialog select");
   ASSERT_TRUE(wait_until("document.activeElement === document.querySelector('.print-dialog select')"));
-  ASSERT_TRUE(input_->key("Escape"));
-  ASSERT_TRUE(input_->key("Down"));
+  input_->key("Escape");
+  input_->key("Down");
   ASSERT_TRUE(wait_until("document.querySelector('.print-dialog select').value === 'A3'"));
   snapshot("print_window_dialog_landscape_a3.png");
   const std::string pdf = output_path("print_window_a3.pdf");

@@ -49,6 +49,15 @@ webui::Future<SaveAnswer> DesktopPlatform::choose_save_path(std::string suggeste
   return future;
 }
 
+webui::Future<std::size_t> DesktopPlatform::ask(state::Question question) {
+  webui::host::QuestionRequest request;
+  request.message = std::move(question.message);
+  request.detail = std::move(question.detail);
+  request.answers = std::move(question.answers);
+  request.cancel_answer = question.cancel_answer;
+  return desktop_.ask(std::move(request));
+}
+
 webui::Future<state::PrintResult> DesktopPlatform::print(state::PrintJob job) {
   auto [future, completer] = webui::make_future<state::PrintResult>();
   webui::host::PrintRequest request;

@@ -1,8 +1,9 @@
 // File: platform/desktop_platform.h
 //
 // The platform services of the state over the desktop host: file reads on a
-// GIO worker thread, GTK's native save dialog, and printing through a web
-// view of its own and GTK's print dialog.
+// GIO worker thread, GTK's native save dialog and questions, the window's
+// closing, and printing through a web view of its own and GTK's print
+// dialog.
 //
 //   webui::App& app = window.mount(webui::component(marlinde::App));
 //   app.provide_root_context(state::PlatformHandle(
@@ -44,6 +45,10 @@ class DesktopPlatform final : public state::Platform {
   // native path the user chose.
   webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
 
+  // A GTK message dialog over the window, one button per answer.
+  webui::Future<std::size_t> ask(state::Question question) override;
+  void guard_close(std::function<bool()> may_close) override { desktop_.guard_close(std::move(may_close)); }
+  void close_window() override { desktop_.close_window(); }
   // DesktopPlatform::print()
   //
   // The host's isolated print view (webui/host/print_view.h) with the

@@ -115,6 +115,18 @@ webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_pa
   return future;
 }
 
+webui::Future<std::size_t> FakePlatform::ask(Question question) {
+  auto [future, completer] = webui::make_future<std::size_t>();
+  std::size_t answer = question.cancel_answer;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  questions.push_back(std::move(question));
+  completer.complete(answer);
+  return future;
+}
+
 webui::Future<PrintResult> FakePlatform::print(PrintJob job) {
   print_jobs.push_back(std::move(job));
   auto [future, completer] = webui::make_future<PrintResult>();

@@ -27,6 +27,8 @@
 // `Desktop(std::make_shared<webui::host::testing::ScriptedDialogs>())`.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +39,24 @@
 
 namespace webui::host {
 
+// WindowHooks
+//
+// What the app may do to the window it lives in; the window fills them in
+// (`Window::desktop`). Empty hooks do nothing.
+struct WindowHooks {
+  // Closes the window now; its run loop ends.
+  std::function<void()> close{};
+  // Sets the guard that a request to close the window (its close button)
+  // asks first: true lets the window close, false keeps it open.
+  std::function<void(std::function<bool()>)> guard_close{};
+};
+
 class Desktop {
  public:
   // `observer` is a test hook (null in the product); it must outlive every
   // print started through this handle.
-  explicit Desktop(std::shared_ptr<Dialogs> dialogs, HostObserver* observer = nullptr)
-      : dialogs_(std::move(dialogs)), observer_(observer) {}
+  explicit Desktop(std::shared_ptr<Dialogs> dialogs, WindowHooks window = {}, HostObserver* observer = nullptr)
+      : dialogs_(std::move(dialogs)), window_(std::move(window)), observer_(observer) {}
 
   // Desktop::save_dialog()
   //
@@ -56,6 +70,16 @@ class Desktop {
     return future;
   }
 
+  // Desktop::ask()
+  //
+  // Asks the question (modal, without blocking the loop); the awaiting task
+  // continues with the index of the chosen answer.
+  Future<std::size_t> ask(QuestionRequest request) const {
+    auto [future, completer] = make_future<std::size_t>();
+    dialogs_->ask(request, [completer](std::size_t answer) { completer.complete(answer); });
+    return future;
+  }
+
   // Desktop::print()
   //
   // Prints `request` through a web view of its own (print_view.h); the
@@ -63,8 +87,19 @@ class Desktop {
   // or the reason it failed. Needs GTK and a display.
   Future<PrintResult> print(PrintRequest request) const;
 
+  // Desktop::close_window() / Desktop::guard_close()
+  //
+  // As `WindowHooks` says.
+  void close_window() const {
+    if (window_.close) window_.close();
+  }
+  void guard_close(std::function<bool()> may_close) const {
+    if (window_.guard_close) window_.guard_close(std::move(may_close));
+  }
+
  private:
   std::shared_ptr<Dialogs> dialogs_;
+  WindowHooks window_;
   HostObserver* observer_;
 };
 

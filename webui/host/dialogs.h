@@ -1,8 +1,9 @@
 // File: dialogs.h
 //
-// The dialogs of the host, as an interface: the two file dialogs and the
-// last step of printing. The desktop answers them with GTK's native dialogs
-// (native_dialogs.h), a test build with injected answers
+// The dialogs of the host, as an interface: the two file dialogs, a
+// question with a few answers and the last step of printing. The desktop
+// answers them with GTK's native dialogs (native_dialogs.h), a test build
+// with injected answers
 // (testing/scripted_dialogs.h).
 //
 //   class MyDialogs : public webui::host::Dialogs { ... };
@@ -15,6 +16,7 @@
 // them (not necessarily UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -111,10 +113,23 @@ class PrintJob {
   virtual void print_to_file(const std::string& pdf_path) = 0;
 };
 
+// QuestionRequest
+//
+// The app asks the user to choose one of a few answers.
+struct QuestionRequest {
+  std::string message{};               // the question
+  std::string detail{};                // a line under it; may be empty
+  std::vector<std::string> answers{};  // the buttons' texts, in order
+  std::size_t cancel_answer = 0;       // the answer when the dialog is closed without a choice
+
+  bool operator==(const QuestionRequest&) const = default;
+};
+
 class Dialogs {
  public:
   using FilesChosen = std::function<void(std::vector<std::string> paths)>;
   using PathChosen = std::function<void(std::optional<std::string> path)>;
+  using AnswerChosen = std::function<void(std::size_t answer)>;
 
   virtual ~Dialogs() = default;
 
@@ -134,6 +149,12 @@ class Dialogs {
   // The last step of a print: `job` goes to a printer the user chooses, or
   // is cancelled.
   virtual void print(std::shared_ptr<PrintJob> job) = 0;
+
+  // Dialogs::ask()
+  //
+  // Asks the question, modal over the window; answers with the index of the
+  // chosen answer, or `cancel_answer` when the dialog is closed without one.
+  virtual void ask(const QuestionRequest& request, AnswerChosen done) = 0;
 };
 
 // parse_accept()
