@@ -19,6 +19,7 @@
 #include "tessaly/xml/ofd_binding.h"
 #include "tessaly/xml/page_binding.h"
 #include "tessaly/xml/res_binding.h"
+#include "tessaly/xml/signature_binding.h"
 
 namespace tessaly::document {
 namespace {
@@ -71,7 +72,9 @@ struct LoadedDocument::Loader {
       if (!res) return std::unexpected(std::move(res.error()));
       if (*res) doc.public_res_.push_back(std::move(**res));
     }
-    return read_annotations();
+    if (auto annotations = read_annotations(); !annotations) return annotations;
+    read_signature_stamps();
+    return {};
   }
 
   Result<void> read_ofd() {
@@ -224,6 +227,28 @@ struct LoadedDocument::Loader {
     std::cout << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
     doc.document_root_.annot_refs = std::move(*index);
     return {};
+  }
+
+  // The stamps of the signatures. Signatures are the verifier's to judge:
+  // a list or part that cannot be read only leaves its stamps out.
+  void read_signature_stamps() {
+    const auto& list_path = doc.ofd_document_.doc_body.signatures_path;
+    if (!list_path) return;
+    const std::string list_key = doc.archive_.find(resolve_path("", *list_path));
+    auto list_text = doc.archive_.read_text(list_key);
+    if (!list_text) return;
+    auto list = xml::from_xml<SignatureList>(*list_text);
+    if (!list) return;
+    const std::string folder = folder_of(list_key);
+    for (const SignatureRef& ref : list->signatures) {
+      auto text = doc.archive_.read_text(resolve_path(folder, ref.base_loc));
+      if (!text) continue;
+      auto part = xml::from_xml<SignaturePart>(*text);
+      if (!part) continue;
+      for (StampAnnot& stamp : part->signed_info.stamp_annots) {
+        doc.signature_stamps_.push_back(SignatureStamp{ref.id, std::move(stamp)});
+      }
+    }
   }
 
   Result<PageAnnotation> read_page_annotation(const std::string& path) {

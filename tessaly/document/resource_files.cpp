@@ -50,8 +50,14 @@ void warn_missing(std::string_view what, const std::string& path, const OfdError
 }  // namespace
 
 SharedBytes placeholder_png() {
-  return std::make_shared<const std::vector<std::uint8_t>>(kPlaceholderPng.begin(),
-                                                           kPlaceholderPng.end());
+  // Immutable once made; sharing it lets a stand-in be told from a real file.
+  static const SharedBytes placeholder = std::make_shared<const std::vector<std::uint8_t>>(
+      kPlaceholderPng.begin(), kPlaceholderPng.end());
+  return placeholder;
+}
+
+bool is_placeholder(const tessaly::SharedBytes& bytes) {
+  return bytes && bytes.shared() == placeholder_png();
 }
 
 std::string image_format(std::string_view path) {

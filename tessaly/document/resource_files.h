@@ -23,8 +23,15 @@ enum class Trail : std::uint8_t {
 
 // placeholder_png()
 //
-// A well-formed 1 by 1 PNG (8-bit RGBA, opaque light grey).
+// A well-formed 1 by 1 PNG (8-bit RGBA, opaque light grey), one shared
+// value for every document.
 SharedBytes placeholder_png();
+
+// is_placeholder()
+//
+// True when `bytes` is the value `placeholder_png` hands out, the stand-in
+// of a picture whose file is missing.
+bool is_placeholder(const tessaly::SharedBytes& bytes);
 
 // image_format()
 //

@@ -26,6 +26,7 @@ struct CachedImage {
   SharedBytes data;
   RasterFormat format = RasterFormat::Png;
   std::string data_uri;  // "data:<type>;base64,…"
+  bool stand_in = false;  // the placeholder of a picture whose file is missing
 
   friend bool operator==(const CachedImage&, const CachedImage&) = default;
 };

@@ -21,6 +21,8 @@ inline constexpr std::string_view kGlyphsNotDrawn =
     "characters only the font's glyph mapping can place";
 inline constexpr std::string_view kPictureNotDrawn = "picture format no browser shows";
 inline constexpr std::string_view kClipTextNotDrawn = "text clip area";
+inline constexpr std::string_view kStampNotDrawn = "signature stamp";
+inline constexpr std::string_view kPictureMissing = "picture file is missing";
 
 // Error texts of objects that fail.
 inline constexpr std::string_view kNonFiniteGeometry = "geometry is not finite";

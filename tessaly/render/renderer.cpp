@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "tessaly/document/resource_files.h"
 #include "tessaly/render/base64.h"
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/image_codec.h"
@@ -240,6 +241,13 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   }
   draw_template_layers(*page, true, doc);
   render_annotations(index, doc);
+  // A stamp's picture lives inside its signature's signed value.
+  const auto& refs = doc.document_root().page_refs.pages;
+  if (index < refs.size()) {
+    for (const document::SignatureStamp& stamp : doc.signature_stamps()) {
+      if (stamp.stamp.page_ref == refs[index].id) not_drawn(stamp.stamp.id, kStampNotDrawn);
+    }
+  }
   restore_state();
   return backend_->end_page();
 }
@@ -275,7 +283,7 @@ void Renderer::draw_guarded(const ContentObject& object, const document::LoadedD
 
 void Renderer::not_drawn(std::string_view object_id, std::string_view reason) {
   report_not_drawn(std::cerr, object_id, page_index_, reason);
-  ++skipped_;
+  ++not_drawn_;
 }
 
 Result<void> Renderer::render_object(const ContentObject& object,
@@ -656,6 +664,7 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   }
   CachedImage cached;
   cached.data = media->data;
+  cached.stand_in = document::is_placeholder(media->data);
   const std::optional<std::string_view> format =
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
@@ -690,6 +699,7 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
+  if ((*cached)->stand_in) not_drawn(image.id, kPictureMissing);
   auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));

@@ -86,8 +86,11 @@ class Renderer {
   RenderBackend& backend() { return *backend_; }
   const RenderBackend& backend() const { return *backend_; }
 
-  // Objects skipped or drawn as nothing since the renderer was made.
+  // Objects that failed and were skipped, and objects and resources drawn
+  // as nothing (a paint, picture or stamp a page document cannot show),
+  // since the renderer was made; each had its line on standard error.
   std::uint64_t skipped_objects() const { return skipped_; }
+  std::uint64_t not_drawn_objects() const { return not_drawn_; }
 
  private:
   Renderer(std::unique_ptr<RenderBackend> backend, RenderOptions options);
@@ -130,6 +133,7 @@ class Renderer {
   std::vector<const CompositeGraphicUnit*> active_units_;
   std::size_t depth_ = 0;
   std::uint64_t skipped_ = 0;
+  std::uint64_t not_drawn_ = 0;
 };
 
 }  // namespace tessaly::render

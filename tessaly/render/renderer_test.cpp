@@ -263,7 +263,41 @@ TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
   EXPECT_EQ(r.err,
             "Not drawn: object 3 on page 0: shading or pattern paint\n"
             "Not drawn: object 4 on page 0: characters only the font's glyph mapping can place\n");
-  EXPECT_EQ(r.page->skipped_objects, 2u);
+  EXPECT_EQ(r.page->skipped_objects, 0u);
+  EXPECT_EQ(r.page->not_drawn_objects, 2u);
+}
+
+TEST(Renderer, WhatAPageCannotShowIsCountedApartFromWhatFailed) {
+  // A stamp of a signature on each page, a picture whose file is missing,
+  // and an object naming a font the document lacks.
+  Fixture f;
+  f.pages = {"<ofd:Layer ID=\"2\"><ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" "
+             "ResourceID=\"7\"/><ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"77\" "
+             "Size=\"3\"><ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode></ofd:TextObject>"
+             "</ofd:Layer>",
+             ""};
+  f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"><ofd:MediaFile>"
+                   "gone.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+  f.stamps = "<ofd:StampAnnot ID=\"s1\" PageRef=\"100\" Boundary=\"90 8 30 20\"/>"
+             "<ofd:StampAnnot ID=\"s2\" PageRef=\"101\" Boundary=\"90 8 30 20\"/>"
+             "<ofd:StampAnnot ID=\"s3\" PageRef=\"100\" Boundary=\"10 8 30 20\"/>";
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->signature_stamps().size(), 3u);
+  EXPECT_EQ(doc->signature_stamps()[1].signature_id, "1");
+  auto r = render(*doc, 0);
+  ASSERT_TRUE(r.page);
+  EXPECT_EQ(r.err,
+            "Not drawn: object 3 on page 0: picture file is missing\n"
+            "Skipped object 4 on page 0: Resource not found: 77\n"
+            "Not drawn: object s1 on page 0: signature stamp\n"
+            "Not drawn: object s3 on page 0: signature stamp\n");
+  EXPECT_EQ(r.page->skipped_objects, 1u);
+  EXPECT_EQ(r.page->not_drawn_objects, 3u);
+  auto second = render(*doc, 1);
+  ASSERT_TRUE(second.page);
+  EXPECT_EQ(second.err, "Not drawn: object s2 on page 1: signature stamp\n");
+  EXPECT_EQ(second.page->not_drawn_objects, 1u);
 }
 
 TEST(Renderer, OneBadObjectNeverLosesThePage) {
