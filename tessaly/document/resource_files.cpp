@@ -68,7 +68,7 @@ std::string image_format(std::string_view path) {
 }
 
 void load_res_files(Res& res, const std::string& base, const PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail) {
+                    const SharedBytes& placeholder, Trail trail, std::string_view part) {
   if (trail == Trail::Write) std::cout << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
   const std::string folder = files_folder(res, base);
   if (res.fonts) {
@@ -89,8 +89,15 @@ void load_res_files(Res& res, const std::string& base, const PackageArchive& arc
   if (res.multi_medias) {
     for (MultiMedia& media : res.multi_medias->multi_media) {
       if (media.media_type != "Image") continue;
+      if (!media.media_file) {
+        if (trail == Trail::Write) {
+          std::cerr << diagnostics::kNoMediaFile << media.id << diagnostics::kInPart << part
+                    << diagnostics::kNamesNoFile << '\n';
+        }
+        continue;
+      }
       const std::string path =
-          file_path(res, folder, media.media_file, diagnostics::kImagePath, trail);
+          file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail);
       auto bytes = archive.get_bytes(path);
       if (bytes) {
         media.data = std::move(*bytes);

@@ -26,7 +26,7 @@ struct CachedImage {
   SharedBytes data;
   RasterFormat format = RasterFormat::Png;
   std::string data_uri;  // "data:<type>;base64,…"
-  bool stand_in = false;  // the placeholder of a picture whose file is missing
+  bool stand_in = false;  // no file to draw: none named, or missing from the package
 
   friend bool operator==(const CachedImage&, const CachedImage&) = default;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "tessaly/document/page_box.h"
 #include "tessaly/document/resource_files.h"
 #include "tessaly/render/base64.h"
 #include "tessaly/render/diagnostics.h"
@@ -202,18 +203,8 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
     return std::unexpected(
         OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
   }
-  // The page's own box, else the document's; a page fails only when neither
-  // is four numbers of positive size.
-  const auto usable = [](const std::expected<Boundary, std::string>& b) {
-    return b && std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->width) &&
-           std::isfinite(b->height) && b->width > 0 && b->height > 0;
-  };
-  const std::string& document_box = doc.document_root().common_data.page_area.physical_box;
-  const std::string& box_text = page->area ? page->area->boundary : document_box;
-  auto box = Boundary::from_str(box_text);
-  if (!usable(box) && page->area) box = Boundary::from_str(document_box);
-  if (!box) return std::unexpected(OfdError::invalid_structure(box.error()));
-  if (!usable(box)) return std::unexpected(OfdError::invalid_structure("页面区域不可用: " + box_text));
+  auto box = document::page_box(*page, doc.document_root().common_data);
+  if (!box) return std::unexpected(box.error());
   page_index_ = index;
   if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
   save_state();
@@ -659,12 +650,18 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
   std::cout << "media format:-------" << (media->format ? *media->format : std::string("none"))
             << '\n';
-  if (!media->data || media->data->empty()) {
+  CachedImage cached;
+  // A resource that names no file, or whose file is missing, draws nothing:
+  // a stand-in would cover what lies below the picture.
+  if (!media->data || document::is_placeholder(media->data)) {
+    cached.stand_in = true;
+    image_cache_.insert(image.resource_id, std::move(cached));
+    return image_cache_.find(image.resource_id);
+  }
+  if (media->data->empty()) {
     return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
   }
-  CachedImage cached;
   cached.data = media->data;
-  cached.stand_in = document::is_placeholder(media->data);
   const std::optional<std::string_view> format =
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
@@ -695,11 +692,14 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   auto cached = cached_image(image, doc);
   if (!cached) return std::unexpected(cached.error());
+  if ((*cached)->stand_in) {
+    not_drawn(image.id, kPictureMissing);
+    return {};
+  }
   if ((*cached)->data_uri.empty()) {
     not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
-  if ((*cached)->stand_in) not_drawn(image.id, kPictureMissing);
   auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));

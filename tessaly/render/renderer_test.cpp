@@ -294,6 +294,7 @@ TEST(Renderer, WhatAPageCannotShowIsCountedApartFromWhatFailed) {
             "Not drawn: object s3 on page 0: signature stamp\n");
   EXPECT_EQ(r.page->skipped_objects, 1u);
   EXPECT_EQ(r.page->not_drawn_objects, 3u);
+  EXPECT_FALSE(contains(r.body(), "<image"));  // no grey stand-in over the page
   auto second = render(*doc, 1);
   ASSERT_TRUE(second.page);
   EXPECT_EQ(second.err, "Not drawn: object s2 on page 1: signature stamp\n");
@@ -324,6 +325,29 @@ TEST(Renderer, OneBadObjectNeverLosesThePage) {
   EXPECT_EQ(count(r.body(), "<path"), 1u);
   EXPECT_FALSE(contains(r.svg(), "inf"));
   EXPECT_FALSE(contains(r.svg(), "nan"));
+}
+
+// Pages without a box of their own in a document without a page area are
+// A4; a picture resource that names no file is drawn as nothing.
+TEST(Renderer, WhatTheDocumentLeavesOutHasItsStandIn) {
+  Fixture f;
+  f.page_area = "";
+  f.pages = {"<ofd:Layer ID=\"2\"><ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" "
+             "ResourceID=\"7\"/></ofd:Layer>",
+             ""};
+  f.page_heads = {"", "<ofd:Area><ofd:ApplicationBox>0 0 100 50</ofd:ApplicationBox></ofd:Area>"};
+  f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"/></ofd:MultiMedias>";
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto first = render(*doc, 0);
+  ASSERT_TRUE(first.page) << first.page.error().display();
+  EXPECT_TRUE(contains(first.svg(), "viewBox=\"0 0 210 297\"")) << first.svg();
+  EXPECT_EQ(first.err, "Not drawn: object 3 on page 0: picture file is missing\n");
+  EXPECT_EQ(first.page->not_drawn_objects, 1u);
+  EXPECT_FALSE(contains(first.body(), "<image"));
+  auto second = render(*doc, 1);
+  ASSERT_TRUE(second.page) << second.page.error().display();
+  EXPECT_TRUE(contains(second.svg(), "viewBox=\"0 0 100 50\"")) << second.svg();
 }
 
 TEST(Renderer, OnlyAnUnusablePageFails) {

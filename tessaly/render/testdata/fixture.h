@@ -20,7 +20,7 @@ struct Fixture {
   std::vector<std::string> pages = {""};
   // Elements placed in a page before its content (area, template refs), per page.
   std::vector<std::string> page_heads;
-  std::string page_area = "0 0 210 297";
+  std::string page_area = "0 0 210 297";  // the document's; empty: no PageArea
   std::string public_res;     // inner XML of PublicRes.xml
   std::string document_res;   // inner XML of DocumentRes.xml
   // Template pages: ID and inner XML of their content.
@@ -56,8 +56,10 @@ struct Fixture {
                                "SignedValue.dat</ofd:SignedValue></ofd:Signature>");
     }
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document" + ns +
-                      "><ofd:CommonData><ofd:MaxUnitID>900</ofd:MaxUnitID><ofd:PageArea>"
-                      "<ofd:PhysicalBox>" + page_area + "</ofd:PhysicalBox></ofd:PageArea>"
+                      "><ofd:CommonData><ofd:MaxUnitID>900</ofd:MaxUnitID>" +
+                      (page_area.empty() ? std::string()
+                                         : "<ofd:PageArea><ofd:PhysicalBox>" + page_area +
+                                               "</ofd:PhysicalBox></ofd:PageArea>") +
                       "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
                       "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>";
     for (const auto& [id, content] : templates) {
