@@ -68,6 +68,15 @@ bool flag(const xml::Extras& extras, std::string_view name) {
   return extra_attribute(extras, name) == "true";
 }
 
+// The TransFlag of a clip list or of one area (xs:boolean: "true" or "1").
+bool has_trans_flag(const xml::Extras& extras) {
+  return extra_attribute(extras, "TransFlag").has_value();
+}
+bool trans_flag(const xml::Extras& extras) {
+  const auto value = extra_attribute(extras, "TransFlag");
+  return value == "true" || value == "1";
+}
+
 // True when a colour element paints with a shading or a pattern.
 bool has_shading(const ColorValue& value) {
   for (const std::string& element : value.extras.elements) {
@@ -304,8 +313,12 @@ Result<void> Renderer::render_object(const ContentObject& object,
 }
 
 Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
+                                  const std::optional<Matrix>& object_ctm,
                                   std::string_view object_id) {
   if (!clips) return 0;
+  // With TransFlag the areas lie in the object's own space, under its CTM;
+  // without, in its box space (the CTM does not reach them).
+  const bool clips_transformed = trans_flag(clips->extras);
   // Each clip is the union of its areas; the object is drawn in the
   // intersection of its clips, one nested group per clip.
   std::vector<std::vector<ClipShape>> groups;
@@ -320,7 +333,10 @@ Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matri
       const ClipPath& path = *area.path;
       auto box = Boundary::from_str(path.boundary);
       if (!box) return std::unexpected(OfdError::render(box.error()));
-      const Matrix area_space = area.ctm ? mul(*area.ctm, box_space) : box_space;
+      const bool transformed =
+          has_trans_flag(area.extras) ? trans_flag(area.extras) : clips_transformed;
+      const Matrix space = transformed && object_ctm ? mul(*object_ctm, box_space) : box_space;
+      const Matrix area_space = area.ctm ? mul(*area.ctm, space) : space;
       const Matrix m = object_space(path.ctm, *box, area_space);
       auto geometry = interpret_path_data(path.abbreviated_data, m);
       if (!geometry) return std::unexpected(geometry.error());
@@ -414,7 +430,7 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
 
-  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.id);
+  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.ctm, path.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) return r;
   if (auto r = backend_->begin_path(); !r) return r;
@@ -630,7 +646,7 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
   }
   if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_font.italic = true;
 
-  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.id);
+  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.ctm, text.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) {
     end_groups(*clips);
@@ -700,7 +716,7 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
-  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), image.id);
+  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), own, image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));
   end_groups(*clips);
@@ -730,7 +746,8 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
   const Matrix m = object_space(composite.ctm, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
 
-  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_), composite.id);
+  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_),
+                           composite.ctm, composite.id);
   if (!clips) return std::unexpected(clips.error());
   int groups = *clips;
   const double alpha = unit_alpha(composite.alpha);

@@ -109,10 +109,11 @@ class Renderer {
                                 const document::LoadedDocument& doc);
 
   // Opens one clip group per clip of `clips` (their intersection), the
-  // areas placed in the object's box space `box_space`; answers how many
+  // areas placed in the object's box space `box_space`, or, where TransFlag
+  // says so, in the object's own space under `object_ctm`; answers how many
   // groups to close, or the error of an area's path data.
   Result<int> begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
-                          std::string_view object_id);
+                          const std::optional<Matrix>& object_ctm, std::string_view object_id);
   void end_groups(int count);
 
   const CharMap& char_map(const RFont& font);

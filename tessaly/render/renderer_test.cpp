@@ -216,6 +216,50 @@ TEST(Renderer, ClipsBecomeClipPathsInPageSpace) {
   EXPECT_TRUE(contains(body, "</g>\n</g>\n")) << body;
 }
 
+// With TransFlag="true" a clip area lies in the object's own space, under
+// its CTM: a page-sized picture clipped to the unit square of its own space
+// shows whole (drawn in its box's corner, 1 by 1 mm, it went missing).
+// Without the flag, or with "false", the area stays in the box space.
+TEST(Renderer, ClipAreasFollowTheObjectsTransformWhereTransFlagSaysSo) {
+  const std::string unit_square =
+      "<ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>"
+      "M 0 0 L 1 0 L 1 1 L 0 1 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>";
+  struct Case {
+    std::string clips_attributes;
+    std::string clip_path;
+  };
+  const Case cases[] = {
+      {" TransFlag=\"true\"", "M 10 20 L 210 20 L 210 120 L 10 120 Z"},
+      {" TransFlag=\"1\"", "M 10 20 L 210 20 L 210 120 L 10 120 Z"},
+      {" TransFlag=\"false\"", "M 10 20 L 11 20 L 11 21 L 10 21 Z"},
+      {"", "M 10 20 L 11 20 L 11 21 L 10 21 Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clips_attributes);
+    Fixture f = one_page("<ofd:ImageObject ID=\"3\" Boundary=\"10 20 200 100\" "
+                         "CTM=\"200 0 0 100 0 0\" ResourceID=\"7\"><ofd:Clips" +
+                         c.clips_attributes + ">" + unit_square +
+                         "</ofd:Clips></ofd:ImageObject>");
+    f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"><ofd:MediaFile>"
+                     "p.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    f.files = {{"p.png", std::string("\x89PNG\r\n\x1a\n", 8)}};
+    auto r = render(f);
+    ASSERT_TRUE(r.page);
+    EXPECT_TRUE(contains(r.body(), "<path d=\"" + c.clip_path + "\"")) << r.body();
+  }
+  // A path object's own CTM, and an area's TransFlag over its clips'.
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"4\" Boundary=\"10 10 50 50\" CTM=\"4 0 0 4 0 0\" Fill=\"true\">"
+      "<ofd:Clips TransFlag=\"true\"><ofd:Clip><ofd:Area TransFlag=\"false\"><ofd:Path "
+      "Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 2 2</ofd:AbbreviatedData></ofd:Path>"
+      "</ofd:Area><ofd:Area><ofd:Path Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 3 3"
+      "</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"
+      "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 12 12\"")) << r.body();
+  EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 22 22\"")) << r.body();
+}
+
 TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
   Fixture f = one_page("");
   f.annotations =
