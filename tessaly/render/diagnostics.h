@@ -23,6 +23,7 @@ inline constexpr std::string_view kPictureNotDrawn = "picture format no browser 
 inline constexpr std::string_view kClipTextNotDrawn = "text clip area";
 inline constexpr std::string_view kStampNotDrawn = "signature stamp";
 inline constexpr std::string_view kPictureMissing = "picture file is missing";
+inline constexpr std::string_view kPictureUndecodable = "picture that cannot be decoded";
 
 // Error texts of objects that fail.
 inline constexpr std::string_view kNonFiniteGeometry = "geometry is not finite";

@@ -686,10 +686,15 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
       cached.data_uri = std::move(*uri);
     } else {
       std::cout << "Failed to convert image to base64: " << uri.error() << '\n';
-      cached.data_uri = "data:";
-      cached.data_uri += fallback_mime_type(*kind);
-      cached.data_uri += ";base64,";
-      append_base64(cached.data_uri, *media->data);
+      cached.undecodable = true;
+      // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
+      // shows at all.
+      if (*kind != RasterFormat::Jbig2) {
+        cached.data_uri = "data:";
+        cached.data_uri += fallback_mime_type(*kind);
+        cached.data_uri += ";base64,";
+        append_base64(cached.data_uri, *media->data);
+      }
     }
   }
   image_cache_.insert(image.resource_id, std::move(cached));
@@ -712,8 +717,9 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     not_drawn(image.id, kPictureMissing);
     return {};
   }
+  if ((*cached)->undecodable) not_drawn(image.id, kPictureUndecodable);
   if ((*cached)->data_uri.empty()) {
-    not_drawn(image.id, kPictureNotDrawn);
+    if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
   auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), own, image.id);

@@ -11,6 +11,7 @@
 #include "tessaly/render/renderer.h"
 #include "tessaly/render/svg_backend.h"
 #include "tessaly/render/testdata/fixture.h"
+#include "tessaly/render/testdata/raster_fixture.h"
 #include "tessaly/render/testdata/tiny_font.h"
 
 namespace tessaly::render {
@@ -456,15 +457,29 @@ TEST(Renderer, IdsCarryThePageIndex) {
   EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
 }
 
+// Pictures are typed by their bytes; JBIG2 (the QR codes of invoices) is
+// re-encoded as PNG; what cannot be decoded or shown is drawn as nothing
+// with its line.
 TEST(Renderer, PictureTypeComesFromItsBytes) {
-  Fixture f = one_page("<ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\"/>"
-                       "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
-                       "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>");
+  const std::string qr_bits(5 * 37, '\xAA');
+  const auto qr = testing::make_jbig2({qr_bits.begin(), qr_bits.end()}, 37, 37, true);
+  Fixture f = one_page(
+      "<ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\"/>"
+      "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
+      "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>"
+      "<ofd:ImageObject ID=\"6\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"9\"/>"
+      "<ofd:ImageObject ID=\"7\" Boundary=\"0 0 9 9\" ResourceID=\"10\"/>");
   f.document_res =
       "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\" Format=\"JPG\"><ofd:MediaFile>a.jpg"
       "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"8\" Type=\"Image\"><ofd:MediaFile>"
-      "b.jb2</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
-  f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"}, {"b.jb2", "jbig2 stream"}};
+      "b.jb2</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"9\" Type=\"Image\" "
+      "Format=\"GBIG2\"><ofd:MediaFile>qr.jb2</ofd:MediaFile></ofd:MultiMedia>"
+      "<ofd:MultiMedia ID=\"10\" Type=\"Image\"><ofd:MediaFile>c.jp2</ofd:MediaFile>"
+      "</ofd:MultiMedia></ofd:MultiMedias>";
+  f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"},
+             {"b.jb2", "jbig2 stream"},
+             {"qr.jb2", std::string(qr.begin(), qr.end())},
+             {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)}};
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
   ::testing::internal::CaptureStdout();
@@ -474,10 +489,16 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(page);
   EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 2u);
-  EXPECT_EQ(count(page->svg, "<image"), 2u);
+  // The JBIG2 picture as a 1-bit grey PNG of 37 by 37.
+  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACUAAAAlAQAA"), 1u);
+  EXPECT_EQ(count(page->svg, "<image"), 3u);
   EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
-  EXPECT_EQ(count(out, "media format:-------"), 2u);  // the second use of 7 is a cache hit
-  EXPECT_EQ(err, "Not drawn: object 4 on page 0: picture format no browser shows\n");
+  EXPECT_EQ(count(out, "media format:-------"), 4u);  // the second use of 7 is a cache hit
+  EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 1u);
+  EXPECT_EQ(err,
+            "Not drawn: object 4 on page 0: picture that cannot be decoded\n"
+            "Not drawn: object 7 on page 0: picture format no browser shows\n");
+  EXPECT_EQ(page->not_drawn_objects, 2u);
 }
 
 TEST(Renderer, ComposedTransformsAndCtmStack) {
