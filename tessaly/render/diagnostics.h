@@ -17,6 +17,8 @@ namespace tessaly::render {
 // The reasons for drawing something as nothing that the standard allows
 // but a page document cannot show.
 inline constexpr std::string_view kShadingNotDrawn = "shading or pattern paint";
+// Followed by why: "shading that cannot be drawn: shading axis has no length".
+inline constexpr std::string_view kShadingUnusable = "shading that cannot be drawn: ";
 inline constexpr std::string_view kGlyphsNotDrawn =
     "characters only the font's glyph mapping can place";
 inline constexpr std::string_view kPictureNotDrawn = "picture format no browser shows";

@@ -11,6 +11,7 @@
 #include "tessaly/render/image_codec.h"
 #include "tessaly/render/path_data.h"
 #include "tessaly/types/number.h"
+#include "tessaly/xml/shading_binding.h"
 
 namespace tessaly::render {
 
@@ -75,22 +76,6 @@ bool has_trans_flag(const xml::Extras& extras) {
 bool trans_flag(const xml::Extras& extras) {
   const auto value = extra_attribute(extras, "TransFlag");
   return value == "true" || value == "1";
-}
-
-// True when a colour element paints with a shading or a pattern.
-bool has_shading(const ColorValue& value) {
-  for (const std::string& element : value.extras.elements) {
-    std::string_view name = element;
-    if (name.starts_with('<')) name.remove_prefix(1);
-    const std::size_t end = name.find_first_of(" />\t\n");
-    name = name.substr(0, end);
-    name = name.substr(name.find(':') == std::string_view::npos ? 0 : name.find(':') + 1);
-    if (name == "AxialShd" || name == "RadialShd" || name == "GouraudShd" ||
-        name == "LaGouraudShd" || name == "Pattern") {
-      return true;
-    }
-  }
-  return false;
 }
 
 // An opacity of 0–255 as a fraction (absent or NaN: opaque).
@@ -281,6 +266,31 @@ void Renderer::draw_guarded(const ContentObject& object, const document::LoadedD
   ctm_stack_.resize(std::min(ctm_stack_.size(), stack));
 }
 
+Renderer::ObjectPaint Renderer::paint_of(const ColorValue& value, double object_alpha,
+                                         const Matrix& space, const Extent& painted,
+                                         std::string_view object_id) {
+  // A shading wins over the Value beside it, which producers write for
+  // readers that cannot draw shadings.
+  const xml::ColorShading shading = xml::find_shading(value);
+  if (!shading.any()) return {paint(value, object_alpha), std::nullopt};
+  if (!shading.other.empty()) {
+    not_drawn(object_id, kShadingNotDrawn);
+    return {};
+  }
+  if (!shading.error.empty()) {
+    not_drawn(object_id, std::string(kShadingUnusable) + shading.error);
+    return {};
+  }
+  const double alpha = unit_alpha(value.alpha) * object_alpha;
+  auto gradient = shading.axial ? make_gradient(*shading.axial, space, alpha, painted)
+                                : make_gradient(*shading.radial, space, alpha, painted);
+  if (!gradient) {
+    not_drawn(object_id, std::string(kShadingUnusable) + gradient.error());
+    return {};
+  }
+  return {std::nullopt, std::move(*gradient)};
+}
+
 void Renderer::not_drawn(std::string_view object_id, std::string_view reason) {
   report_not_drawn(std::cerr, object_id, page_index_, reason);
   ++not_drawn_;
@@ -385,23 +395,23 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
   GraphicsState state;
   state.fill_rule = path.fill_rule.value_or(FillRule::NonZero);
   state.fill_color.reset();
+  const Extent covered = page_extent(*geometry);
   if (fill && style.fill_color) {
-    if (has_shading(*style.fill_color)) {
-      not_drawn(path.id, kShadingNotDrawn);
-    } else {
-      state.fill_color = paint(*style.fill_color, alpha);
-    }
+    ObjectPaint p = paint_of(*style.fill_color, alpha, m, covered, path.id);
+    state.fill_color = p.color;
+    state.fill_gradient = std::move(p.gradient);
   }
   if (stroke) {
-    if (style.stroke_color && has_shading(*style.stroke_color)) {
-      not_drawn(path.id, kShadingNotDrawn);
+    if (style.stroke_color) {
+      ObjectPaint p = paint_of(*style.stroke_color, alpha, m, covered, path.id);
+      state.stroke_color = p.color;
+      state.stroke_gradient = std::move(p.gradient);
     } else {
-      state.stroke_color =
-          style.stroke_color ? paint(*style.stroke_color, alpha) : Color::rgb(0, 0, 0, alpha);
+      state.stroke_color = Color::rgb(0, 0, 0, alpha);
     }
   }
-  fill = state.fill_color.has_value();
-  stroke = state.stroke_color.has_value();
+  fill = state.fill_color || state.fill_gradient;
+  stroke = state.stroke_color || state.stroke_gradient;
   if ((!fill && !stroke) || geometry->empty()) return {};
 
   const double scale = length_scale(m);
@@ -601,20 +611,40 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
   const double alpha = unit_alpha(text.alpha);
   GraphicsState state;
   state.fill_color.reset();
+  // A shading spans the text's box; the text elements are placed in page
+  // space when the object only moves, else in the object's space.
+  const Matrix box_to_page = mul(translation(box->x, box->y), ctm_);
+  Extent painted{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, std::pair{box->width, 0.0},
+                               std::pair{0.0, box->height}, std::pair{box->width, box->height}}) {
+    const double px = box_to_page.map_x(cx, cy);
+    const double py = box_to_page.map_y(cx, cy);
+    painted = Extent{std::min(painted.min_x, px), std::min(painted.min_y, py),
+                     std::max(painted.max_x, px), std::max(painted.max_y, py)};
+  }
+  const bool elements_in_page_space =
+      hscale == 1 && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
+  const auto text_paint = [&](const ColorValue& value) {
+    ObjectPaint p = paint_of(value, alpha, m, painted, text.id);
+    if (p.gradient && !elements_in_page_space) p.gradient->relative_to(m);
+    return p;
+  };
   if (text.fill.value_or(true)) {
-    if (style.fill_color && has_shading(*style.fill_color)) {
-      not_drawn(text.id, kShadingNotDrawn);
+    if (style.fill_color) {
+      ObjectPaint p = text_paint(*style.fill_color);
+      state.fill_color = p.color;
+      state.fill_gradient = std::move(p.gradient);
     } else {
-      state.fill_color =
-          style.fill_color ? paint(*style.fill_color, alpha) : Color::rgb(0, 0, 0, alpha);
+      state.fill_color = Color::rgb(0, 0, 0, alpha);
     }
   }
   if (flag(text.extras, "Stroke")) {
-    if (style.stroke_color && has_shading(*style.stroke_color)) {
-      not_drawn(text.id, kShadingNotDrawn);
+    if (style.stroke_color) {
+      ObjectPaint p = text_paint(*style.stroke_color);
+      state.stroke_color = p.color;
+      state.stroke_gradient = std::move(p.gradient);
     } else {
-      state.stroke_color =
-          style.stroke_color ? paint(*style.stroke_color, alpha) : Color::rgb(0, 0, 0, alpha);
+      state.stroke_color = Color::rgb(0, 0, 0, alpha);
     }
     double width = kDefaultLineWidth;
     if (auto w = extra_attribute(text.extras, "LineWidth")) {
@@ -624,7 +654,9 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     }
     state.line_width = width;
   }
-  if (!state.fill_color && !state.stroke_color) return {};
+  if (!state.fill_color && !state.stroke_color && !state.fill_gradient && !state.stroke_gradient) {
+    return {};
+  }
 
   Font element_font = text.font;
   element_font.size = text::format_number(*size);

@@ -32,6 +32,7 @@
 #include "tessaly/render/backend.h"
 #include "tessaly/render/draw_style.h"
 #include "tessaly/render/font_face.h"
+#include "tessaly/render/gradient.h"
 #include "tessaly/render/lru_cache.h"
 #include "tessaly/render/render_options.h"
 #include "tessaly/types/matrix.h"
@@ -101,6 +102,17 @@ class Renderer {
   void draw_template_layers(const Page& page, bool foreground,
                             const document::LoadedDocument& doc);
   void not_drawn(std::string_view object_id, std::string_view reason);
+
+  // The paint of a colour element: its colour, or the gradient of the
+  // shading it carries in the object space `space` (object to page) over
+  // `painted`; neither, with the not-drawn line, for what a page cannot
+  // show (Gouraud shadings, patterns, a shading that does not read).
+  struct ObjectPaint {
+    std::optional<Color> color;
+    std::optional<Gradient> gradient;
+  };
+  ObjectPaint paint_of(const ColorValue& value, double object_alpha, const Matrix& space,
+                       const Extent& painted, std::string_view object_id);
 
   Result<void> render_text(const TextObject& text, const document::LoadedDocument& doc);
   Result<void> render_path(const PathObject& path, const document::LoadedDocument& doc);

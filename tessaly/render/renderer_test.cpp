@@ -290,8 +290,8 @@ TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
   // can place; the second is a character a substitute face can draw.
   Fixture f = one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\" Fill=\"true\" Stroke=\"false\">"
-      "<ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"1 1\"><ofd:Segment>"
-      "<ofd:Color Value=\"0 0 0\"/></ofd:Segment></ofd:AxialShd></ofd:FillColor>"
+      "<ofd:FillColor Value=\"0 0 0\"><ofd:GouraudShd><ofd:Point X=\"0\" Y=\"0\">"
+      "<ofd:Color Value=\"0 0 0\"/></ofd:Point></ofd:GouraudShd></ofd:FillColor>"
       "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
       "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"2\" Size=\"3\">"
       "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>7 8"
@@ -310,6 +310,102 @@ TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
             "Not drawn: object 4 on page 0: characters only the font's glyph mapping can place\n");
   EXPECT_EQ(r.page->skipped_objects, 0u);
   EXPECT_EQ(r.page->not_drawn_objects, 2u);
+}
+
+// Axial and radial shadings become gradients in the object's space under
+// its CTM, box and enclosing transforms, with the segments' colours at
+// their positions and the object's opacity. A side not extended stops with
+// transparent stops over what is painted. The Value beside a shading is
+// only a stand-in; a colour may also have no Value at all.
+TEST(Renderer, AxialAndRadialShadingsAreGradients) {
+  const std::string segments =
+      "<ofd:Segment Position=\"0\"><ofd:Color Value=\"255 0 0\"/></ofd:Segment>"
+      "<ofd:Segment><ofd:Color Value=\"0 0 255\" Alpha=\"51\"/></ofd:Segment>";
+  const std::string square = "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 10 L 0 10 C"
+                             "</ofd:AbbreviatedData></ofd:PathObject>";
+  struct Case {
+    std::string name;
+    std::string object;
+    std::string gradient;  // the element's start tag, then its stops
+  };
+  const Case cases[] = {
+      {"axial, both sides extended, under a CTM, half opaque",
+       "<ofd:PathObject ID=\"3\" Boundary=\"10 20 40 10\" CTM=\"2 0 0 2 0 0\" Alpha=\"128\" "
+       "Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd Extend=\"3\" "
+       "StartPoint=\"10 0\" EndPoint=\"20 0\">" + segments + "</ofd:AxialShd></ofd:FillColor>" +
+           square,
+       "<linearGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" y1=\"0\" "
+       "x2=\"20\" y2=\"0\" gradientTransform=\"matrix(2 0 0 2 10 20)\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0.5019607843137255\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.10039215686274511\"/>\n"},
+      {"axial, not extended, without Value",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:AxialShd StartPoint=\"10 0\" EndPoint=\"20 0\">" + segments +
+           "</ofd:AxialShd></ofd:FillColor>" + square,
+       "<linearGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" "
+       "x2=\"40\" y2=\"0\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"0.5\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"0.5\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+      {"radial from a point, extended outward only",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd Extend=\"2\" StartPoint=\"5 5\" EndPoint=\"5 5\" "
+       "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
+       "r=\"20\" fx=\"5\" fy=\"5\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"},
+      {"radial between circles, neither side extended",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd StartPoint=\"5 5\" StartRadius=\"5\" EndPoint=\"5 5\" "
+       "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
+       "r=\"20\" fx=\"5\" fy=\"5\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = render(one_page(c.object));
+    ASSERT_TRUE(r.page);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(contains(r.body(), "<defs>" + c.gradient)) << r.body();
+    EXPECT_TRUE(contains(r.body(), "fill=\"url(#p0-grad3)\"")) << r.body();
+    pugi::xml_document xml;
+    EXPECT_TRUE(xml.load_string(r.svg().c_str()));
+  }
+
+  // Text filled with a shading: its elements share one gradient.
+  auto text = render(one_page(
+      "<ofd:TextObject ID=\"4\" Boundary=\"10 10 50 10\" Font=\"1\" Size=\"5\"><ofd:FillColor>"
+      "<ofd:AxialShd Extend=\"3\" StartPoint=\"0 0\" EndPoint=\"50 0\">" + segments +
+      "</ofd:AxialShd></ofd:FillColor><ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"5\">AB"
+      "</ofd:TextCode></ofd:TextObject>"));
+  ASSERT_TRUE(text.page);
+  EXPECT_EQ(count(text.body(), "<linearGradient"), 1u);
+  EXPECT_EQ(count(text.body(), "fill=\"url(#p0-grad4)\""), 2u) << text.body();
+  EXPECT_TRUE(contains(text.body(), "gradientTransform=\"matrix(1 0 0 1 10 10)\""));
+
+  // What cannot be drawn is drawn as nothing, with the reason.
+  auto bad = render(one_page(
+      "<ofd:PathObject ID=\"5\" Boundary=\"0 0 40 10\" Fill=\"true\"><ofd:FillColor>"
+      "<ofd:RadialShd StartPoint=\"5 5\" EndPoint=\"5 5\" EndRadius=\"0\">" + segments +
+      "</ofd:RadialShd></ofd:FillColor>" + square +
+      "<ofd:PathObject ID=\"6\" Boundary=\"0 0 40 10\" Fill=\"true\"><ofd:FillColor>"
+      "<ofd:AxialShd StartPoint=\"5\" EndPoint=\"5 5\">" + segments +
+      "</ofd:AxialShd></ofd:FillColor>" + square));
+  ASSERT_TRUE(bad.page);
+  EXPECT_EQ(bad.err,
+            "Not drawn: object 5 on page 0: shading that cannot be drawn: shading end radius is 0\n"
+            "Not drawn: object 6 on page 0: shading that cannot be drawn: shading point is not "
+            "two numbers\n");
+  EXPECT_FALSE(contains(bad.body(), "Gradient"));
 }
 
 TEST(Renderer, WhatAPageCannotShowIsCountedApartFromWhatFailed) {

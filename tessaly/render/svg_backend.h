@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tessaly/render/backend.h"
@@ -81,7 +82,15 @@ class SvgBackend final : public render::RenderBackend {
 
   void flush_path();
   void write_path_data(std::string& out, const render::PathGeometry& geometry);
-  void write_paint(ElementWriter& element, Paint paint);
+  // The paints of the current style as attributes; a gradient is named by
+  // the identifier `write_gradients` gave it.
+  void write_paint(ElementWriter& element, Paint paint, const std::string& fill_url,
+                   const std::string& stroke_url);
+  // Writes the gradients of the current style that `paint` uses (one
+  // written for the page already is named again), answering the fill's and
+  // the stroke's "url(#…)" texts (empty for a colour).
+  std::pair<std::string, std::string> write_gradients(std::string& out, Paint paint);
+  std::string gradient_url(std::string& out, const render::Gradient& gradient);
   void embed_font(std::string& out, const std::string& family);
   std::string* page_text();
   std::uint32_t next() { return ++next_id_; }
@@ -98,6 +107,8 @@ class SvgBackend final : public render::RenderBackend {
   bool path_open_ = false;
   Paint paint_ = Paint::Style;
   std::unordered_set<std::string> embedded_families_;  // of the current page
+  // Gradients written on the current page with their "url(#…)" texts.
+  std::vector<std::pair<render::Gradient, std::string>> gradients_;
 };
 
 }  // namespace tessaly::svg
