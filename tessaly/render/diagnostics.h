@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string_view>
 
@@ -41,5 +42,8 @@ void report_skipped(std::ostream& out, std::string_view object_id, std::size_t p
 // "Not drawn: object <id> on page <index>: <reason>"
 void report_not_drawn(std::ostream& out, std::string_view object_id, std::size_t page_index,
                       std::string_view reason);
+
+// "Not drawn: the rest of page <index>: more than <limit> objects"
+void report_page_budget(std::ostream& out, std::size_t page_index, std::uint64_t limit);
 
 }  // namespace tessaly::render

@@ -200,6 +200,9 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   auto box = document::page_box(*page, doc.document_root().common_data);
   if (!box) return std::unexpected(box.error());
   page_index_ = index;
+  draws_left_ = limits::kMaxObjectsPerPage;
+  budget_spent_ = false;
+  unit_ids_.clear();
   if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
   save_state();
   ctm_ = Matrix{};
@@ -255,6 +258,18 @@ void Renderer::draw_layer(const Layer& layer, const document::LoadedDocument& do
 }
 
 void Renderer::draw_guarded(const ContentObject& object, const document::LoadedDocument& doc) {
+  // Objects inside a definition were paid for where the definition is used.
+  if (defining_ == 0) {
+    if (budget_spent_) return;
+    const std::uint64_t cost = object_cost(object, doc, 0);
+    if (cost > draws_left_) {
+      budget_spent_ = true;
+      report_page_budget(std::cerr, page_index_, limits::kMaxObjectsPerPage);
+      ++not_drawn_;
+      return;
+    }
+    draws_left_ -= cost;
+  }
   const Matrix saved = ctm_;
   const std::size_t stack = ctm_stack_.size();
   if (auto r = render_object(object, doc); !r) {
@@ -806,18 +821,101 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
     shape.geometry.segments.push_back(PathSegment{SegmentKind::Close, {}});
     if (auto r = backend_->begin_clip_shapes(std::span(&shape, 1)); r) ++groups;
   }
-  save_state();
-  ctm_ = m;
-  active_units_.push_back(unit);
-  ++depth_;
+  // The unit is drawn once per page in its own space and used wherever a
+  // composite places it: the page grows with the package, not with the
+  // number of ways through its units.
+  auto id = unit_definition(*unit, doc);
+  if (!id) {
+    end_groups(groups);
+    return std::unexpected(id.error());
+  }
+  auto used = backend_->draw_use(*id, m);
+  end_groups(groups);
+  return used;
+}
+
+Result<std::string> Renderer::unit_definition(const CompositeGraphicUnit& unit,
+                                              const document::LoadedDocument& doc) {
   const std::optional<std::string>* layer_param = layer_draw_param_;
-  for (const ContentObject& member : unit->content.objects) draw_guarded(member, doc);
+  std::pair<const CompositeGraphicUnit*, std::string> key{
+      &unit, layer_param && *layer_param ? **layer_param : std::string()};
+  if (const auto found = unit_ids_.find(key); found != unit_ids_.end()) return found->second;
+  auto id = backend_->begin_definition();
+  if (!id) return id;
+  save_state();
+  ctm_ = Matrix{};
+  active_units_.push_back(&unit);
+  ++depth_;
+  ++defining_;
+  for (const ContentObject& member : unit.content.objects) draw_guarded(member, doc);
   layer_draw_param_ = layer_param;
+  --defining_;
   --depth_;
   active_units_.pop_back();
   restore_state();
-  end_groups(groups);
-  return {};
+  if (auto ended = backend_->end_definition(); !ended) return std::unexpected(ended.error());
+  unit_ids_.emplace(std::move(key), *id);
+  return id;
+}
+
+namespace {
+
+// a + b, held at `limit` (one past the page budget is all a cost needs).
+std::uint64_t add_capped(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t limit = limits::kMaxObjectsPerPage + 1;
+  return a >= limit || b >= limit - a ? limit : a + b;
+}
+
+}  // namespace
+
+std::uint64_t Renderer::object_cost(const ContentObject& object,
+                                    const document::LoadedDocument& doc, std::size_t depth) {
+  const auto* composite = std::get_if<CompositeObject>(&object.value);
+  if (!composite || !composite->resource_id) return 1;
+  const CompositeGraphicUnit* unit = doc.find_composite_unit(*composite->resource_id);
+  return unit ? add_capped(1, unit_size(*unit, doc, depth)) : 1;
+}
+
+std::uint64_t Renderer::unit_size(const CompositeGraphicUnit& unit,
+                                  const document::LoadedDocument& doc, std::size_t depth) {
+  if (const auto known = unit_sizes_.find(&unit); known != unit_sizes_.end()) return known->second;
+  // Deeper than drawing goes (it fails there), and a unit that draws
+  // itself (drawn once, then refused), count no further.
+  if (depth >= limits::kMaxObjectNesting) return 1;
+  unit_sizes_[&unit] = 1;
+  std::uint64_t total = 0;
+  // Every member with what it holds: members of page blocks and of the
+  // older composites are each drawn and so each counted.
+  const auto count = [&](const auto& self, const ContentObject& member,
+                         std::size_t level) -> std::uint64_t {
+    if (level >= limits::kMaxObjectNesting) return 1;
+    return std::visit(
+        [&](const auto& value) -> std::uint64_t {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, PageBlock>) {
+            std::uint64_t sum = 1;
+            for (const ContentObject& child : value.objects) {
+              sum = add_capped(sum, self(self, child, level + 1));
+            }
+            return sum;
+          } else if constexpr (std::is_same_v<T, CompositeObject>) {
+            if (value.resource_id) return object_cost(member, doc, level + 1);
+            std::uint64_t sum = 1;
+            for (const ContentObject& child : value.objects) {
+              sum = add_capped(sum, self(self, child, level + 1));
+            }
+            return sum;
+          } else {
+            return 1;
+          }
+        },
+        member.value);
+  };
+  for (const ContentObject& member : unit.content.objects) {
+    total = add_capped(total, count(count, member, depth + 1));
+  }
+  unit_sizes_[&unit] = total;
+  return total;
 }
 
 void Renderer::render_annotations(std::size_t index, const document::LoadedDocument& doc) {

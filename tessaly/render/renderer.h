@@ -18,11 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tessaly/content/content_object.h"
@@ -139,12 +141,32 @@ class Renderer {
   LruCache<std::string, CachedImage> image_cache_;
   std::unordered_map<const RFont*, CharMap> char_maps_;
 
+  // The identifier of the page's definition of `unit` (as drawn under the
+  // current layer's drawing parameter), made on its first use.
+  Result<std::string> unit_definition(const CompositeGraphicUnit& unit,
+                                      const document::LoadedDocument& doc);
+  // What drawing `object` costs of the page's budget: 1, plus, for a
+  // composite, everything its unit draws (`unit_size`), at most one past the
+  // budget.
+  std::uint64_t object_cost(const ContentObject& object, const document::LoadedDocument& doc,
+                            std::size_t depth);
+  std::uint64_t unit_size(const CompositeGraphicUnit& unit, const document::LoadedDocument& doc,
+                          std::size_t depth);
+
   // While a page is drawn: its index, the layer's drawing parameter, the
-  // composite graphic units being drawn (cycle guard) and the nesting depth.
+  // composite graphic units being defined (cycle guard), the nesting depth,
+  // how many definitions are open, the objects it may still draw and the
+  // units it has defined (by unit and drawing parameter).
   std::size_t page_index_ = 0;
   const std::optional<std::string>* layer_draw_param_ = nullptr;
   std::vector<const CompositeGraphicUnit*> active_units_;
   std::size_t depth_ = 0;
+  std::size_t defining_ = 0;
+  std::uint64_t draws_left_ = 0;
+  bool budget_spent_ = false;
+  std::map<std::pair<const CompositeGraphicUnit*, std::string>, std::string> unit_ids_;
+  // Objects each unit draws, counted once per renderer.
+  std::unordered_map<const CompositeGraphicUnit*, std::uint64_t> unit_sizes_;
   std::uint64_t skipped_ = 0;
   std::uint64_t not_drawn_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "tessaly/limits.h"
 #include "tessaly/render/backend_factory.h"
 #include "tessaly/render/renderer.h"
 #include "tessaly/render/svg_backend.h"
@@ -125,8 +126,92 @@ TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
       << body;
   // Image: the unit square through CTM and box.
   EXPECT_TRUE(contains(body, "x=\"10\" y=\"20\" width=\"4\" height=\"3\"")) << body;
-  // Composite: the unit's point (2, 2) + (0, 0) → ×0.5 → + (100, 100).
-  EXPECT_TRUE(contains(body, "d=\"M 101 101 L 102 101\"")) << body;
+  // Composite: the unit drawn once in its own space, (2, 2) + (0, 0), and
+  // used through ×0.5 → + (100, 100).
+  EXPECT_TRUE(contains(body, "<use xlink:href=\"#p0-unit7\" transform=\"matrix(0.5 0 0 0.5 100 100)\"/>"))
+      << body;
+  EXPECT_TRUE(contains(r.svg(), "<defs>\n<g id=\"p0-unit7\">\n<path id=\"p0-path8\" d=\"M 2 2 L 4 2\""))
+      << r.svg();
+}
+
+// A unit of units, ten composites per level: the page holds each unit once
+// and uses it; its size grows with the package, not with the number of
+// ways through the units (2,111,111 objects drawn, seven definitions).
+// Four levels more go past the page's budget: the rest of the page is
+// skipped with one line, and nothing of it is written.
+TEST(Renderer, CompositeUnitsAreDrawnOncePerPageAndWithinTheBudget) {
+  const auto fan_out = [](int levels) {
+    std::string units = "<ofd:CompositeGraphicUnits>";
+    for (int k = 1; k <= levels; ++k) {
+      units += "<ofd:CompositeGraphicUnit ID=\"u" + std::to_string(k) +
+               "\" Width=\"10\" Height=\"10\"><ofd:Content>";
+      for (int i = 0; i < 10; ++i) {
+        units += "<ofd:CompositeObject ID=\"" + std::to_string(100 * k + i) +
+                 "\" Boundary=\"0 0 10 10\" CTM=\"0.5 0 0 0.5 0 0\" ResourceID=\"u" +
+                 std::to_string(k + 1) + "\"/>";
+      }
+      units += "</ofd:Content></ofd:CompositeGraphicUnit>";
+    }
+    units += "<ofd:CompositeGraphicUnit ID=\"u" + std::to_string(levels + 1) +
+             "\" Width=\"10\" Height=\"10\"><ofd:Content><ofd:PathObject ID=\"9\" "
+             "Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData>"
+             "</ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+    Fixture f = one_page("<ofd:CompositeObject ID=\"3\" Boundary=\"0 0 100 100\" ResourceID=\"u1\"/>"
+                         "<ofd:PathObject ID=\"4\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>"
+                         "M 0 0 L 7 7</ofd:AbbreviatedData></ofd:PathObject>");
+    f.document_res = units;
+    return f;
+  };
+  auto drawn = render(fan_out(6));
+  ASSERT_TRUE(drawn.page);
+  EXPECT_EQ(drawn.err, "");
+  EXPECT_EQ(count(drawn.svg(), "<g id=\"p0-unit"), 7u);
+  EXPECT_EQ(count(drawn.svg(), "<use "), 61u);
+  EXPECT_EQ(count(drawn.svg(), "L 1 1"), 1u);
+  EXPECT_TRUE(contains(drawn.svg(), "L 7 7"));
+  EXPECT_LT(drawn.svg().size(), 32u * 1024);
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(drawn.svg().c_str()));
+
+  auto skipped = render(fan_out(10));
+  ASSERT_TRUE(skipped.page);
+  EXPECT_EQ(skipped.err, "Not drawn: the rest of page 0: more than 4000000 objects\n");
+  EXPECT_EQ(skipped.page->not_drawn_objects, 1u);
+  EXPECT_FALSE(contains(skipped.svg(), "<use"));
+  EXPECT_FALSE(contains(skipped.svg(), "L 7 7"));
+}
+
+// The page's budget of objects drawn, at its value and one past it: 2,000
+// composites each drawing a unit of 1,999 paths are 2,000 × (1 + 1,999)
+// objects, the whole budget; one path more is the first object past it.
+TEST(Renderer, APageDrawsUpToItsBudgetOfObjects) {
+  constexpr std::uint64_t kUses = 2'000;
+  static_assert(limits::kMaxObjectsPerPage % kUses == 0);
+  constexpr std::uint64_t kPaths = limits::kMaxObjectsPerPage / kUses - 1;
+  std::string unit = "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"u\" Width=\"9\" "
+                     "Height=\"9\"><ofd:Content>";
+  for (std::uint64_t i = 0; i < kPaths; ++i) {
+    unit += "<ofd:PathObject ID=\"p\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 1 1"
+            "</ofd:AbbreviatedData></ofd:PathObject>";
+  }
+  unit += "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+  std::string uses;
+  for (std::uint64_t i = 0; i < kUses; ++i) {
+    uses += "<ofd:CompositeObject ID=\"c\" Boundary=\"0 0 9 9\" ResourceID=\"u\"/>";
+  }
+  const std::string one_more = "<ofd:PathObject ID=\"last\" Boundary=\"0 0 1 1\">"
+                               "<ofd:AbbreviatedData>M 0 0 L 7 7</ofd:AbbreviatedData></ofd:PathObject>";
+  for (const bool past : {false, true}) {
+    SCOPED_TRACE(past ? "one past" : "at the budget");
+    Fixture f = one_page(uses + (past ? one_more : ""));
+    f.document_res = unit;
+    auto r = render(f);
+    ASSERT_TRUE(r.page);
+    EXPECT_EQ(count(r.svg(), "<use "), kUses);
+    EXPECT_EQ(r.err, past ? "Not drawn: the rest of page 0: more than 4000000 objects\n" : "");
+    EXPECT_EQ(contains(r.svg(), "L 7 7"), false);
+    EXPECT_EQ(r.page->not_drawn_objects, past ? 1u : 0u);
+  }
 }
 
 TEST(Renderer, TemplatesBeneathOrAboveByZOrder) {

@@ -67,7 +67,11 @@ void opacity_attribute(ElementWriter& element, std::string_view name, double opa
 
 SvgBackend::SvgBackend(render::RenderOptions options) : options_(std::move(options)) {}
 
-std::string* SvgBackend::page_text() { return pages_.empty() ? nullptr : &pages_.back().content; }
+std::string* SvgBackend::page_text() {
+  if (pages_.empty()) return nullptr;
+  if (!open_definitions_.empty()) return &open_definitions_.back().second;
+  return &pages_.back().content;
+}
 
 Result<void> SvgBackend::begin_document(const render::RenderOptions& options) {
   options_ = options;
@@ -121,6 +125,7 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
   page_index_ = page_index;
   embedded_families_.clear();
   gradients_.clear();
+  open_definitions_.clear();
   SvgPage page;
   page.id = element_id(page_index, "page", next());
   page.width = box.width;
@@ -159,7 +164,16 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
 
 Result<void> SvgBackend::end_page() {
   flush_path();
-  if (std::string* out = page_text()) *out += "</svg>\n";
+  while (!open_definitions_.empty()) (void)end_definition();
+  if (std::string* out = page_text()) {
+    if (!pages_.back().definitions.empty()) {
+      *out += "<defs>\n";
+      *out += pages_.back().definitions;
+      *out += "</defs>\n";
+      pages_.back().definitions.clear();
+    }
+    *out += "</svg>\n";
+  }
   current_page_id_.reset();
   return {};
 }
@@ -562,6 +576,42 @@ Result<void> SvgBackend::begin_opacity_group(double opacity) {
 Result<void> SvgBackend::end_group() {
   flush_path();
   if (std::string* out = page_text()) *out += "</g>\n";
+  return {};
+}
+
+Result<std::string> SvgBackend::begin_definition() {
+  flush_path();
+  const std::string id = element_id(page_index_, "unit", next());
+  if (!pages_.empty()) open_definitions_.emplace_back(id, std::string());
+  return id;
+}
+
+Result<void> SvgBackend::end_definition() {
+  flush_path();
+  if (open_definitions_.empty() || pages_.empty()) return {};
+  auto [id, text] = std::move(open_definitions_.back());
+  open_definitions_.pop_back();
+  // Definitions do not nest in the output: one that another uses is
+  // written beside it, and a use finds it by its identifier.
+  std::string& out = pages_.back().definitions;
+  out += "<g id=\"";
+  out += id;
+  out += "\">\n";
+  out += text;
+  out += "</g>\n";
+  return {};
+}
+
+Result<void> SvgBackend::draw_use(std::string_view id, const Matrix& transform) {
+  flush_path();
+  std::string* out = page_text();
+  if (!out) return {};
+  std::string href = "#";
+  href += id;
+  ElementWriter element(*out, "use");
+  element.attribute("xlink:href", href).attribute("transform", transform_attr(transform));
+  element.close();
+  ++stats_.elements;
   return {};
 }
 

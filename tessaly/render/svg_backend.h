@@ -27,6 +27,9 @@ namespace tessaly::svg {
 struct SvgPage {
   std::string id;       // "p<index>-page<counter>"
   std::string content;  // the page's complete document text
+  // Definitions made so far, written in one defs element before the end
+  // of the page.
+  std::string definitions;
   double width = 0;     // millimetres
   double height = 0;
 };
@@ -65,6 +68,9 @@ class SvgBackend final : public render::RenderBackend {
   Result<void> begin_clip_shapes(std::span<const render::ClipShape> shapes) override;
   Result<void> begin_opacity_group(double opacity) override;
   Result<void> end_group() override;
+  Result<std::string> begin_definition() override;
+  Result<void> end_definition() override;
+  Result<void> draw_use(std::string_view id, const Matrix& transform) override;
   Result<std::string> output() const override;
   std::optional<std::any> extension() const override;
   render::RenderStats stats() const override;
@@ -107,6 +113,8 @@ class SvgBackend final : public render::RenderBackend {
   bool path_open_ = false;
   Paint paint_ = Paint::Style;
   std::unordered_set<std::string> embedded_families_;  // of the current page
+  // Definitions being made, innermost last: each its identifier and text.
+  std::vector<std::pair<std::string, std::string>> open_definitions_;
   // Gradients written on the current page with their "url(#…)" texts.
   std::vector<std::pair<render::Gradient, std::string>> gradients_;
 };
