@@ -385,8 +385,9 @@ std::string Color::to_css() const {
 }
 
 Color ColorValue::to_color() const {
-  if (auto color = channel_color(text::split_white_space(value))) return *color;
-  if (auto color = Color::from_str(value)) return *color;
+  if (!value) return Color::black();
+  if (auto color = channel_color(text::split_white_space(*value))) return *color;
+  if (auto color = Color::from_str(*value)) return *color;
   return Color::black();
 }
 

@@ -91,6 +91,10 @@ struct FieldOptions {
   // what gets written. An element is taken as the container when it has no
   // attributes and no text of its own.
   std::string_view container_item = {};
+  // For a list of records: an item that does not read is set aside instead
+  // of failing the part. Its element is kept in the record's extras, so a
+  // save writes it back, and the reading notes it (`ReadContext::unread`).
+  bool set_aside_unreadable = false;
 };
 
 inline constexpr FieldOptions kRequired{};

@@ -18,10 +18,12 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "tessaly/limits.h"
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
+#include "tessaly/xml/document.h"
 #include "tessaly/xml/element.h"
 #include "tessaly/xml/messages.h"
 #include "tessaly/xml/table.h"
@@ -36,6 +38,8 @@ using Status = std::expected<void, std::string>;
 struct ReadContext {
   // Content objects (composites, page blocks) open around the current one.
   std::size_t object_depth = 0;
+  // The items set aside so far, in document order.
+  std::vector<UnreadElement> unread;
 };
 
 template <class T>
@@ -322,7 +326,12 @@ class RecordReader {
         open_ = index;
       }
       auto value = read_value<X>(child, f.options, ctx_);
-      if (!value) return std::unexpected(std::move(value.error()));
+      if (!value) {
+        if constexpr (HasBinding<X> && HasExtras<T>) {
+          if (f.options.set_aside_unreadable) return set_aside(child, std::move(value.error()));
+        }
+        return std::unexpected(std::move(value.error()));
+      }
       table::ensure(member).push_back(std::move(*value));
       return {};
     } else if constexpr (IsArray<U>::value) {
@@ -358,6 +367,20 @@ class RecordReader {
       table::assign(member, std::move(*value));
       return {};
     }
+  }
+
+  // Keeps an item that did not read in the extras and notes it.
+  Status set_aside(Element child, std::string reason) {
+    if constexpr (HasExtras<T>) {
+      auto xml = canonical_xml(child);
+      if (!xml) return std::unexpected(std::move(xml.error()));
+      (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+    }
+    const pugi::xml_attribute id = child.node().attribute("ID");
+    ctx_.unread.push_back(UnreadElement{std::string(child.local_name()),
+                                        id ? std::string(id.value()) : std::string(),
+                                        std::move(reason)});
+    return {};
   }
 
   // Ends the open run of list items; a fixed-length list must be complete.
