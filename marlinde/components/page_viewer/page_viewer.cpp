@@ -178,7 +178,8 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   const auto view_params = use_view_params(cx, app, offsets);
   const auto items = use_page_items(cx, app);
   use_rerender_effect(cx, app, current_page);
-  const std::string key = page_box_key(cx, current_page, svg.value_or(""));
+  static const std::string kNoSvg;
+  const std::string key = page_box_key(cx, current_page, svg ? *svg : kNoSvg);
 
   const Pointer pointer{.app = app,
                         .view = view_params,
@@ -211,13 +212,11 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
     content = webui::el("div")
                   .key(key)
                   .attr("style", style)
-                  .inner_html(*svg)
+                  .inner_html(std::move(*svg))
                   .on("contextmenu", [pointer](const webui::Event& event) { open_context_menu_at(pointer, event); },
                       {.prevent_default = webui::EventRule::always()})
                   .on("mousedown", [pointer](const webui::Event& event) { on_mouse_down(pointer, event); },
                       mouse_down_options(drag))
-                  .on("mousemove", [pointer](const webui::Event& event) { on_mouse_move(pointer, event); },
-                      mouse_move_options())
                   .child(webui::component(uil_overlay::SelectionOverlay,
                                           {.items = frames,
                                            .on_context_menu = forward_overlay_context_menu,
@@ -249,6 +248,12 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
                      .attr("class", "page-content")
                      .attr("style", "flex:1; overflow:auto; cursor:" + cursor + "; position:relative;")
                      .child(std::move(content)));
+  // While a button is held the pointer is followed wherever it goes, so that
+  // a handle dragged past the page box (a frame may reach past the page)
+  // keeps changing the frames, and the release commits the whole change.
+  if (drag.pressed) {
+    root.on_window("mousemove", [pointer](const webui::Event& event) { on_mouse_move(pointer, event); });
+  }
   // Outside the zoomed page box, so that it opens at the pointer whatever the
   // zoom, and presses in it reach none of the page box's handlers. A new
   // opening is a new menu.

@@ -55,14 +55,6 @@ webui::ListenOptions mouse_down_options(const DragState& drag) {
   return {.prevent_default = rule, .stop_propagation = rule};
 }
 
-webui::ListenOptions mouse_move_options() {
-  webui::EventRule rule = webui::EventRule::when({{"buttons", 0}})
-                              .or_when({{"buttons", kSecondary}})
-                              .or_when({{"buttons", kMiddle}})
-                              .or_when({{"buttons", kSecondary | kMiddle}});
-  return {.prevent_default = rule, .stop_propagation = rule};
-}
-
 void on_mouse_down(const Pointer& pointer, const webui::Event& event) {
   const double x = event.element_x;
   const double y = event.element_y;

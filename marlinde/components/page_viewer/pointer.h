@@ -4,8 +4,9 @@
 // time, kept in `DragState`. A press on the page selects what is under it;
 // a press on a handle of the selection overlay starts a handle drag; moves
 // with the primary button held move or resize the drawn frames; the release
-// (anywhere: the viewer listens on the window) commits the gesture's change
-// once. A right click on a selected item opens the context menu at the
+// commits the gesture's change once. Moves and the release are taken
+// wherever the pointer is (the viewer listens on the window), so a drag
+// past the page box, the viewer or the window loses nothing. A right click on a selected item opens the context menu at the
 // pointer.
 //
 //   const Pointer pointer{app, view_params, items, selected_items, context_menu, page};
@@ -73,10 +74,6 @@ struct Pointer {
 // start a pan.
 webui::ListenOptions mouse_down_options(const state::DragState& drag);
 
-// The page box's mousemove stops the event when the primary button is not
-// held.
-webui::ListenOptions mouse_move_options();
-
 // on_mouse_down()
 //
 // A press on the page box. Resets the gesture's totals. A press while an
@@ -97,11 +94,12 @@ void handle_resize_start(const state::AppState& app, const webui::Event& event, 
 
 // on_mouse_move()
 //
-// A move over the page box with the primary button held: during a handle
-// drag, moves the drawn frames of the selected objects by the handle's
-// change for the pointer's movement (in millimetres at the current zoom)
-// and adds it to the gesture's totals. Annotation frames stay: annotations
-// are not moved.
+// A move of the pointer, anywhere, while a press on the page is held (the
+// viewer listens on the window then): with the primary button held, and
+// during a handle drag, moves the drawn frames of the selected objects by
+// the handle's change for the pointer's movement (in millimetres at the
+// current zoom) and adds it to the gesture's totals. Annotation frames
+// stay: annotations are not moved.
 void on_mouse_move(const Pointer& pointer, const webui::Event& event);
 
 // on_mouse_up()

@@ -75,12 +75,14 @@ class PointerTest : public ::testing::Test {
   void fire(const DomNode& node, const char* type, const webui::Event& data) {
     state::testing::capture([&] { t.h().fire(node, type, data); });
   }
-  // Straight to the listener of `node`, past the page's JSON (which has no
-  // form for a number that is not finite).
-  void post(const DomNode& node, const char* type, webui::Event data) {
+  // Straight to the listener of `node` (its window listener with `window`),
+  // past the page's JSON, which has no form for a number that is not finite.
+  void post(const DomNode& node, const char* type, webui::Event data, bool window = false) {
     data.type = type;
+    const auto& listeners = window ? node.window_listeners : node.listeners;
+    ASSERT_TRUE(listeners.contains(type)) << type;
     state::testing::capture([&] {
-      t.h().app().post_event(webui::EventMessage{node.listeners.at(type).id, std::move(data)});
+      t.h().app().post_event(webui::EventMessage{listeners.at(type).id, std::move(data)});
       t.settle();
     });
   }
@@ -188,7 +190,8 @@ TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {
   press_handle(8, 500, 300);
   EXPECT_EQ(t.app().drag.get().mode, state::HandleKind::Rotate);
   move(519, 300);
-  move(538, 319);
+  // Past the page box (and the window): the pointer is still followed.
+  state::testing::capture([&] { t.h().fire_at_window("mousemove", {.client_x = 538, .client_y = 319, .buttons = 1}); });
   ASSERT_EQ(frames().size(), 1u);
   EXPECT_BOX_NEAR(frames()[0], (Boundary{10 + 38 / kPxPerMm, 19 / kPxPerMm, 10, 10}));
   EXPECT_EQ(box("a"), (tessaly::Boundary{10, 0, 10, 10})) << "nothing committed while the button is held";
@@ -210,9 +213,12 @@ TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {
   EXPECT_EQ(ended.mode, state::kDragNone);
   EXPECT_EQ(ended.dx + ended.dy + ended.dw + ended.dh, 0);
 
-  // A second release, and moves without the button, change nothing.
+  // A second release, and moves without a press, change nothing; the
+  // window is listened to for moves only while a press is held.
   release();
   move(600, 400, 0);
+  state::testing::capture([&] { t.h().fire_at_window("mousemove", {.client_x = 1, .client_y = 1, .buttons = 1}); });
+  EXPECT_EQ(t.h().get({.cls = "page-viewer"}).window_listeners.count("mousemove"), 0u);
   EXPECT_EQ(undo_steps(), 1);
 
   // At 200 % the same pixels are half the millimetres; "Bottom Right" resizes.
@@ -377,8 +383,9 @@ TEST_F(PointerTest, PointerDataThatIsNotFiniteChangesNothing) {
   EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
 
   press_handle(8, 100, 100);
-  post(page_box(), "mousemove", {.client_x = kNaN, .client_y = 120, .buttons = 1});
-  post(page_box(), "mousemove", {.client_x = 110, .client_y = kInf, .buttons = 1});
+  const DomNode& root = t.h().get({.cls = "page-viewer"});
+  post(root, "mousemove", {.client_x = kNaN, .client_y = 120, .buttons = 1}, true);
+  post(root, "mousemove", {.client_x = 110, .client_y = kInf, .buttons = 1}, true);
   EXPECT_BOX_NEAR(frames()[0], (Boundary{10, 0, 10, 10}));
   release();
   EXPECT_EQ(undo_steps(), 0);
