@@ -288,7 +288,10 @@ TEST_F(EditingWindowTest, MoveResizeAnnotateDeleteUndoAndSave) {
   frame = frame_mm();
   EXPECT_NEAR(frame[1], before[1], 0.3);
 
-  // Right click on the selected title: the menu opens at the pointer.
+  // Right click on the selected title at 125 %: the menu opens at the
+  // pointer (not at the zoom times its place).
+  zoom_to(125);
+  ASSERT_TRUE(frames_are(1, 9));
   const Point pointer = on_page(frame[0] + 20, frame[1] + 5);
   click(pointer, 3);
   ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
