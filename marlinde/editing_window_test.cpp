@@ -3,8 +3,8 @@
 // positions taken from the laid-out page, with snapshots of the window.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/app_window_fixture.h"
+#include "webui/host/testing/x_input.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
 
@@ -48,65 +49,32 @@ struct Point {
 
 class EditingWindowTest : public AppWindowTest {
  protected:
-  void SetUp() override {
-    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is missing: run scripts/setup-deps";
+  void TearDown() override {
+    input_.reset();
+    AppWindowTest::TearDown();
   }
 
   // ---- real input through the X server ---------------------------------
 
-  // Runs xdotool with `arguments`, then lets the page take what it sent:
-  // waits until the page has seen `events` more events of `type`.
-  void xdotool(const std::string& arguments, const char* type = nullptr, int events = 1) {
-    const long before = type != nullptr ? seen(type) : 0;
-    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-    if (type != nullptr) {
-      EXPECT_TRUE(host::testing::run_until([&] { return seen(type) >= before + events; }, std::chrono::seconds(10)))
-          << arguments;
-    }
-    host::testing::run_for(std::chrono::milliseconds(30));
+  host::testing::XInput& input() {
+    if (!input_) input_ = std::make_unique<host::testing::XInput>(*window_, *page_);
+    return *input_;
   }
-  // A point of the web view (CSS pixels) on the screen.
-  Point screen(Point view) {
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window_->web_view())), &x, &y);
-    return {x + view.x, y + view.y};
-  }
-  std::string at(Point view) {
-    const Point p = screen(view);
-    return "mousemove --sync " + std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y));
-  }
-  void move(Point view) { xdotool(at(view), "mousemove"); }
-  void press(Point view, int button = 1) { xdotool(at(view) + " mousedown " + std::to_string(button), "mousedown"); }
-  void release(int button = 1) { xdotool("mouseup " + std::to_string(button), "mouseup"); }
-  void click(Point view, int button = 1) {
-    press(view, button);
-    release(button);
-  }
-  void ctrl_click(Point view) {
-    xdotool(at(view) + " keydown ctrl mousedown 1", "mousedown");
-    xdotool("mouseup 1 keyup ctrl", "mouseup");
-  }
+  void click(Point at, int button = 1) { input().click_at(at.x, at.y, button); }
+  void ctrl_click(Point at) { input().click_at(at.x, at.y, 1, "ctrl"); }
   // A drag in steps, as a hand moves.
   void drag(Point from, Point to, int steps = 4) {
-    press(from);
+    input().press_at(from.x, from.y);
     for (int i = 1; i <= steps; ++i) {
-      move({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+      input().move_to(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
     }
-    release();
+    input().release();
   }
-  void key(const std::string& keys) { xdotool("key " + keys, "keyup"); }
-
-  // How many events of `type` the page has seen.
-  long seen(const char* type) {
-    return eval(std::string(R"(
-      globalThis.xSeen ??= (() => {
-        const seen = {mousedown: 0, mouseup: 0, mousemove: 0, keyup: 0};
-        for (const type of Object.keys(seen)) window.addEventListener(type, () => { ++seen[type]; }, true);
-        return seen;
-      })();
-      return xSeen[")") + type + "\"];")
-        .get<long>();
+  void key(const std::string& keys) { input().key(keys); }
+  // A point of the web view on the screen.
+  Point screen(Point view) {
+    const auto [x, y] = input().screen_point(view.x, view.y);
+    return {double(x), double(y)};
   }
 
   // ---- the laid-out page -------------------------------------------------
@@ -183,6 +151,8 @@ class EditingWindowTest : public AppWindowTest {
     for (auto at = out.find("set delta: "); at != std::string::npos; at = out.find("set delta: ", at + 1)) ++found;
     return found;
   }
+  std::unique_ptr<host::testing::XInput> input_;
+
   // The page box's SVG text, to see a re-render.
   std::string svg() { return eval("return document.querySelector('.page-content > div > svg').outerHTML;"); }
 };
@@ -266,12 +236,11 @@ TEST_F(EditingWindowTest, MoveResizeAnnotateDeleteUndoAndSave) {
   page = svg();
   handle = centre_of(".rotate-handle");
   EXPECT_EQ(commits([&] {
-              press(handle);
-              move({handle.x, handle.y + 19});
-              move({handle.x, handle.y + 38});
-              xdotool("mousemove --sync " + std::to_string(std::lround(screen(handle).x)) + " " +
-                      std::to_string(std::lround(below)));
-              release();
+              input().press_at(handle.x, handle.y);
+              input().move_to(handle.x, handle.y + 19);
+              input().move_to(handle.x, handle.y + 38);
+              input().move_to(handle.x, handle.y + (below - screen(handle).y));
+              input().release();
             }),
             1);
   ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " + Json(page).dump() + ";"));
@@ -319,7 +288,7 @@ TEST_F(EditingWindowTest, MoveResizeAnnotateDeleteUndoAndSave) {
   ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
   click(menu_point(".context-menu li:nth-child(1)"));  // 📝 文本批注
   ASSERT_TRUE(wait_until("document.activeElement && document.activeElement.tagName === 'INPUT'"));
-  xdotool("type --delay 20 note", "keyup", 4);
+  input().type("note");
   key("BackSpace");
   EXPECT_TRUE(wait_until("document.querySelector('.context-menu input').value === 'not'"));
   EXPECT_TRUE(frames_are(1, 9)) << "Backspace in the note deleted nothing";

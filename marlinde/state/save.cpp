@@ -27,8 +27,16 @@ ActionResult AppState::save_to(const std::filesystem::path& path) const {
   if (auto done = replacement->commit(std::move(package).str()); !done) {
     return std::unexpected(tessaly::OfdError::io(std::move(done.error())).display());
   }
+  shared->editor.mark_saved();
   std::cout << messages::kSaved << path.native() << '\n';
   return {};
+}
+
+bool AppState::has_unsaved_changes() const {
+  const EditorHandle shared = document.read()->editor;
+  if (!shared) return false;
+  auto lock = lock_editor(*shared);
+  return !lock || shared->editor.is_changed_since_saved();
 }
 
 }  // namespace marlinde::state

@@ -19,10 +19,18 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   EditResult result = command->execute(document_);
-  if (!result) return result;
+  if (!result) {
+    saved_depth_.reset();  // it may have done part of its edit
+    return result;
+  }
+  // The saved state among the undone steps is lost with them.
+  if (saved_depth_ && *saved_depth_ > undo_stack_.size()) saved_depth_.reset();
   undo_stack_.push_back(std::move(command));
   redo_stack_.clear();
-  while (undo_stack_.size() > kMaxHistory) undo_stack_.pop_front();
+  while (undo_stack_.size() > kMaxHistory) {
+    undo_stack_.pop_front();
+    if (saved_depth_) saved_depth_ = *saved_depth_ > 0 ? std::optional(*saved_depth_ - 1) : std::nullopt;
+  }
   return {};
 }
 
@@ -31,7 +39,10 @@ EditResult DocumentEditor::undo() {
   std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
   undo_stack_.pop_back();
   EditResult result = command->undo(document_);
-  if (!result) return result;
+  if (!result) {
+    saved_depth_.reset();
+    return result;
+  }
   redo_stack_.push_back(std::move(command));
   return {};
 }
@@ -41,9 +52,16 @@ EditResult DocumentEditor::redo() {
   std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
   redo_stack_.pop_back();
   EditResult result = command->redo(document_);
-  if (!result) return result;
+  if (!result) {
+    saved_depth_.reset();
+    return result;
+  }
   undo_stack_.push_back(std::move(command));
   return {};
+}
+
+bool DocumentEditor::is_changed_since_saved() const {
+  return !saved_depth_ || *saved_depth_ != undo_stack_.size();
 }
 
 EditResult DocumentEditor::delete_page(std::size_t page_index) {

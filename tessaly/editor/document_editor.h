@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,20 @@ class DocumentEditor {
 
   bool can_undo() const { return !undo_stack_.empty(); }
   bool can_redo() const { return !redo_stack_.empty(); }
+
+  // DocumentEditor::is_changed_since_saved()
+  //
+  // Whether the document differs from what it was when it was opened or
+  // last marked saved: false once undo (or redo) has brought it back to
+  // that state. A step that failed part-way, or a history that no longer
+  // reaches the saved state (it was undone and replaced by a new step, or
+  // dropped beyond `kMaxHistory`), counts as changed until the next mark.
+  bool is_changed_since_saved() const;
+
+  // DocumentEditor::mark_saved()
+  //
+  // The document as it is now is the saved one.
+  void mark_saved() { saved_depth_ = undo_stack_.size(); }
 
   // One recorded step each.
   EditResult delete_page(std::size_t page_index);
@@ -106,6 +121,9 @@ class DocumentEditor {
   std::size_t current_page_ = 0;
   std::deque<std::unique_ptr<EditCommand>> undo_stack_;  // oldest first
   std::vector<std::unique_ptr<EditCommand>> redo_stack_;  // most recently undone last
+  // The number of steps on the undo stack when the document was as saved
+  // (0: as opened); none when no undo or redo leads back there.
+  std::optional<std::size_t> saved_depth_ = 0;
 };
 
 }  // namespace tessaly::editor

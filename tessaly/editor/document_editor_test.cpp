@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,80 @@ TEST_F(DocumentEditorTest, AStepThatFailsToUndoOrRedoLeavesTheHistory) {
   EXPECT_EQ(editor_->redo(), std::unexpected(EditError::InvalidOperation));
   EXPECT_FALSE(editor_->can_redo());
   EXPECT_FALSE(editor_->can_undo());
+}
+
+TEST_F(DocumentEditorTest, ChangedSinceSavedFollowsTheHistoryPosition) {
+  EXPECT_FALSE(editor_->is_changed_since_saved()) << "as opened";
+  ASSERT_TRUE(run("a"));
+  EXPECT_TRUE(editor_->is_changed_since_saved());
+  ASSERT_TRUE(editor_->undo());
+  EXPECT_FALSE(editor_->is_changed_since_saved()) << "undone back to the opened state";
+  ASSERT_TRUE(editor_->redo());
+  EXPECT_TRUE(editor_->is_changed_since_saved());
+
+  editor_->mark_saved();
+  EXPECT_FALSE(editor_->is_changed_since_saved());
+  ASSERT_TRUE(editor_->undo());
+  EXPECT_TRUE(editor_->is_changed_since_saved()) << "before the save";
+  ASSERT_TRUE(editor_->redo());
+  EXPECT_FALSE(editor_->is_changed_since_saved()) << "redone up to the save";
+  // Selection and the current page are no edits.
+  editor_->set_select_objects({"12"});
+  editor_->set_current_page(1);
+  EXPECT_FALSE(editor_->is_changed_since_saved());
+}
+
+TEST_F(DocumentEditorTest, TheSavedStateOutOfReachOfTheHistoryCountsAsChanged) {
+  struct Case {
+    const char* name;
+    std::function<void()> steps;
+  };
+  const Case cases[] = {
+      // Undone past the save, then a new step replaces the undone ones.
+      {"ReplacedAfterUndo",
+       [this] {
+         ASSERT_TRUE(run("a"));
+         editor_->mark_saved();
+         ASSERT_TRUE(editor_->undo());
+         ASSERT_TRUE(run("b"));
+         ASSERT_TRUE(editor_->undo());
+       }},
+      // The opened state dropped off the bottom of a full history.
+      {"DroppedBeyondTheLimit",
+       [this] {
+         for (std::size_t i = 0; i <= kMaxHistory; ++i) ASSERT_TRUE(run(std::to_string(i)));
+         while (editor_->can_undo()) ASSERT_TRUE(editor_->undo());
+       }},
+      // Steps that failed may have done part of their edit.
+      {"FailedStep", [this] { ASSERT_FALSE(run("a", {.execute = true})); }},
+      {"FailedUndo",
+       [this] {
+         ASSERT_TRUE(run("a", {.undo = true}));
+         ASSERT_FALSE(editor_->undo());
+       }},
+      {"FailedRedo",
+       [this] {
+         ASSERT_TRUE(run("a", {.redo = true}));
+         ASSERT_TRUE(editor_->undo());
+         ASSERT_FALSE(editor_->redo());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.steps();
+    EXPECT_TRUE(editor_->is_changed_since_saved());
+    editor_->mark_saved();
+    EXPECT_FALSE(editor_->is_changed_since_saved()) << "a new mark makes the state reachable again";
+  }
+  // The saved state one step above a dropped step stays in reach.
+  SetUp();
+  ASSERT_TRUE(run("first"));
+  editor_->mark_saved();
+  for (std::size_t i = 0; i < kMaxHistory; ++i) ASSERT_TRUE(run(std::to_string(i)));
+  for (std::size_t i = 0; i < kMaxHistory; ++i) ASSERT_TRUE(editor_->undo());
+  EXPECT_FALSE(editor_->can_undo());
+  EXPECT_FALSE(editor_->is_changed_since_saved());
 }
 
 TEST_F(DocumentEditorTest, SelectingObjectsWritesTheList) {

@@ -204,9 +204,13 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
 
   webui::Node content;
   if (svg) {
+    // The box keeps the page's whole size (its white and its shadow cover
+    // the page) and is centred by its margins, which give way when the page
+    // is wider than the viewer, so that its left edge stays in reach.
     const std::string style = "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\n"
                               "border: 1px solid #d0d0d0;\ntransform-origin: center center;\n" +
-                              zoom_declaration(zoom) + "\nmin-width: 200px;\nmin-height: 200px;"
+                              zoom_declaration(zoom) + "\nmin-width: 200px;\nmin-height: 200px;\n"
+                                                       "flex: none;\nmargin: 0 auto;"
                               // The overlay's positioning parent: it lies exactly over the page.
                               "\nposition: relative;";
     content = webui::el("div")
@@ -246,7 +250,8 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
           .on_window("mouseup", [pointer](const webui::Event& event) { on_mouse_up(pointer, event); })
           .child(webui::el("div")
                      .attr("class", "page-content")
-                     .attr("style", "flex:1; overflow:auto; cursor:" + cursor + "; position:relative;")
+                     .attr("style", "flex:1; overflow:auto; cursor:" + cursor +
+                                        "; position:relative; justify-content: flex-start;")
                      .child(std::move(content)));
   // While a button is held the pointer is followed wherever it goes, so that
   // a handle dragged past the page box (a frame may reach past the page)

@@ -277,7 +277,7 @@ TEST_F(PointerTest, TheFramesFollowTheSelectionExceptDuringAGesture) {
   press(15, 25, {.buttons = 4});
   EXPECT_EQ(t.app().drag.get().mode, state::kDragPan);
   EXPECT_EQ(*t.h().get({.cls = "page-content"}).attribute("style"),
-            "flex:1; overflow:auto; cursor:grabbing; position:relative;");
+            "flex:1; overflow:auto; cursor:grabbing; position:relative; justify-content: flex-start;");
   move(300, 300, 5);
   EXPECT_EQ(objects(), Ids{"a"});
   release();
