@@ -31,6 +31,7 @@
 #include "marlinde/state/selection.h"
 #include "webui/events.h"
 #include "webui/memo.h"
+#include "webui/scope.h"
 #include "webui/signal.h"
 
 namespace marlinde::page_viewer {
