@@ -32,8 +32,19 @@ class XInput {
   // XInput::click_at()
   //
   // Moves the pointer to (x, y) of the web view, in CSS pixels, and presses
-  // and releases `button` (1 primary, 2 middle, 3 secondary).
-  void click_at(double x, double y, int button = 1);
+  // and releases `button` (1 primary, 2 middle, 3 secondary), with the keys
+  // `modifiers` held (xdotool's names: "ctrl", "shift+ctrl") when given.
+  void click_at(double x, double y, int button = 1, std::string_view modifiers = {});
+
+  // XInput::press_at() / move_to() / release()
+  //
+  // A drag in its parts: the pointer moves to (x, y) of the web view and
+  // presses `button`; it moves to (x, y), which may lie past the web view's
+  // edges (a held press keeps its events coming to the page); the button is
+  // released where the pointer is.
+  void press_at(double x, double y, int button = 1);
+  void move_to(double x, double y);
+  void release(int button = 1);
 
   // XInput::click()
   //
@@ -53,6 +64,12 @@ class XInput {
   // Presses and releases `keys` (xdotool's form: "ctrl+s", "Escape") with
   // the keyboard focus on the window.
   void key(std::string_view keys);
+
+  // XInput::type()
+  //
+  // Types `text` (plain characters) into the focused element, a key at a
+  // time.
+  void type(std::string_view text);
 
   // XInput::request_close()
   //
