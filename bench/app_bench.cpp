@@ -6,6 +6,12 @@
 //       in its probe mode (the application's window with the test hooks that
 //       tell when the page is there), for the sample and for the largest
 //       package of ../shared/corpus/;
+//   DragHandle/largest   one pointer move of a Bottom Right handle drag on
+//       the page with the most objects of the largest corpus package (the
+//       sample without a corpus): from the move sent to the window to the
+//       frames' edits applied in the web view; move_to_applied_ms is from
+//       the move's event reaching the application to the same point (the
+//       native part alone is measured by drag_bench);
 //   SwitchPage/…   from the click on "next page" to the next page drawn, on
 //       a 100-page package made from the sample's pages (and from a real
 //       invoice's when the corpus is there); the sidebar then holds 100
@@ -15,7 +21,8 @@
 //       click_to_applied_ms is the part a user waits for: from the click
 //       event reaching the application to the page's edits applied in the
 //       web view.
-// All times are wall-clock milliseconds (manual time).
+// All times are wall-clock milliseconds (manual time). A corpus folder other
+// than ../shared/corpus may be given as the first argument.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,7 +41,9 @@
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
 
+#include "bench/drag_target.h"
 #include "bench/synthetic_package.h"
 #include "marlinde/platform/launch.h"
 #include "webui/host/glib_loop.h"
@@ -52,8 +61,7 @@ using Clock = std::chrono::steady_clock;
 namespace host = webui::host;
 
 const fs::path kSample = "marlinde/testdata/sample.ofd";
-const fs::path kCorpus = "../shared/corpus";
-const fs::path kInvoice = kCorpus / "ofdrw-converter__999.ofd";
+fs::path kCorpus = "../shared/corpus";
 constexpr const char* kShownMarker = "first page shown";
 
 std::string self_path;
@@ -229,6 +237,98 @@ void SwitchPage(benchmark::State& state, fs::path source) {
   fs::remove(file);
 }
 
+void DragHandle(benchmark::State& state) {
+  const fs::path package = bench::largest_package(kCorpus);
+  const std::optional<bench::DragTarget> target = bench::pick_drag_target(package);
+  if (!target) {
+    state.SkipWithError(("no object to drag in " + package.string()).c_str());
+    return;
+  }
+  struct Quiet {
+    std::streambuf* saved = std::cout.rdbuf(nullptr);
+    ~Quiet() {
+      std::cout.rdbuf(saved);
+      std::cout.clear();
+    }
+  } quiet;
+  ProbeWindow window(package.string());
+  if (!window.wait_for(kPageShown)) {
+    state.SkipWithError("the package was never shown");
+    return;
+  }
+  auto& page = window.page();
+  page.click(".thumbnail:nth-child(" + std::to_string(target->page + 1) + ")");
+  if (!window.wait_for("document.querySelector('.page-indicator').textContent.startsWith('" +
+                       std::to_string(target->page + 1) + " / ')")) {
+    state.SkipWithError("the page was never shown");
+    return;
+  }
+  // The object's centre in the window: the page box's inside, whose bounds
+  // the engine reports divided by its zoom.
+  const auto point = page.eval(R"(
+      const box = document.querySelector('.page-content > div');
+      const rect = box.getBoundingClientRect();
+      const style = getComputedStyle(box);
+      const zoom = parseFloat(style.zoom);
+      return [(rect.left + parseFloat(style.borderLeftWidth)) * zoom, (rect.top + parseFloat(style.borderTopWidth)) * zoom];)");
+  const auto origin = nlohmann::json::parse(point.value_or("null"), nullptr, false);
+  if (!origin.is_array()) {
+    state.SkipWithError("no page box");
+    return;
+  }
+  constexpr double kPxPerMm = 96.0 / 25.4;
+  page.click_at(origin[0].get<double>() + (target->box.x + target->box.width / 2) * kPxPerMm,
+                origin[1].get<double>() + (target->box.y + target->box.height / 2) * kPxPerMm);
+  if (!window.wait_for("document.querySelectorAll('.resize-handle').length === 8")) {
+    state.SkipWithError("the object was not selected");
+    return;
+  }
+  const auto handle = nlohmann::json::parse(
+      page.eval("const handle = document.querySelectorAll('.resize-handle')[7];"
+                "handle.scrollIntoView({block: 'center', inline: 'center'});"
+                "await new Promise((resolve) => requestAnimationFrame(resolve));"
+                "const r = handle.getBoundingClientRect();"
+                "const z = parseFloat(getComputedStyle(document.querySelector('.page-content > div')).zoom);"
+                "return [(r.left + r.width / 2) * z, (r.top + r.height / 2) * z];")
+          .value_or("null"),
+      nullptr, false);
+  const double x = handle[0].get<double>();
+  const double y = handle[1].get<double>();
+  page.press_at(x, y);
+  // The drag is under way (its cursor shows) and the page follows moves.
+  if (!window.wait_for("document.querySelector('.page-content').style.cursor === 'nw-resize'")) {
+    state.SkipWithError("the handle was not pressed");
+    return;
+  }
+
+  const auto& recorder = window.recorder();
+  double applied_ms = 0;
+  std::size_t moves = 0;
+  for (auto _ : state) {
+    const int batches = recorder.batches;
+    const std::size_t messages = recorder.messages.size();
+    const auto start = Clock::now();
+    page.move_to(moves % 2 == 0 ? x + 2 : x, y, GDK_BUTTON1_MASK);
+    const auto deadline = start + std::chrono::seconds(10);
+    while (recorder.batches == batches && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+    if (recorder.batches == batches) {
+      state.SkipWithError("the frames were never updated");
+      break;
+    }
+    state.SetIterationTime(ms_since(start) / 1000.0);
+    for (std::size_t i = messages; i < recorder.messages.size(); ++i) {
+      if (recorder.messages[i].find("\"mousemove\"") == std::string::npos) continue;
+      applied_ms += std::chrono::duration<double, std::milli>(recorder.last_batch - recorder.message_times[i]).count();
+      break;
+    }
+    ++moves;
+  }
+  page.release_at(x, y);
+  state.counters["move_to_applied_ms"] = benchmark::Counter(applied_ms, benchmark::Counter::kAvgIterations);
+  state.counters["page_objects"] = double(target->objects);
+  state.SetLabel(package.filename().string() + " page " + std::to_string(target->page + 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +336,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2]);
 
   gtk_init(nullptr, nullptr);
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1) kCorpus = argv[1];
+  const fs::path kInvoice = kCorpus / "ofdrw-converter__999.ofd";
   fs::path largest;
   if (fs::is_directory(kCorpus)) {
     for (const auto& entry : fs::directory_iterator(kCorpus)) {
@@ -248,11 +351,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(("Startup/largest:" + largest.filename().string()).c_str(), Startup,
                                largest.empty() ? kCorpus / "absent.ofd" : largest)
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("DragHandle/largest", DragHandle)
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
   benchmark::RegisterBenchmark("SwitchPage/100_pages_of_sample", SwitchPage, kSample)
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
   benchmark::RegisterBenchmark("SwitchPage/100_pages_of_invoice", SwitchPage, kInvoice)
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

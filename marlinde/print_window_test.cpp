@@ -167,15 +167,30 @@ TEST_F(PrintWindowTest, ThePanelListsSelectsAddsAndDeletesAnnotations) {
   EXPECT_EQ(annotations[1].remark, "Checked in the panel");
   EXPECT_EQ(annotations[1].creator, "当前用户");
 
-  // Deleting the highlight's card removes the highlight from the page and
-  // only it: the page's content stays.
+  // The title selected on the page (a click inside its box, 14 16.55 134
+  // 12.6 mm; the click that focused the page for Ctrl+S cleared the
+  // highlight's selection).
+  const Json origin = eval(R"(
+      const box = document.querySelector('.page-content > div');
+      const rect = box.getBoundingClientRect();
+      const style = getComputedStyle(box);
+      return [rect.left + parseFloat(style.borderLeftWidth), rect.top + parseFloat(style.borderTopWidth)];)");
+  constexpr double kPxPerMm = 96.0 / 25.4;
+  input_->click_at(origin[0].get<double>() + 30 * kPxPerMm, origin[1].get<double>() + 22 * kPxPerMm);
+  ASSERT_TRUE(wait_until("document.querySelectorAll('.selection-rect-container').length === 1"));
+  ASSERT_EQ(eval("return document.querySelector('.annotation-item button').textContent;"), "✕");
+
+  // Deleting the (unselected) highlight's card removes the highlight from
+  // the page and only it: the selected title stays, selected.
   const int drawn = eval("return document.querySelectorAll('.page-content svg > *').length;").get<int>();
-  const std::string highlight = eval("return document.querySelectorAll('.annotation-item')[0].innerText;");
   x_click(".annotation-item button");
   ASSERT_TRUE(wait_until("document.querySelectorAll('.annotation-item').length === 1"));
   EXPECT_NE(card_text(0).find("Checked in the panel"), std::string::npos);
   ASSERT_TRUE(wait_until("document.querySelectorAll('.page-content svg > *').length < " + std::to_string(drawn)));
-  EXPECT_NE(page_text().find("Marlinde sample"), std::string::npos);
+  EXPECT_TRUE(wait_until("[...document.querySelectorAll('.page-content svg text')].some((t) => t.textContent === "
+                         "'Marlinde sample')"));
+  EXPECT_TRUE(wait_until("document.querySelectorAll('.selection-rect-container').length === 1"))
+      << "the title's frame stays";
   snapshot("print_window_panel_deleted.png");
   EXPECT_TRUE(recorder_.batch_errors.empty());
 }

@@ -180,8 +180,8 @@ void Reconciler::mount_element(Mounted& unit, Node&& node, Scope* owner) {
   for (auto& spec : node.listeners_) {
     const ListenerId id = listeners_.add(spec.type, std::move(spec.handler));
     edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options.prevent_default,
-                                  spec.options.stop_propagation});
-    unit.listeners.push_back(MountedListener{std::move(spec.type), id, std::move(spec.options)});
+                                  spec.options.stop_propagation, spec.window});
+    unit.listeners.push_back(MountedListener{std::move(spec.type), id, std::move(spec.options), spec.window});
   }
   if (node.html_) edits_.push_back(edit::SetInnerHtml{unit.dom, *node.html_});
   unit.html = std::move(node.html_);
@@ -251,27 +251,28 @@ void Reconciler::patch_listeners(Mounted& unit, std::vector<ListenerSpec>&& spec
   std::vector<MountedListener> kept;
   std::vector<char> used(unit.listeners.size(), 0);
   for (auto& spec : specs) {
-    auto old = std::find_if(unit.listeners.begin(), unit.listeners.end(),
-                            [&](const MountedListener& l) { return l.type == spec.type; });
+    auto old = std::find_if(unit.listeners.begin(), unit.listeners.end(), [&](const MountedListener& l) {
+      return l.type == spec.type && l.window == spec.window;
+    });
     if (old != unit.listeners.end()) {
       used[old - unit.listeners.begin()] = 1;
       listeners_.update(old->id, std::move(spec.handler));
       if (old->options != spec.options) {
         edits_.push_back(edit::Listen{unit.dom, spec.type, old->id, spec.options.prevent_default,
-                                      spec.options.stop_propagation});
+                                      spec.options.stop_propagation, spec.window});
       }
-      kept.push_back(MountedListener{std::move(spec.type), old->id, std::move(spec.options)});
+      kept.push_back(MountedListener{std::move(spec.type), old->id, std::move(spec.options), spec.window});
     } else {
       const ListenerId id = listeners_.add(spec.type, std::move(spec.handler));
       edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options.prevent_default,
-                                    spec.options.stop_propagation});
-      kept.push_back(MountedListener{std::move(spec.type), id, std::move(spec.options)});
+                                    spec.options.stop_propagation, spec.window});
+      kept.push_back(MountedListener{std::move(spec.type), id, std::move(spec.options), spec.window});
     }
   }
   for (std::size_t i = 0; i < unit.listeners.size(); ++i) {
     if (used[i]) continue;
     listeners_.remove(unit.listeners[i].id);
-    edits_.push_back(edit::Unlisten{unit.dom, unit.listeners[i].type});
+    edits_.push_back(edit::Unlisten{unit.dom, unit.listeners[i].type, unit.listeners[i].window});
   }
   unit.listeners = std::move(kept);
 }

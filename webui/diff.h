@@ -37,6 +37,7 @@ struct MountedListener {
   std::string type;
   ListenerId id;
   ListenOptions options;
+  bool window = false;
 };
 
 // Mounted

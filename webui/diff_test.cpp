@@ -318,6 +318,57 @@ TEST(Elements, ListenersKeepTheirIdAndChangeOnlyWithTheirRules) {
   EXPECT_THAT(edits_since(h, from), ElementsAre("listen 1 click #1", "unlisten 1 mousedown"));
 }
 
+// A window listener lives as long as its element: added when the element is
+// mounted, kept (same id) while it stays, dropped with it; it reaches the
+// handler for events anywhere in the page and outside it.
+TEST(Elements, WindowListenersLiveWithTheirElement) {
+  Signal<int> step;
+  std::vector<std::string> log;
+  Body body = [&](Scope& cx) {
+    step = use_signal(cx, 0);
+    const int s = step.get();
+    Node root = el("div").child(el("p").attr("class", "elsewhere"));
+    if (s < 3) {
+      Node viewer = el("section").on("mouseup", [&log](const Event&) { log.push_back("own"); });
+      viewer.on_window("mouseup", [&log, s](const Event& e) { log.push_back("window " + std::to_string(s) + " " + std::to_string(e.button)); },
+                       s == 2 ? ListenOptions{.stop_propagation = EventRule::always()} : ListenOptions{});
+      root.child(std::move(viewer));
+    }
+    return root;
+  };
+  Harness h(staged(body));
+  h.settle();
+  EXPECT_THAT(edits_since(h, 0), ::testing::Contains("listen 3 mouseup #1"));
+  EXPECT_THAT(edits_since(h, 0), ::testing::Contains("listen 3 mouseup #2 on window"));
+
+  h.fire(h.get({.tag = "section"}), "mouseup", {.button = 0});
+  h.fire(h.get({.cls = "elsewhere"}), "mouseup", {.button = 1});
+  h.fire_at_window("mouseup", {.button = 2});
+  EXPECT_THAT(log, ElementsAre("own", "window 0 0", "window 0 1", "window 0 2"));
+
+  log.clear();
+  std::size_t from = h.batches().size();
+  step.set(1);  // a new closure: the page is not touched
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), IsEmpty());
+  h.fire_at_window("mouseup");
+  EXPECT_THAT(log, ElementsAre("window 1 0"));
+
+  from = h.batches().size();
+  step.set(2);
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("listen 3 mouseup #2 on window"));
+
+  log.clear();
+  from = h.batches().size();
+  step.set(3);
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("remove 3"));
+  h.fire_at_window("mouseup");
+  h.fire(h.get({.cls = "elsewhere"}), "mouseup");
+  EXPECT_THAT(log, IsEmpty()) << "the listener went with its element";
+}
+
 // ---- speed shape ----------------------------------------------------------
 
 TEST(Diff, OneChangedTextInALargeTreeIsOneEdit) {

@@ -46,11 +46,17 @@ struct ToJson {
   }
   Json operator()(const edit::Remove& e) const { return {{"op", "remove"}, {"id", e.id}}; }
   Json operator()(const edit::Listen& e) const {
-    return {{"op", "listen"},         {"id", e.id},
-            {"event", e.event},       {"listener", e.listener},
-            {"prevent", rule_to_json(e.prevent)}, {"stop", rule_to_json(e.stop)}};
+    Json edit = {{"op", "listen"},         {"id", e.id},
+                 {"event", e.event},       {"listener", e.listener},
+                 {"prevent", rule_to_json(e.prevent)}, {"stop", rule_to_json(e.stop)}};
+    if (e.window) edit["window"] = true;
+    return edit;
   }
-  Json operator()(const edit::Unlisten& e) const { return {{"op", "unlisten"}, {"id", e.id}, {"event", e.event}}; }
+  Json operator()(const edit::Unlisten& e) const {
+    Json edit = {{"op", "unlisten"}, {"id", e.id}, {"event", e.event}};
+    if (e.window) edit["window"] = true;
+    return edit;
+  }
 };
 
 }  // namespace

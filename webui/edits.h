@@ -51,8 +51,8 @@
 //       adds a listener for event on the element, replacing the element's
 //       previous listener of that event. When it fires:
 //         data = the event's data (events.h lists the fields; elementX/Y are
-//                clientX/Y minus event.currentTarget.getBoundingClientRect()
-//                left/top, computed for this listener's element);
+//                clientX/Y minus the top left inside the border of this
+//                listener's element, in viewport pixels);
 //         if (matches(prevent, data)) event.preventDefault();
 //         if (matches(stop, data)) event.stopPropagation();
 //         post {"listener":L, "type":event.type, "data":data} to native code.
@@ -60,8 +60,14 @@
 //       mapping data field names to values: the rule matches when for some
 //       object every field of data equals (===) the object's value, e.g.
 //       [{"key":"ContextMenu"}, {"key":"F10","shiftKey":true}].
+//       With "window":true the listener is added to the window instead,
+//       for as long as the element stays in the page (it goes when the
+//       element is removed, like the element's own listeners); elementX/Y
+//       are still computed for the element. An element has at most one
+//       window listener per event, apart from its own listener.
 //   {"op":"unlisten", "id":N, "event":"click"}
-//       removes the element's listener of that event.
+//       removes the element's listener of that event ("window":true: its
+//       window listener of that event).
 //
 // Within one batch a new subtree is built bottom-up (created, filled, then
 // inserted once), and every id an edit names was created earlier in the
@@ -125,10 +131,12 @@ struct Listen {
   ListenerId listener;
   EventRule prevent;
   EventRule stop;
+  bool window = false;
 };
 struct Unlisten {
   NodeId id;
   std::string event;
+  bool window = false;
 };
 
 }  // namespace edit

@@ -27,9 +27,10 @@
 //             with 0, false, "" or [] for what the event does not carry, so
 //             that rules (edits.h) see the same data the handler gets (a
 //             missing field is read the same way):
-//     elementX, elementY  number: pointer position minus
-//                         event.currentTarget.getBoundingClientRect()
-//                         left/top (mouse events)
+//     elementX, elementY  number: pointer position minus the top left
+//                         inside the border of the listening element, in
+//                         the pixels of clientX/Y, right whatever CSS zoom
+//                         the element is drawn at (mouse events)
 //     clientX, clientY    number: event.clientX / event.clientY
 //     button, buttons     integer: event.button / event.buttons
 //     ctrlKey, shiftKey, altKey, metaKey  boolean
@@ -65,7 +66,7 @@ using ListenerId = std::uint32_t;
 // not carry keep their defaults).
 struct Event {
   std::string type{};
-  double element_x = 0.0;  // pointer minus the listening element's box, CSS pixels
+  double element_x = 0.0;  // pointer minus the inside of the listening element's border, viewport pixels
   double element_y = 0.0;
   double client_x = 0.0;   // pointer in the viewport, CSS pixels
   double client_y = 0.0;

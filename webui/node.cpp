@@ -85,9 +85,18 @@ Node& Node::prop(std::string_view name, PropertyValue value) & {
 Node& Node::on(std::string_view type, Handler handler, ListenOptions options) & {
   require_element();
   check_event_type(type);
-  std::erase_if(listeners_, [&](const ListenerSpec& l) { return l.type == type; });
+  std::erase_if(listeners_, [&](const ListenerSpec& l) { return l.type == type && !l.window; });
   listeners_.push_back(ListenerSpec{std::string(type), std::make_shared<const Handler>(std::move(handler)),
                                     std::move(options)});
+  return *this;
+}
+
+Node& Node::on_window(std::string_view type, Handler handler, ListenOptions options) & {
+  require_element();
+  check_event_type(type);
+  std::erase_if(listeners_, [&](const ListenerSpec& l) { return l.type == type && l.window; });
+  listeners_.push_back(ListenerSpec{std::string(type), std::make_shared<const Handler>(std::move(handler)),
+                                    std::move(options), /*window=*/true});
   return *this;
 }
 

@@ -62,12 +62,13 @@ struct Property {
 
 // ListenerSpec
 //
-// A listener as described: equal to another when the type and options are
-// equal and the handler is the same object.
+// A listener as described: equal to another when the type, the target and
+// the options are equal and the handler is the same object.
 struct ListenerSpec {
   std::string type;
   std::shared_ptr<const Handler> handler;
   ListenOptions options;
+  bool window = false;  // listens on the window, for as long as its element is in the page
   bool operator==(const ListenerSpec&) const = default;
 };
 
@@ -128,6 +129,20 @@ class Node {
   Node& on(std::string_view type, Handler handler, ListenOptions options = {}) &;
   Node&& on(std::string_view type, Handler handler, ListenOptions options = {}) && {
     return std::move(on(type, std::move(handler), std::move(options)));
+  }
+
+  // Node::on_window()
+  //
+  // Listens for events of `type` that reach the window, for as long as this
+  // element is in the page: added when it is mounted, removed with it. The
+  // window gets the events that bubble up from anywhere in the page, and
+  // those of a pointer outside the page while a press that began in it is
+  // held (the release of a drag that left the window). The element
+  // coordinates of these events are this element's. One per type and
+  // element, apart from the element's own listeners.
+  Node& on_window(std::string_view type, Handler handler, ListenOptions options = {}) &;
+  Node&& on_window(std::string_view type, Handler handler, ListenOptions options = {}) && {
+    return std::move(on_window(type, std::move(handler), std::move(options)));
   }
 
   // Node::inner_html()

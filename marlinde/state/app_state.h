@@ -33,6 +33,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "marlinde/state/document_state.h"
 #include "marlinde/state/drag_state.h"
@@ -52,6 +53,19 @@ using ActionResult = std::expected<void, std::string>;
 // The property map of `AppState::add_annotation`: text keys to text values
 // (its keys are in annotations.h). Keys it does not know are ignored.
 using AnnotationProps = std::map<std::string, std::string>;
+
+// ObjectAdjustment
+//
+// One content object's own move (dx, dy) and resize (dw, dh), millimetres.
+struct ObjectAdjustment {
+  std::string id;
+  double dx = 0;
+  double dy = 0;
+  double dw = 0;
+  double dh = 0;
+
+  bool operator==(const ObjectAdjustment&) const = default;
+};
 
 // AppState
 //
@@ -101,8 +115,10 @@ struct AppState {
 
   // AppState::go_to_page()
   //
-  // Shows page `index` when there is one (the editor's current page
-  // follows, which clears the editor's selection); otherwise does nothing.
+  // Shows page `index` when there is one other than the page shown: the
+  // editor's current page follows, and the selection (the editor's and the
+  // selected ids) is cleared, since ids recur from page to page. Otherwise
+  // does nothing.
   void go_to_page(std::size_t index) const;
 
   // AppState::add_page()
@@ -182,6 +198,14 @@ struct AppState {
   // Moves the selected objects by (dx, dy) and resizes them by (dw, dh),
   // millimetres, as one step.
   ActionResult transform_selected(double dx, double dy, double dw, double dh) const;
+
+  // AppState::transform_objects()
+  //
+  // Moves and resizes each listed object of the current page by its own
+  // change, all as one step (undone at once); for a gesture whose change
+  // differs between the selected objects. Fails like
+  // `transform_selected`; an empty list changes nothing.
+  ActionResult transform_objects(const std::vector<ObjectAdjustment>& adjustments) const;
 
   // AppState::add_annotation()
   //

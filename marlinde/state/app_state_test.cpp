@@ -134,6 +134,16 @@ TEST(SelectionItem, DebugText) {
             "width: 50.0, height: 0.0 }, rotation: 0.0, page_index: 3, transform: Some(Matrix { a: 2.0, "
             "b: 0.0, c: 0.0, d: 2.0, e: 0.0, f: -1.5, ctm_str: Some(\"2 0 0 2 0 -1.5\") }) }");
   EXPECT_EQ(debug_text(SelectionItemType::TextBox), "TextBox");
+
+  // A list, as the "selected_items: " line shows it.
+  EXPECT_EQ(debug_text(std::vector<SelectionItem>{}), "[]");
+  item.transform = std::nullopt;
+  item.id = "1";
+  const std::string one = debug_text(item);
+  EXPECT_EQ(debug_text(std::vector<SelectionItem>{item, item}), "[" + one + ", " + one + "]");
+  EXPECT_EQ(float_debug_text(120), "120.0");
+  EXPECT_EQ(float_debug_text(-2.5), "-2.5");
+  EXPECT_EQ(quoted_debug_text("a\"b\n"), "\"a\\\"b\\n\"");
 }
 
 }  // namespace

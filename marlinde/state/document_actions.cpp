@@ -56,13 +56,22 @@ bool AppState::can_undo() const { return history_query(*this, &DocumentEditor::c
 bool AppState::can_redo() const { return history_query(*this, &DocumentEditor::can_redo); }
 
 void AppState::go_to_page(std::size_t index) const {
-  auto state = document.write();
-  // An index past the pages changes nothing, the editor's page included:
-  // edits must act on the page the viewer shows.
-  if (index >= state->pages.size()) return;
-  state->current_page = index;
-  if (!state->editor) return;
-  if (auto lock = lock_editor(*state->editor)) state->editor->editor.set_current_page(index);
+  {
+    auto state = document.write();
+    // An index past the pages changes nothing, the editor's page included:
+    // edits must act on the page the viewer shows. The page shown stays
+    // with its selection.
+    if (index >= state->pages.size() || index == state->current_page) return;
+    state->current_page = index;
+    // The editor's selection goes with its page.
+    if (state->editor) {
+      if (auto lock = lock_editor(*state->editor)) state->editor->editor.set_current_page(index);
+    }
+  }
+  // So do the selected ids: every page has its own objects "1", "2", ...
+  auto ui_state = ui.write();
+  ui_state->selected_object_ids.clear();
+  ui_state->selected_annotation_ids.clear();
 }
 
 void AppState::add_page() const {

@@ -123,11 +123,20 @@ TEST_F(DocumentActions, AddPageAppendsAnUnrenderedView) {
 }
 
 TEST_F(DocumentActions, GoToPageMovesTheEditorAlong) {
-  editor().set_select_objects({"b"});
+  // The page shown again keeps its selection.
+  t.app().select_object("b", false);
+  t.app().select_annotation("n", false);
+  t.app().go_to_page(0);
+  EXPECT_EQ(t.app().ui.get().selected_object_ids, std::vector<std::string>{"b"});
+  EXPECT_FALSE(editor().selection().empty());
+
+  // Another page: ids recur from page to page, so both selections go.
   t.app().go_to_page(1);
   EXPECT_EQ(state().current_page, 1u);
   EXPECT_EQ(editor().current_page(), 1u);
   EXPECT_TRUE(editor().selection().empty());
+  EXPECT_TRUE(t.app().ui.get().selected_object_ids.empty());
+  EXPECT_TRUE(t.app().ui.get().selected_annotation_ids.empty());
 
   // Past the pages: neither the view nor the editor moves, so edits keep
   // acting on the page shown.

@@ -107,6 +107,28 @@ std::string debug_text(const SelectionItem& item) {
   return out;
 }
 
+std::string debug_text(const std::vector<SelectionItem>& items) {
+  std::string out = "[";
+  for (const SelectionItem& item : items) {
+    if (out.size() > 1) out += ", ";
+    out += debug_text(item);
+  }
+  out += ']';
+  return out;
+}
+
+std::string float_debug_text(double value) {
+  std::string out;
+  append_float(out, value);
+  return out;
+}
+
+std::string quoted_debug_text(std::string_view text) {
+  std::string out;
+  append_quoted(out, text);
+  return out;
+}
+
 std::optional<HandleKind> HandleKind::from_code(std::uint8_t code) {
   if (code > None) return std::nullopt;
   return HandleKind(static_cast<Value>(code));

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tessaly/types/matrix.h"
 
@@ -85,6 +86,18 @@ struct SelectionItem {
 //   transform: None }
 // (one line). A present transform shows as Some(Matrix { a: …, …, f: … }).
 std::string debug_text(const SelectionItem& item);
+
+// The items' debug texts, separated by a comma and a blank, the whole in
+// square brackets ("[]" for none).
+std::string debug_text(const std::vector<SelectionItem>& items);
+
+// A float as the debug texts show it: its shortest form, with ".0" when it
+// is integral (10.0, 2.5).
+std::string float_debug_text(double value);
+
+// A text as the debug texts show it: between double quotes, with quotes,
+// backslashes and control characters escaped so that a line stays one line.
+std::string quoted_debug_text(std::string_view text);
 
 // HandleKind
 //

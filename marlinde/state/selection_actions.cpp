@@ -1,16 +1,59 @@
 // The selection actions: the selected ids of the ui state, kept in step
 // with the editor's selection, and the edits of the selection.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
+#include "tessaly/editor/adjust_objects_command.h"
 
 namespace marlinde::state {
 namespace {
 
+using tessaly::editor::AdjustObjectsCommand;
 using tessaly::editor::DocumentEditor;
+using tessaly::editor::EditResult;
+
+// Several objects of one page, each adjusted by its own change, as one step
+// of the history.
+class AdjustEachCommand final : public tessaly::editor::EditCommand {
+ public:
+  AdjustEachCommand(std::size_t page_index, const std::vector<ObjectAdjustment>& adjustments) {
+    std::vector<std::string> ids;
+    for (const ObjectAdjustment& a : adjustments) {
+      steps_.push_back(std::make_unique<AdjustObjectsCommand>(page_index, std::vector<std::string>{a.id}, a.dx,
+                                                              a.dy, a.dw, a.dh));
+      ids.push_back(a.id);
+    }
+    description_ = AdjustObjectsCommand(page_index, std::move(ids), 0, 0, 0, 0).description();
+  }
+
+  EditResult execute(tessaly::document::LoadedDocument& document) override {
+    for (std::size_t done = 0; done < steps_.size(); ++done) {
+      if (EditResult result = steps_[done]->execute(document); !result) {
+        // The steps that ran are taken back, so a failure changes nothing.
+        while (done-- > 0) (void)steps_[done]->undo(document);
+        return result;
+      }
+    }
+    return {};
+  }
+
+  EditResult undo(tessaly::document::LoadedDocument& document) override {
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+      if (EditResult result = (*step)->undo(document); !result) return result;
+    }
+    return {};
+  }
+
+  std::string description() const override { return description_; }
+
+ private:
+  std::vector<std::unique_ptr<AdjustObjectsCommand>> steps_;
+  std::string description_;
+};
 
 void toggle_or_replace(std::vector<std::string>& ids, const std::string& id, bool additive) {
   if (!additive) {
@@ -71,6 +114,20 @@ ActionResult AppState::transform_selected(double dx, double dy, double dw, doubl
   auto lock = lock_editor(*shared);
   if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
   if (auto done = shared->editor.adjust_selection(dx, dy, dw, dh); !done) {
+    return std::unexpected(std::string(tessaly::display(done.error())));
+  }
+  document.write()->is_modified = true;
+  return {};
+}
+
+ActionResult AppState::transform_objects(const std::vector<ObjectAdjustment>& adjustments) const {
+  const EditorHandle shared = document.read()->editor;
+  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  if (adjustments.empty()) return {};
+  auto lock = lock_editor(*shared);
+  if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
+  DocumentEditor& editor = shared->editor;
+  if (auto done = editor.execute(std::make_unique<AdjustEachCommand>(editor.current_page(), adjustments)); !done) {
     return std::unexpected(std::string(tessaly::display(done.error())));
   }
   document.write()->is_modified = true;

@@ -1,6 +1,7 @@
 // Selecting, deleting and moving content objects and annotations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,37 @@ TEST_F(SelectionActions, TransformMovesAndResizesTheSelectedObjects) {
   EXPECT_EQ(b->boundary(), (tessaly::Boundary{15, 18, 20, 10.5}));
   EXPECT_TRUE(t.app().document.get().is_modified);
   EXPECT_EQ(ui().selected_object_ids, Ids{"b"});
+}
+
+// Each object its own change, all one step of the history.
+TEST_F(SelectionActions, TransformObjectsGivesEachItsOwnChangeAsOneStep) {
+  const auto box = [&](const char* id) { return editor().document().page_at(0)->find_object(id)->boundary(); };
+  const auto before_a = box("a");
+  const auto before_b = box("b");
+  t.app().document.write()->is_modified = false;
+  capture([&] {
+    ASSERT_TRUE(t.app().transform_objects({{.id = "a", .dx = 1, .dw = 2}, {.id = "b", .dy = -3, .dh = 4}}));
+  });
+  EXPECT_EQ(box("a"), (tessaly::Boundary{before_a->x + 1, before_a->y, before_a->width + 2, before_a->height}));
+  EXPECT_EQ(box("b"), (tessaly::Boundary{before_b->x, before_b->y - 3, before_b->width, before_b->height + 4}));
+  EXPECT_TRUE(t.app().document.get().is_modified);
+
+  capture([&] { ASSERT_TRUE(t.app().undo()); });
+  EXPECT_EQ(box("a"), before_a);
+  EXPECT_EQ(box("b"), before_b);
+  EXPECT_FALSE(editor().can_undo()) << "one step";
+  EXPECT_TRUE(t.app().transform_objects({}));
+  EXPECT_FALSE(editor().can_undo());
+
+  // A refusal (a change that is not finite) takes back what ran and writes nothing.
+  t.app().document.write()->is_modified = false;
+  capture([&] {
+    EXPECT_EQ(t.app().transform_objects({{.id = "a", .dx = 1}, {.id = "b", .dx = std::nan("")}}).error(),
+              "Invalid operation");
+  });
+  EXPECT_EQ(box("a"), before_a);
+  EXPECT_FALSE(editor().can_undo());
+  EXPECT_FALSE(t.app().document.get().is_modified);
 }
 
 TEST_F(SelectionActions, ARefusedTransformWritesNothing) {

@@ -17,7 +17,7 @@
   const nodes = new Map();          // id -> DOM node
   const ids = new WeakMap();        // DOM node -> id
   const rawNodes = new WeakMap();   // element -> the nodes its inner_html edit inserted
-  const listeners = new WeakMap();  // element -> Map(event type -> DOM listener)
+  const listeners = new WeakMap();  // element -> Map(key -> {target, type, listener}), key: type or 'window ' + type
   const chosenFiles = new WeakMap(); // file input -> tokens of its current choice
   // form field -> the values its input and change events posted, oldest
   // first, that no value edit has answered yet
@@ -52,7 +52,7 @@
       }
       const own = listeners.get(current);
       if (own !== undefined) {
-        for (const [type, listener] of own) current.removeEventListener(type, listener);
+        for (const {target, type, listener} of own.values()) target.removeEventListener(type, listener);
         listeners.delete(current);
       }
     }
@@ -69,6 +69,37 @@
         target instanceof HTMLTextAreaElement;
   }
 
+  // The zoom an element is drawn at: the product of the CSS zoom of the
+  // element and of its ancestors (the engine computes each as given).
+  function drawnZoom(element) {
+    let zoom = 1;
+    for (let current = element; current instanceof Element; current = current.parentElement) {
+      const own = parseFloat(getComputedStyle(current).zoom);
+      if (Number.isFinite(own) && own > 0) zoom *= own;
+    }
+    return zoom;
+  }
+
+  // Where the inside of an element's border starts, in viewport pixels (the
+  // pixels of clientX). Under CSS zoom the engine reports an element's
+  // bounding box and computed border widths divided by the zoom it is drawn
+  // at, while clientX is not divided (clientLeft is rounded to whole pixels
+  // of that divided size, so it is not used); measured so, and checked by
+  // the bridge tests at several zooms.
+  function paddingBoxOrigin(element) {
+    const box = element.getBoundingClientRect();
+    const style = getComputedStyle(element);
+    const zoom = drawnZoom(element);
+    const border = (width) => {
+      const value = parseFloat(width);
+      return Number.isFinite(value) ? value : 0;
+    };
+    return {
+      left: (box.left + border(style.borderLeftWidth)) * zoom,
+      top: (box.top + border(style.borderTopWidth)) * zoom,
+    };
+  }
+
   // Every field of events.h, with 0, false, "" or [] where the event has none.
   function eventData(event, listening) {
     const data = {
@@ -78,11 +109,11 @@
       key: '', value: '', files: [], targetTag: '', targetType: '',
     };
     if (event instanceof MouseEvent) {
-      const box = listening.getBoundingClientRect();
+      const origin = paddingBoxOrigin(listening);
       data.clientX = event.clientX;
       data.clientY = event.clientY;
-      data.elementX = event.clientX - box.left;
-      data.elementY = event.clientY - box.top;
+      data.elementX = event.clientX - origin.left;
+      data.elementY = event.clientY - origin.top;
       data.button = event.button;
       data.buttons = event.buttons;
     }
@@ -102,17 +133,30 @@
     return rule.some((fields) => Object.keys(fields).every((name) => data[name] === fields[name]));
   }
 
+  // An element's listener of an event, on itself or on the window.
+  function listenerKey(edit) { return edit.window === true ? 'window ' + edit.event : edit.event; }
+
+  function unlisten(edit) {
+    const owner = element(edit.id);
+    const own = listeners.get(owner);
+    const key = listenerKey(edit);
+    const previous = own === undefined ? undefined : own.get(key);
+    if (previous === undefined) return;
+    previous.target.removeEventListener(previous.type, previous.listener);
+    own.delete(key);
+  }
+
   function listen(edit) {
-    const target = element(edit.id);
-    let own = listeners.get(target);
+    const owner = element(edit.id);
+    unlisten(edit);
+    let own = listeners.get(owner);
     if (own === undefined) {
       own = new Map();
-      listeners.set(target, own);
+      listeners.set(owner, own);
     }
-    const previous = own.get(edit.event);
-    if (previous !== undefined) target.removeEventListener(edit.event, previous);
+    const target = edit.window === true ? window : owner;
     const listener = (event) => {
-      const data = eventData(event, target);
+      const data = eventData(event, owner);
       // Decided here and now: the native handler runs after dispatch has ended.
       if (matches(edit.prevent, data)) event.preventDefault();
       if (matches(edit.stop, data)) event.stopPropagation();
@@ -123,17 +167,8 @@
       }
       handler.postMessage(JSON.stringify({listener: edit.listener, type: event.type, data}));
     };
-    own.set(edit.event, listener);
+    own.set(listenerKey(edit), {target, type: edit.event, listener});
     target.addEventListener(edit.event, listener);
-  }
-
-  function unlisten(edit) {
-    const target = element(edit.id);
-    const own = listeners.get(target);
-    const previous = own === undefined ? undefined : own.get(edit.event);
-    if (previous === undefined) return;
-    target.removeEventListener(edit.event, previous);
-    own.delete(edit.event);
   }
 
   // ---- file inputs ---------------------------------------------------------

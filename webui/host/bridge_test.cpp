@@ -1,6 +1,10 @@
 // The bridge script in a real web view: the edit applier on every edit kind,
 // and events back to native code with their data and rules.
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include <gtk/gtk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -250,6 +254,81 @@ TEST_F(BridgeEventTest, ReplacedAndRemovedListenersPostNothing) {
   eval("window.kept = document.getElementById('inner');");
   apply({Json::parse(R"([{"op":"remove","id":2}])")});
   eval("document.body.firstChild.appendChild(window.kept);");
+  page_->click_at(150, 100);
+  EXPECT_TRUE(take_messages(0).empty());
+}
+
+// A press at one point of a zoomed box gives the same position in the box's
+// own pixels at every zoom: element coordinates start inside the border
+// and are in the pixels of clientX, whatever the engine reports for the
+// zoomed box's bounds.
+TEST_F(BridgeTest, ElementCoordinatesAreRightAtEveryZoom) {
+  constexpr double kLeft = 400;  // the box's place in the window
+  constexpr double kTop = 30;
+  constexpr double kPoint = 40;  // a point of the box, in its own pixels inside the border (whole
+                                 // pixels on screen at each zoom: the pointer has no fractions)
+  for (const double zoom : {0.25, 0.75, 1.0, 1.25, 4.0}) {
+    SCOPED_TRACE(zoom);
+    apply({Json::parse(R"([
+      {"op":"create","id":1,"tag":"div"},
+      {"op":"set_attr","id":1,"name":"style","value":"position:absolute; left:400px; top:30px"},
+      {"op":"create","id":2,"tag":"div"},
+      {"op":"set_attr","id":2,"name":"style","value":"border:1px solid #d0d0d0; width:300px; height:200px; zoom:)" +
+                       std::to_string(zoom) + R"("},
+      {"op":"insert","parent":1,"id":2,"before":null},
+      {"op":"insert","parent":0,"id":1,"before":null},
+      {"op":"listen","id":2,"event":"mousedown","listener":1,"prevent":false,"stop":false}
+    ])")});
+    // The border is drawn in whole device pixels, one at least.
+    const double border = std::max(1.0, std::floor(zoom));
+    page_->click_at(kLeft + border + kPoint * zoom, kTop + border + kPoint * zoom);
+    testing::run_until([&] { return !recorder_.messages.empty(); });
+    ASSERT_EQ(recorder_.messages.size(), 1u);
+    const Json data = Json::parse(recorder_.messages.front())["data"];
+    recorder_.messages.clear();
+    EXPECT_NEAR(data["elementX"].get<double>() / zoom, kPoint, 0.01);
+    EXPECT_NEAR(data["elementY"].get<double>() / zoom, kPoint, 0.01);
+    apply({Json::parse(R"([{"op":"remove","id":1}])")});
+  }
+}
+
+// A window listener hears a release anywhere, also past the element and
+// past the web view's edge, with the element's own coordinates, and goes
+// when its element goes.
+TEST_F(BridgeEventTest, WindowListenersHearReleasesAnywhereWhileTheirElementIsThere) {
+  apply({Json::parse(R"([
+    {"op":"listen","id":2,"event":"mouseup","listener":5,"prevent":false,"stop":false,"window":true},
+    {"op":"listen","id":2,"event":"mousedown","listener":6,"prevent":false,"stop":false}
+  ])")});
+  page_->press_at(150, 100);
+  page_->move_to(700, 500);
+  page_->release_at(700, 500);
+  auto messages = take_messages(2);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1]["listener"], 5);
+  EXPECT_EQ(messages[1]["type"], "mouseup");
+  EXPECT_EQ(messages[1]["data"]["elementX"], 600) << "the element's coordinates";
+  EXPECT_EQ(messages[1]["data"]["clientY"], 500);
+
+  // Beyond the web view: the press began in it, so the page hears the release.
+  gint width = 0;
+  gint height = 0;
+  gtk_window_get_size(window_->gtk_window(), &width, &height);
+  page_->press_at(150, 100);
+  page_->release_at(width + 40.0, height + 30.0);
+  messages = take_messages(2);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1]["listener"], 5);
+  EXPECT_EQ(messages[1]["data"]["clientX"], width + 40);
+
+  // Removed with its element; a listener of the element's own stays apart.
+  apply({Json::parse(R"([{"op":"unlisten","id":2,"event":"mouseup","window":true}])")});
+  page_->click_at(150, 100);
+  messages = take_messages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["listener"], 6);
+  apply({Json::parse(R"([{"op":"listen","id":2,"event":"mouseup","listener":7,"prevent":false,"stop":false,"window":true}])")});
+  apply({Json::parse(R"([{"op":"remove","id":1}])")});
   page_->click_at(150, 100);
   EXPECT_TRUE(take_messages(0).empty());
 }

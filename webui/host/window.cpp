@@ -25,6 +25,8 @@ namespace {
 
 using BridgeDone = std::function<void(JSCValue* result, const GError* error)>;
 
+constexpr std::string_view kUnreadableMessage = "Dropped a message from the page that cannot be read: ";
+
 // The page is loaded again after its process ended at most this many times
 // within this time.
 constexpr std::size_t kMaxRecentEnds = 3;
@@ -318,12 +320,20 @@ gboolean Window::Core::on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequ
 void Window::Core::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* core = static_cast<Core*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) fatal("the page posted a message that is not text");
+  // A message that cannot be read (a lone surrogate of a field's value
+  // makes text no JSON reader takes) costs that one event, not the program.
+  if (!jsc_value_is_string(value)) {
+    std::cerr << kUnreadableMessage << "not text" << std::endl;
+    return;
+  }
   const GCharPtr text(jsc_value_to_string(value));
   if (core->observer != nullptr) core->observer->message_received(text.get());
   if (!core->app) return;
   auto message = parse_event_message(text.get());
-  if (!message) fatal("the page posted a malformed event message: " + message.error());
+  if (!message) {
+    std::cerr << kUnreadableMessage << message.error() << std::endl;
+    return;
+  }
   // The page's file entries are indices into the chosen paths.
   std::vector<std::string> files;
   for (const std::string& token : message->event.files) {

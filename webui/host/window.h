@@ -17,7 +17,9 @@
 // What the window does for the app:
 // - Edit batches of the app go to the page's bridge script (bridge.js) from
 //   the app's idle flush; batches made before the page has loaded wait for it.
-// - Event messages posted by the bridge go to the app (`App::post_event`).
+// - Event messages posted by the bridge go to the app (`App::post_event`);
+//   one that cannot be read is dropped with a line on standard error
+//   ("Dropped a message from the page that cannot be read: " and why).
 // - A file input's chooser is answered by `Dialogs::choose_files`; the chosen
 //   native paths reach the app in the input's change event (`Event::files`).
 //   The page itself only sees an index per chosen file, which the window

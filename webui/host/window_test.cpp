@@ -118,6 +118,41 @@ TEST_F(WindowTest, ASelectMountedWithAValueShowsThatOption) {
   EXPECT_EQ(eval("return document.querySelector('select').selectedIndex;"), 1);
 }
 
+// ---- messages that cannot be read ----------------------------------------
+
+Node echo(Scope& cx) {
+  auto typed = use_signal(cx, std::string());
+  auto clicks = use_signal(cx, 0);
+  return el("div")
+      .child(el("input").on("input", [typed](const Event& event) { typed.set(event.value); }))
+      .child(el("button")
+                 .attr("style", "width:100px; height:40px")
+                 .on("click", [clicks](const Event&) { clicks.set(clicks.get() + 1); })
+                 .child(text("clicks " + std::to_string(clicks.get()))))
+      .child(el("p").child(text(typed.get())));
+}
+
+// A lone surrogate in a field's value makes a message no JSON reader takes;
+// that one event is dropped with a line and the program goes on.
+TEST_F(WindowTest, AMessageThatCannotBeReadIsDroppedAndTheProgramGoesOn) {
+  open(component(echo));
+  ::testing::internal::CaptureStderr();
+  eval("const input = document.querySelector('input'); input.value = 'a\\uD800b';"
+       "input.dispatchEvent(new Event('input', {bubbles: true}));"
+       "window.webkit.messageHandlers.webui.postMessage(42);");
+  testing::run_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(page_->click("button"));
+  const bool clicked = wait_for("return document.querySelector('button').textContent === 'clicks 1';");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(clicked) << "the app still takes events";
+  constexpr std::string_view kLine = "Dropped a message from the page that cannot be read: ";
+  int lines = 0;
+  for (auto at = err.find(kLine); at != std::string::npos; at = err.find(kLine, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2) << err;
+  EXPECT_THAT(err, ::testing::HasSubstr("cannot be read: not text\n"));
+  EXPECT_EQ(eval("return document.querySelector('p').textContent;"), "");
+}
+
 // ---- the file input ---------------------------------------------------------
 
 struct Files {

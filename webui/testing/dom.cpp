@@ -245,10 +245,14 @@ std::expected<void, std::string> Dom::apply(std::string_view batch_json) {
             !e.contains("stop")) {
           return fail("incomplete listen");
         }
-        node->listeners[*event] = DomListener{e["listener"].get<ListenerId>(), e["prevent"].dump(), e["stop"].dump()};
+        if (e.contains("window") && !e["window"].is_boolean()) return fail("window is not a flag");
+        auto& listeners = e.value("window", false) ? node->window_listeners : node->listeners;
+        listeners[*event] = DomListener{e["listener"].get<ListenerId>(), e["prevent"].dump(), e["stop"].dump()};
       } else if (op == "unlisten") {
         const auto event = text_of("event");
-        if (!event || node->listeners.erase(*event) == 0) return fail("unlisten of no listener");
+        if (e.contains("window") && !e["window"].is_boolean()) return fail("window is not a flag");
+        auto& listeners = e.value("window", false) ? node->window_listeners : node->listeners;
+        if (!event || listeners.erase(*event) == 0) return fail("unlisten of no listener");
       } else {
         return fail("unknown op " + op);
       }

@@ -43,7 +43,8 @@ struct DomNode {
   std::string text;
   std::vector<std::pair<std::string, std::string>> attributes;  // in the order first set
   std::map<std::string, PropertyValue> properties;
-  std::map<std::string, DomListener> listeners;
+  std::map<std::string, DomListener> listeners;         // by event type
+  std::map<std::string, DomListener> window_listeners;  // on the window while this node is attached
   std::string raw_html;
   DomNode* parent = nullptr;
   std::vector<DomNode*> children;

@@ -31,6 +31,7 @@ std::vector<std::string> describe_batch(std::string_view batch_json) {
     } else if (op == "unlisten") {
       line += " " + e.value("event", "");
     }
+    if (e.value("window", false)) line += " on window";
     lines.push_back(line);
   }
   return lines;

@@ -93,22 +93,45 @@ FireResult Harness::fire(const DomNode& target, std::string_view type, Event dat
       data.target_type = input_type.empty() ? "text" : input_type;
     }
   }
-  for (const DomNode* node = &target; node != nullptr; node = node->parent) {
+  bool going = true;
+  for (const DomNode* node = &target; going && node != nullptr; node = node->parent) {
     auto it = node->listeners.find(data.type);
-    if (it == node->listeners.end()) continue;
-    ++result.listeners;
-    const std::string message = event_message_to_json(EventMessage{it->second.id, data});
-    const Json posted = Json::parse(message);
-    if (rule_holds(it->second.prevent, posted["data"])) result.default_prevented = true;
-    const bool stop = rule_holds(it->second.stop, posted["data"]);
-    if (auto sent = app_.post_event_json(message); !sent) fatal("event message rejected: " + sent.error());
-    if (stop) {
-      result.propagation_stopped = true;
-      break;
-    }
+    if (it != node->listeners.end()) going = reach(it->second, data, result);
   }
+  // Past the document, the window: only an attached target gets there.
+  const DomNode* top = &target;
+  while (top->parent != nullptr) top = top->parent;
+  if (going && top == &dom_.root()) reach_window(dom_.root(), data, result);
   settle();
   return result;
+}
+
+FireResult Harness::fire_at_window(std::string_view type, Event data) {
+  FireResult result;
+  data.type = std::string(type);
+  reach_window(dom_.root(), data, result);
+  settle();
+  return result;
+}
+
+bool Harness::reach(const DomListener& listener, const Event& data, FireResult& result) {
+  ++result.listeners;
+  const std::string message = event_message_to_json(EventMessage{listener.id, data});
+  const Json posted = Json::parse(message);
+  if (rule_holds(listener.prevent, posted["data"])) result.default_prevented = true;
+  const bool stop = rule_holds(listener.stop, posted["data"]);
+  if (auto sent = app_.post_event_json(message); !sent) fatal("event message rejected: " + sent.error());
+  if (stop) result.propagation_stopped = true;
+  return !stop;
+}
+
+void Harness::reach_window(const DomNode& node, const Event& data, FireResult& result) {
+  // All of them are the window's listeners: stopping propagation there
+  // stops none of the others.
+  if (auto it = node.window_listeners.find(data.type); it != node.window_listeners.end()) {
+    reach(it->second, data, result);
+  }
+  for (const DomNode* child : node.children) reach_window(*child, data, result);
 }
 
 }  // namespace webui::testing

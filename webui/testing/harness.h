@@ -79,9 +79,16 @@ class Harness {
   // Dispatches an event of `type` with `data` at `target` (whose tag and
   // input type fill `target_tag` and `target_type` unless `data` names a
   // target itself, as the page's script does): it bubbles
-  // through the listeners of the target and its ancestors until one stops
-  // it, each listener's message is posted to the app, then the app settles.
+  // through the listeners of the target and its ancestors, then the window
+  // listeners of the page's elements (in document order), until one stops
+  // it; each listener's message is posted to the app, then the app settles.
   FireResult fire(const DomNode& target, std::string_view type, Event data = {});
+
+  // Harness::fire_at_window()
+  //
+  // The same for an event that reaches only the window: one outside every
+  // element, such as a release outside the page.
+  FireResult fire_at_window(std::string_view type, Event data = {});
 
   // Every batch applied so far, oldest first.
   const std::vector<std::string>& batches() const { return batches_; }
@@ -93,6 +100,11 @@ class Harness {
  private:
   ManualLoop loop_;
   Dom dom_;
+  // Posts the message of one listener; false when the listener stops the event.
+  bool reach(const DomListener& listener, const Event& data, FireResult& result);
+  // Reaches the window listeners of `type` below `node`, in document order.
+  void reach_window(const DomNode& node, const Event& data, FireResult& result);
+
   std::vector<std::string> batches_;
   App app_;
 };

@@ -8,9 +8,12 @@
 
 #include "marlinde/components/page_viewer/page_items.h"
 #include "marlinde/components/toolbar/save_command.h"
+#include "marlinde/components/uil_overlay/selection_overlay.h"
 #include "marlinde/state/platform.h"
 #include "marlinde/state/rerender_task.h"
+#include "tessaly/types/number.h"
 #include "tessaly/types/uuid.h"
+#include "webui/component.h"
 #include "webui/hooks.h"
 
 namespace marlinde::page_viewer {
@@ -139,7 +142,18 @@ void use_rerender_effect(webui::Scope& cx, const AppState& app, std::size_t page
   });
 }
 
-webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
+context_menu::ContextMenuProps build_context_menu_props(const ContextMenuTarget& target,
+                                                        const webui::Callback<>& on_close) {
+  const state::Boundary& box = target.boundary;
+  std::string boundary;
+  for (const double value : {box.x, box.y, box.width, box.height}) {
+    if (!boundary.empty()) boundary += ' ';
+    tessaly::text::append_number(boundary, value);
+  }
+  return {.x = target.x, .y = target.y, .boundary = std::move(boundary), .on_close = on_close};
+}
+
+webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   const auto app = webui::use_context<AppState>(cx);
   const auto platform = webui::use_context<state::PlatformHandle>(cx);
 
@@ -151,7 +165,8 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
     if (current_page < document->pages.size()) svg = document->pages[current_page].svg;
   }
   const double zoom = app.ui.read()->zoom;
-  const std::string cursor = cursor_for_mode(*app.drag.read());
+  const state::DragState drag = app.drag.get();
+  const std::string cursor = cursor_for_mode(drag);
 
   // The viewer's own state: the framed items the overlay draws and the
   // target of the context menu (both moved by the pointer handlers), and the
@@ -163,13 +178,29 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
   const auto view_params = use_view_params(cx, app, offsets);
   const auto items = use_page_items(cx, app);
   use_rerender_effect(cx, app, current_page);
-  const std::string key = page_box_key(cx, current_page, svg.value_or(""));
-  // The overlay synchronisation (`sync_overlay_selection`) joins here with
-  // the pointer interaction.
-  (void)selected_items;
-  (void)context_menu;
-  (void)view_params;
-  (void)items;
+  static const std::string kNoSvg;
+  const std::string key = page_box_key(cx, current_page, svg ? *svg : kNoSvg);
+
+  const Pointer pointer{.app = app,
+                        .view = view_params,
+                        .page_items = items,
+                        .selected_items = selected_items,
+                        .context_menu = context_menu,
+                        .page_index = current_page};
+  use_overlay_sync(cx, pointer);
+  // The menu belongs to an item of the page it was opened on.
+  webui::use_effect(cx, [app, context_menu] {
+    const std::size_t shown = app.document.read()->current_page;
+    const std::optional<ContextMenuTarget> target = context_menu.get();
+    if (target && target->page_index != shown) close_context_menu(context_menu);
+  });
+  const auto forward_overlay_context_menu = webui::use_callback<const webui::Event&>(
+      cx, [pointer](const webui::Event& event) { open_context_menu_at(pointer, event); });
+  const auto on_selection_text =
+      webui::use_callback<std::string>(cx, [props](std::string text) { notify_selection_text(props, std::move(text)); });
+  const auto on_close_menu = webui::use_callback<>(cx, [context_menu] { close_context_menu(context_menu); });
+  const std::vector<state::SelectionItem> frames = selected_items.get();
+  const std::optional<ContextMenuTarget> menu_target = context_menu.get();
 
   webui::Node content;
   if (svg) {
@@ -179,11 +210,24 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
     const std::string style = "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\n"
                               "border: 1px solid #d0d0d0;\ntransform-origin: center center;\n" +
                               zoom_declaration(zoom) + "\nmin-width: 200px;\nmin-height: 200px;\n"
-                                                       "flex: none;\nmargin: 0 auto;";
-    // The page box's contextmenu, mousedown and mousemove handlers, the
-    // selection overlay and the context menu come with the pointer
-    // interaction; they belong on this element, after the SVG.
-    content = webui::el("div").key(key).attr("style", style).inner_html(*svg);
+                                                       "flex: none;\nmargin: 0 auto;"
+                              // The overlay's positioning parent: it lies exactly over the page.
+                              "\nposition: relative;";
+    content = webui::el("div")
+                  .key(key)
+                  .attr("style", style)
+                  .inner_html(std::move(*svg))
+                  .on("contextmenu", [pointer](const webui::Event& event) { open_context_menu_at(pointer, event); },
+                      {.prevent_default = webui::EventRule::always()})
+                  .on("mousedown", [pointer](const webui::Event& event) { on_mouse_down(pointer, event); },
+                      mouse_down_options(drag))
+                  .child(webui::component(uil_overlay::SelectionOverlay,
+                                          {.items = frames,
+                                           .on_context_menu = forward_overlay_context_menu,
+                                           .on_selection_text = on_selection_text,
+                                           .zoom = zoom,
+                                           .pan_x = offsets[0].get(),
+                                           .pan_y = offsets[1].get()}));
   } else {
     content = placeholder();
   }
@@ -191,21 +235,41 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
   // The menu key and Shift+F10 would open the web view's own menu.
   const webui::ListenOptions key_options{
       .prevent_default = webui::EventRule::when({{"key", "ContextMenu"}}).or_when({{"key", "F10"}, {"shiftKey", true}})};
-  // The root's mouseup handler comes with the pointer interaction too.
-  return webui::el("div")
-      .attr("class", "page-viewer")
-      .attr("style", "flex:1; display:flex;user-select: none; flex-direction:column; background:#e5e7eb; outline:none;")
-      .attr("tabindex", "0")
-      .on("keydown",
-          [app, platform, spawner = cx.spawner()](const webui::Event& event) {
-            on_key_down(app, platform, spawner, event);
-          },
-          key_options)
-      .child(webui::el("div")
-                 .attr("class", "page-content")
-                 .attr("style", "flex:1; overflow:auto; cursor:" + cursor +
-                                    "; position:relative; justify-content: flex-start;")
-                 .child(std::move(content)));
+  webui::Node root =
+      webui::el("div")
+          .attr("class", "page-viewer")
+          .attr("style", "flex:1; display:flex;user-select: none; flex-direction:column; background:#e5e7eb; outline:none;")
+          .attr("tabindex", "0")
+          .on("keydown",
+              [app, platform, spawner = cx.spawner()](const webui::Event& event) {
+                on_key_down(app, platform, spawner, event);
+              },
+              key_options)
+          // A gesture ends wherever the button is released: past the viewer,
+          // or outside the window.
+          .on_window("mouseup", [pointer](const webui::Event& event) { on_mouse_up(pointer, event); })
+          .child(webui::el("div")
+                     .attr("class", "page-content")
+                     .attr("style", "flex:1; overflow:auto; cursor:" + cursor +
+                                        "; position:relative; justify-content: flex-start;")
+                     .child(std::move(content)));
+  // While a button is held the pointer is followed wherever it goes, so that
+  // a handle dragged past the page box (a frame may reach past the page)
+  // keeps changing the frames, and the release commits the whole change.
+  if (drag.pressed) {
+    root.on_window("mousemove", [pointer](const webui::Event& event) { on_mouse_move(pointer, event); });
+  }
+  // Outside the zoomed page box, so that it opens at the pointer whatever the
+  // zoom, and presses in it reach none of the page box's handlers. A new
+  // opening is a new menu.
+  if (menu_target && menu_target->page_index == current_page) {
+    context_menu::ContextMenuProps menu_props = build_context_menu_props(*menu_target, on_close_menu);
+    const std::string menu_key = "context-menu-" + menu_target->target_id + "-" +
+                                 tessaly::text::format_number(menu_target->x) + "-" +
+                                 tessaly::text::format_number(menu_target->y);
+    root.child(webui::component(context_menu::ContextMenu, std::move(menu_props)).key(menu_key));
+  }
+  return root;
 }
 
 }  // namespace marlinde::page_viewer

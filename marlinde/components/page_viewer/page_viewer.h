@@ -8,7 +8,7 @@
 //
 // The page box keeps its key (and so its inserted SVG and what it holds)
 // while the shown page and its SVG stay the same; renders of the viewer
-// caused by anything else re-insert nothing.
+// caused by anything else (every pointer move of a drag) re-insert nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "marlinde/components/context_menu/context_menu.h"
+#include "marlinde/components/page_viewer/pointer.h"
 #include "marlinde/components/page_viewer/view_params.h"
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/drag_state.h"
@@ -40,28 +42,27 @@ struct PageViewerProps {
   bool operator==(const PageViewerProps&) const = default;
 };
 
-// ContextMenuTarget
-//
-// The selected item under a right click, and where the click was.
-struct ContextMenuTarget {
-  std::string target_id;
-  double x = 0;  // CSS pixels, relative to the element that got the click
-  double y = 0;
-  std::size_t page_index = 0;
-
-  bool operator==(const ContextMenuTarget&) const = default;
-};
-
 // PageViewer()
 //
 // Shows the SVG of `DocumentState::current_page` (or the "📄 暂无页面内容"
-// placeholder when there is none), zoomed by `UiState::zoom`. Keys on the
-// viewer, unless typed into a text field, text area or number input:
+// placeholder when there is none), zoomed by `UiState::zoom`, with the
+// selection drawn over it (`uil_overlay::SelectionOverlay`). The pointer
+// selects, moves and resizes (pointer.h); a right click on a selected item
+// opens the context menu at the pointer (`context_menu::ContextMenu`, drawn
+// outside the zoomed page box, closed when another page is shown). Keys on
+// the viewer, unless typed into a text field, text area or number input:
 // Delete/Backspace delete the selection, Ctrl+z undoes, Ctrl+y redoes,
 // Ctrl+s saves; the menu key and Shift+F10 open no web view menu. While
 // `DocumentState::is_modified` is set it spawns the re-render of the page
 // it shows.
 webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props);
+
+// build_context_menu_props()
+//
+// The menu's props for `target`: its place and the item's box as boundary
+// text.
+context_menu::ContextMenuProps build_context_menu_props(const ContextMenuTarget& target,
+                                                        const webui::Callback<>& on_close);
 
 // notify_selection_text()
 //

@@ -72,7 +72,7 @@ TEST_F(PageViewerTest, ShowsTheCurrentPageZoomed) {
   EXPECT_EQ(page_box()->attribute("style"),
             "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\nborder: 1px solid #d0d0d0;\n"
             "transform-origin: center center;\nzoom: 1;\nmin-width: 200px;\nmin-height: 200px;\n"
-            "flex: none;\nmargin: 0 auto;");
+            "flex: none;\nmargin: 0 auto;\nposition: relative;");
   for (auto [zoom, text] : {std::pair{80.0, "zoom: 0.8;"}, {125.0, "zoom: 1.25;"}, {25.0, "zoom: 0.25;"}}) {
     t.app().ui.write()->zoom = zoom;
     t.settle();

@@ -76,7 +76,7 @@ void XInput::move_pointer(int x, int y) {
 long XInput::seen(const char* type) {
   const auto count = page_.eval(std::string(R"(
     globalThis.xInputSeen ??= (() => {
-      const seen = {mousedown: 0, mouseup: 0, keyup: 0, wheel: 0};
+      const seen = {mousedown: 0, mouseup: 0, mousemove: 0, keyup: 0, wheel: 0};
       for (const type of Object.keys(seen)) window.addEventListener(type, () => { ++seen[type]; }, true);
       return seen;
     })();
@@ -89,15 +89,43 @@ void XInput::wait_until_seen(const char* type, long count) {
   while (seen(type) < count && std::chrono::steady_clock::now() < deadline) run_for(std::chrono::milliseconds(5));
 }
 
-void XInput::click_at(double x, double y, int button) {
+void XInput::click_at(double x, double y, int button, std::string_view modifiers) {
   const auto [screen_x, screen_y] = screen_point(x, y);
   const long pressed = seen("mousedown");
   const long released = seen("mouseup");
   move_pointer(screen_x, screen_y);
   // The pointer's move reaches the page before the press, as a hand's would.
   run_for(std::chrono::milliseconds(20));
+  if (!modifiers.empty()) run_xdotool({"keydown", std::string(modifiers)});
   run_xdotool({"click", std::to_string(button)});
   wait_until_seen("mousedown", pressed + 1);
+  wait_until_seen("mouseup", released + 1);
+  if (!modifiers.empty()) run_xdotool({"keyup", std::string(modifiers)});
+}
+
+void XInput::press_at(double x, double y, int button) {
+  const auto [screen_x, screen_y] = screen_point(x, y);
+  const long pressed = seen("mousedown");
+  move_pointer(screen_x, screen_y);
+  run_for(std::chrono::milliseconds(20));
+  run_xdotool({"mousedown", std::to_string(button)});
+  wait_until_seen("mousedown", pressed + 1);
+  // What the page does about the press (listening for the drag's moves) is
+  // in place before the pointer moves on.
+  run_for(std::chrono::milliseconds(30));
+}
+
+void XInput::move_to(double x, double y) {
+  const auto [screen_x, screen_y] = screen_point(x, y);
+  const long moved = seen("mousemove");
+  move_pointer(screen_x, screen_y);
+  wait_until_seen("mousemove", moved + 1);
+  run_for(std::chrono::milliseconds(20));
+}
+
+void XInput::release(int button) {
+  const long released = seen("mouseup");
+  run_xdotool({"mouseup", std::to_string(button)});
   wait_until_seen("mouseup", released + 1);
 }
 

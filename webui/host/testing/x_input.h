@@ -33,8 +33,19 @@ class XInput {
   // XInput::click_at()
   //
   // Moves the pointer to (x, y) of the web view, in CSS pixels, and presses
-  // and releases `button` (1 primary, 2 middle, 3 secondary).
-  void click_at(double x, double y, int button = 1);
+  // and releases `button` (1 primary, 2 middle, 3 secondary), with the keys
+  // `modifiers` held (xdotool's names: "ctrl", "shift+ctrl") when given.
+  void click_at(double x, double y, int button = 1, std::string_view modifiers = {});
+
+  // XInput::press_at() / move_to() / release()
+  //
+  // A drag in its parts: the pointer moves to (x, y) of the web view and
+  // presses `button`; it moves to (x, y), which may lie past the web view's
+  // edges (a held press keeps its events coming to the page); the button is
+  // released where the pointer is.
+  void press_at(double x, double y, int button = 1);
+  void move_to(double x, double y);
+  void release(int button = 1);
 
   // XInput::click()
   //
@@ -57,8 +68,8 @@ class XInput {
 
   // XInput::type()
   //
-  // Types `text` (UTF-8), one key after the other, on the element that has
-  // the keyboard focus, and waits until the page has seen its last key.
+  // Types `text` (UTF-8) into the focused element, a key at a time, and
+  // waits until the page has seen its last key.
   void type(std::string_view text);
 
   // XInput::request_close()

@@ -1,0 +1,89 @@
+// File: context_menu/context_menu.h
+//
+// The floating menu a right click on a selected item opens: five colour
+// swatches, then five kinds of annotation to add over that item (a text
+// note with typed content, a highlight, an underline, a strikeout, a
+// watermark). Its texts are fixed Chinese texts.
+//
+//   viewer_root.child(webui::component(context_menu::ContextMenu,
+//                                      {.x = 120, .y = 80, .boundary = "10 20 30 5", .on_close = close}));
+//
+// The menu changes the document only through `AppState::add_annotation`,
+// and closes (through `on_close`) after a kind has been chosen; nothing
+// else closes it. It is drawn with `position: fixed` at the click's place in
+// the window, so it must not sit inside a zoomed box (which would scale its
+// place), and presses inside it reach no page handler.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "marlinde/state/app_state.h"
+#include "tessaly/content/annotation.h"
+#include "webui/callback.h"
+#include "webui/node.h"
+#include "webui/scope.h"
+
+namespace marlinde::context_menu {
+
+// ContextMenuProps
+//
+// Where the menu's top left corner goes (CSS pixels of the window), the box
+// (boundary text, millimetres) the added annotation covers, and what closes
+// the menu.
+struct ContextMenuProps {
+  double x = 0;
+  double y = 0;
+  std::string boundary{};
+  webui::Callback<> on_close{};
+
+  bool operator==(const ContextMenuProps&) const = default;
+};
+
+// One swatch: the colour code and its name (the swatch's tooltip).
+struct AnnotationColor {
+  std::string_view code;
+  std::string_view name;
+};
+
+// The swatches, in order; the first is chosen when the menu opens.
+inline constexpr std::array<AnnotationColor, 5> ANNOTATION_COLORS{{
+    {"#FFFF00", "黄色"},
+    {"#FF0000", "红色"},
+    {"#00FF00", "绿色"},
+    {"#0000FF", "蓝色"},
+    {"#FF00FF", "紫色"},
+}};
+
+// The creator of every annotation the menu adds.
+inline constexpr std::string_view kCreator = "当前用户";
+
+// annotation_props()
+//
+// The property map of an annotation added from the menu: "remark" when
+// there is one, "color" when there is one, "creator" "当前用户", and
+// "boundary" the item's box (the annotation covers the item).
+state::AnnotationProps annotation_props(const std::optional<std::string>& remark,
+                                        const std::optional<std::string>& color, const std::string& boundary);
+
+// add_annotation()
+//
+// Adds an annotation of `kind` from `annotation_props` to the current page
+// (a refusal, "No editor available" included, is dropped), then closes the
+// menu through `on_close`.
+void add_annotation(const state::AppState& app, tessaly::AnnotationType kind, const std::optional<std::string>& remark,
+                    const std::optional<std::string>& color, const ContextMenuProps& props);
+
+// ContextMenu()
+//
+// The component: the header "选择颜色:", the swatch row, the five items
+// ("📝 文本批注" shows the note form; "🟡 高亮", "📏 下划线", "❌ 删除线",
+// "💧 水印" add their kind in the chosen colour), and, while shown, the note
+// form (a text field, "取消", "添加": a non-empty note adds a `Text`
+// annotation with it as remark; an empty one only hides the form).
+webui::Node ContextMenu(webui::Scope& cx, const ContextMenuProps& props);
+
+}  // namespace marlinde::context_menu

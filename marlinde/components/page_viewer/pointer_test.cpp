@@ -1,0 +1,445 @@
+// The pointer on the page, headless: selection by clicks, handle drags that
+// move the frames live and commit once at a release anywhere, the context
+// menu opened on a selected item, and bad pointer data.
+#include "marlinde/components/page_viewer/pointer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marlinde/components/component_test_support.h"
+#include "marlinde/components/page_viewer/page_viewer.h"
+#include "tessaly/types/number.h"
+#include "webui/component.h"
+
+namespace marlinde::page_viewer {
+namespace {
+
+using marlinde::testing::ComponentHarness;
+using state::Boundary;
+using state::testing::make_package;
+using state::testing::path_object;
+using webui::testing::DomNode;
+using Ids = std::vector<std::string>;
+
+// The viewer's own conversion at 100 %.
+const double kPxPerMm = ViewParams{}.pixels_per_millimetre();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+webui::Node viewer() { return webui::component(PageViewer, PageViewerProps{}); }
+
+// The page: objects "a" (10 0 10 10), "b" (10 20 10 10), "wide" (10 40 30 10)
+// and "c" (40 12 5 5), and the annotation "n1" (10 10 40 8), which "c" lies on.
+std::string page_content() {
+  return R"(<ofd:Layer ID="1">)" + path_object("a", "10 0 10 10") + path_object("b", "10 20 10 10") +
+         path_object("wide", "10 40 30 10") + path_object("c", "40 12 5 5") + "</ofd:Layer>";
+}
+
+class PointerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t.load(make_package({.pages = {{.content = page_content(), .annotations = Ids{"n1"}},
+                                               {.content = page_content()}}})));
+  }
+
+  double zoom() { return t.app().ui.get().zoom; }
+  const DomNode& page_box() { return *t.h().get({.cls = "page-content"}).children.at(0); }
+
+  // Millimetres on the page as element pixels at the current zoom.
+  double px(double mm) { return mm * ViewParams{.zoom = zoom()}.pixels_per_millimetre(); }
+  // A press on the page at a point in millimetres.
+  void press(double x_mm, double y_mm, webui::Event data = {.buttons = 1}) {
+    data.element_x = px(x_mm);
+    data.element_y = px(y_mm);
+    fire(page_box(), "mousedown", data);
+  }
+  void click(double x_mm, double y_mm, bool ctrl = false) {
+    press(x_mm, y_mm, {.buttons = 1, .ctrl_key = ctrl});
+    release();
+  }
+  // A press on a handle of the first frame: 0 to 7 resize, 8 rotate.
+  void press_handle(int code, double client_x, double client_y) {
+    const auto handles = t.h().find_all({.cls = "resize-handle"});
+    const DomNode& handle = code == 8 ? t.h().get({.cls = "rotate-handle"}) : *handles.at(code);
+    fire(handle, "mousedown", {.client_x = client_x, .client_y = client_y, .buttons = 1});
+  }
+  void move(double client_x, double client_y, int buttons = 1) {
+    fire(page_box(), "mousemove", {.client_x = client_x, .client_y = client_y, .buttons = buttons});
+  }
+  // A release outside every element of the page (past the window).
+  void release() { state::testing::capture([&] { t.h().fire_at_window("mouseup"); }); }
+  void fire(const DomNode& node, const char* type, const webui::Event& data) {
+    state::testing::capture([&] { t.h().fire(node, type, data); });
+  }
+  // Straight to the listener of `node` (its window listener with `window`),
+  // past the page's JSON, which has no form for a number that is not finite.
+  void post(const DomNode& node, const char* type, webui::Event data, bool window = false) {
+    data.type = type;
+    const auto& listeners = window ? node.window_listeners : node.listeners;
+    ASSERT_TRUE(listeners.contains(type)) << type;
+    state::testing::capture([&] {
+      t.h().app().post_event(webui::EventMessage{listeners.at(type).id, std::move(data)});
+      t.settle();
+    });
+  }
+
+  tessaly::editor::DocumentEditor& editor() { return t.app().document.get().editor->editor; }
+  Ids objects() { return t.app().ui.get().selected_object_ids; }
+  Ids annotations() { return t.app().ui.get().selected_annotation_ids; }
+  tessaly::Boundary box(const std::string& id) {
+    return *editor().document().page_at(0)->find_object(id)->boundary();
+  }
+  // The drawn frames, millimetres, read back from their styles.
+  std::vector<Boundary> frames() {
+    std::vector<Boundary> out;
+    for (const DomNode* frame : t.h().find_all({.cls = "selection-rect-container"})) {
+      Boundary b;
+      const std::string style = *frame->attribute("style");
+      std::sscanf(style.c_str(), "position: absolute;\nleft: %lfpx;\ntop: %lfpx;\nwidth: %lfpx;\nheight: %lfpx;",
+                  &b.x, &b.y, &b.width, &b.height);
+      out.push_back({b.x / kPxPerMm, b.y / kPxPerMm, b.width / kPxPerMm, b.height / kPxPerMm});
+    }
+    return out;
+  }
+  int undo_steps() {
+    int steps = 0;
+    auto& history = editor();
+    while (history.can_undo()) {
+      state::testing::capture([&] { (void)history.undo(); });
+      ++steps;
+    }
+    for (int i = 0; i < steps; ++i) state::testing::capture([&] { (void)history.redo(); });
+    return steps;
+  }
+  // How many times a batch set some element's inner HTML.
+  int html_edits() {
+    int count = 0;
+    for (const std::string& batch : t.h().batches()) {
+      for (auto at = batch.find("\"op\":\"inner_html\""); at != std::string::npos;
+           at = batch.find("\"op\":\"inner_html\"", at + 1)) {
+        ++count;
+      }
+    }
+    return count;
+  }
+
+  ComponentHarness t{viewer};
+};
+
+#define EXPECT_BOX_NEAR(actual, expected)                         \
+  do {                                                            \
+    const auto a_ = (actual);                                     \
+    const auto e_ = (expected);                                   \
+    EXPECT_NEAR(a_.x, e_.x, 0.01);                                \
+    EXPECT_NEAR(a_.y, e_.y, 0.01);                                \
+    EXPECT_NEAR(a_.width, e_.width, 0.01);                        \
+    EXPECT_NEAR(a_.height, e_.height, 0.01);                      \
+  } while (false)
+
+TEST_F(PointerTest, ClicksSelectControlClicksToggleAndTheEmptyPageClears) {
+  click(15, 5);
+  EXPECT_EQ(objects(), Ids{"a"});
+  ASSERT_EQ(frames().size(), 1u);
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{10, 0, 10, 10}));
+  EXPECT_EQ(t.h().find_all({.cls = "resize-handle"}).size(), 8u);
+  EXPECT_EQ(t.h().find_all({.cls = "rotate-handle"}).size(), 1u);
+  EXPECT_EQ(undo_steps(), 0) << "a click commits nothing";
+
+  click(15, 25, /*ctrl=*/true);
+  EXPECT_EQ(objects(), (Ids{"a", "b"}));
+  EXPECT_EQ(frames().size(), 2u);
+  click(15, 25, true);
+  EXPECT_EQ(objects(), Ids{"a"});
+
+  // Where "c" lies on the annotation, the object wins; beside it, the annotation.
+  click(42, 14);
+  EXPECT_EQ(objects(), Ids{"c"});
+  click(30, 14);
+  EXPECT_EQ(objects(), Ids{});
+  EXPECT_EQ(annotations(), Ids{"n1"});
+  EXPECT_EQ(t.h().find_all({.cls = "resize-handle"}).size(), 0u) << "an annotation's frame has no handles";
+  click(15, 5, true);
+  EXPECT_EQ(objects(), Ids{"a"});
+  EXPECT_EQ(annotations(), Ids{"n1"});
+  click(30, 14, true);
+  EXPECT_EQ(annotations(), Ids{});
+
+  click(150, 200);
+  EXPECT_EQ(objects(), Ids{});
+  EXPECT_TRUE(frames().empty());
+
+  // The same millimetres at another zoom.
+  for (const double z : {25.0, 75.0, 125.0, 400.0}) {
+    t.app().ui.write()->zoom = z;
+    t.settle();
+    click(15, 25);
+    EXPECT_EQ(objects(), Ids{"b"}) << z;
+  }
+}
+
+TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {
+  click(15, 5);
+  const webui::NodeId box_id = page_box().id;
+  const int inserted = html_edits();
+
+  // The rotate handle moves like a body drag: 38 px right, 19 px down.
+  press_handle(8, 500, 300);
+  EXPECT_EQ(t.app().drag.get().mode, state::HandleKind::Rotate);
+  move(519, 300);
+  // Past the page box (and the window): the pointer is still followed.
+  state::testing::capture([&] { t.h().fire_at_window("mousemove", {.client_x = 538, .client_y = 319, .buttons = 1}); });
+  ASSERT_EQ(frames().size(), 1u);
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{10 + 38 / kPxPerMm, 19 / kPxPerMm, 10, 10}));
+  EXPECT_EQ(box("a"), (tessaly::Boundary{10, 0, 10, 10})) << "nothing committed while the button is held";
+  // The selection cannot move the frames back during the gesture.
+  t.app().select_object("a", false);
+  t.settle();
+  EXPECT_NEAR(frames()[0].x, 10 + 38 / kPxPerMm, 0.01);
+  EXPECT_EQ(page_box().id, box_id);
+  EXPECT_EQ(html_edits(), inserted) << "the page is not inserted again during a drag";
+
+  release();
+  const tessaly::Boundary moved = box("a");
+  EXPECT_NEAR(moved.x, 10 + 38 / kPxPerMm, 1e-9);
+  EXPECT_NEAR(moved.y, 19 / kPxPerMm, 1e-9);
+  EXPECT_EQ(undo_steps(), 1);
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{moved.x, moved.y, 10, 10}));
+  const state::DragState ended = t.app().drag.get();
+  EXPECT_FALSE(ended.pressed);
+  EXPECT_EQ(ended.mode, state::kDragNone);
+  EXPECT_EQ(ended.dx + ended.dy + ended.dw + ended.dh, 0);
+
+  // A second release, and moves without a press, change nothing; the
+  // window is listened to for moves only while a press is held.
+  release();
+  move(600, 400, 0);
+  state::testing::capture([&] { t.h().fire_at_window("mousemove", {.client_x = 1, .client_y = 1, .buttons = 1}); });
+  EXPECT_EQ(t.h().get({.cls = "page-viewer"}).window_listeners.count("mousemove"), 0u);
+  EXPECT_EQ(undo_steps(), 1);
+
+  // At 200 % the same pixels are half the millimetres; "Bottom Right" resizes.
+  t.app().ui.write()->zoom = 200;
+  t.settle();
+  press_handle(7, 100, 100);
+  move(138, 119);
+  release();
+  EXPECT_NEAR(box("a").width, 10 + 19 / kPxPerMm, 1e-9);
+  EXPECT_NEAR(box("a").height, 10 + 9.5 / kPxPerMm, 1e-9);
+  EXPECT_EQ(undo_steps(), 2);
+}
+
+TEST_F(PointerTest, AResizePastTheOppositeEdgeCommitsTheBoxBetweenTheEdges) {
+  click(15, 5);
+  click(20, 45, true);  // "a" is 10 wide, "wide" 30
+  ASSERT_EQ(objects(), (Ids{"a", "wide"}));
+  // "Middle Right" of the first frame, 15 mm to the left.
+  press_handle(4, 400, 200);
+  move(400 - 15 * kPxPerMm, 200);
+  // Drawn the right way round while held.
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{5, 0, 5, 10}));
+  release();
+  EXPECT_BOX_NEAR(box("a"), (tessaly::Boundary{5, 0, 5, 10}));
+  EXPECT_NEAR(box("wide").width, 15, 1e-9);
+  EXPECT_EQ(undo_steps(), 1) << "one step for both";
+  state::testing::capture([&] { ASSERT_TRUE(t.app().undo()); });
+  EXPECT_EQ(box("a"), (tessaly::Boundary{10, 0, 10, 10}));
+  EXPECT_EQ(box("wide"), (tessaly::Boundary{10, 40, 30, 10}));
+}
+
+// While a gesture runs the frames keep its live change; afterwards (and for
+// a plain press) they follow the selected ids and the document.
+TEST_F(PointerTest, TheFramesFollowTheSelectionExceptDuringAGesture) {
+  press(15, 5);  // held, no gesture: frames follow at once
+  EXPECT_EQ(frames().size(), 1u);
+  t.app().select_object("b", true);
+  t.settle();
+  EXPECT_EQ(frames().size(), 2u);
+  release();
+
+  press_handle(8, 0, 0);
+  t.app().clear_selection();
+  t.settle();
+  EXPECT_EQ(frames().size(), 2u) << "kept while the handle is held";
+  release();
+  EXPECT_TRUE(frames().empty());
+
+  // A secondary press is a gesture too, and leaves the selection alone.
+  click(15, 5);
+  press(15, 25, {.buttons = 2});
+  EXPECT_EQ(t.app().drag.get().mode, state::kDragSecondaryPress);
+  EXPECT_EQ(objects(), Ids{"a"});
+  release();
+  // Middle button, or primary with Shift: a pan, shown only by the cursor.
+  press(15, 25, {.buttons = 4});
+  EXPECT_EQ(t.app().drag.get().mode, state::kDragPan);
+  EXPECT_EQ(*t.h().get({.cls = "page-content"}).attribute("style"),
+            "flex:1; overflow:auto; cursor:grabbing; position:relative; justify-content: flex-start;");
+  move(300, 300, 5);
+  EXPECT_EQ(objects(), Ids{"a"});
+  release();
+  EXPECT_EQ(undo_steps(), 0);
+}
+
+TEST_F(PointerTest, TheRightClickMenuOpensAtThePointerOnASelectedItemOnly) {
+  click(15, 5);
+  // On an item that is not selected: no menu.
+  const auto right_click = [&](double x_mm, double y_mm, double client_x, double client_y) {
+    press(x_mm, y_mm, {.buttons = 2});
+    fire(page_box(), "contextmenu",
+         {.element_x = px(x_mm), .element_y = px(y_mm),
+          .client_x = client_x, .client_y = client_y, .button = 2});
+    release();
+  };
+  right_click(15, 25, 300, 200);
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+  EXPECT_EQ(objects(), Ids{"a"}) << "a right click leaves the selection";
+
+  t.app().ui.write()->zoom = 125;
+  t.settle();
+  right_click(15, 5, 612.5, 233);
+  const DomNode* menu = t.h().find({.cls = "context-menu"});
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->attribute("style")->find("position: fixed; left: 612.5px; top: 233px; "), 0u);
+  // Drawn outside the zoomed page box.
+  for (const DomNode* up = menu; up != nullptr; up = up->parent) EXPECT_NE(up, &page_box());
+  EXPECT_EQ(menu->parent, &t.h().get({.cls = "page-viewer"}));
+
+  // A press inside the menu reaches no handler of the page box: the
+  // selection and the menu (with its chosen colour) stay.
+  t.click({.attribute = std::pair{std::string("title"), std::string("蓝色")}});
+  fire(*t.h().find_all({.tag = "li"}).at(2), "mousedown", {.buttons = 1});
+  release();
+  EXPECT_EQ(objects(), Ids{"a"});
+  ASSERT_NE(t.h().find({.cls = "context-menu"}), nullptr);
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), menu) << "the same menu";
+
+  // A right click on empty page leaves it open; another page closes it.
+  right_click(150, 200, 10, 10);
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), menu);
+  t.app().go_to_page(1);
+  t.settle();
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+  t.app().go_to_page(0);
+  t.settle();
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+  EXPECT_EQ(objects(), Ids{}) << "turning the page cleared the selection";
+}
+
+TEST_F(PointerTest, TheMenuAddsAnAnnotationOverTheRightClickedItem) {
+  click(20, 45);
+  press(20, 45, {.buttons = 2});
+  fire(page_box(), "contextmenu", {.element_x = px(20), .element_y = px(45), .client_x = 50, .client_y = 60});
+  release();
+  t.click({.attribute = std::pair{std::string("title"), std::string("蓝色")}});
+  state::testing::capture([&] {
+    t.h().fire(t.h().get({.tag = "span", .text = "高亮"}), "click");
+  });
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr) << "closed";
+  const tessaly::PageAnnotation* notes = editor().document().page_annotation_at(0);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->annotations.size(), 2u);
+  const tessaly::Annotation& added = notes->annotations.back();
+  EXPECT_EQ(added.annot_type, "Highlight");
+  EXPECT_EQ(added.creator, "当前用户");
+  ASSERT_TRUE(added.appearance);
+  EXPECT_EQ(added.appearance->boundary, "10 40 30 10");
+  ASSERT_EQ(added.appearance->objects.size(), 1u);
+  const auto& text = std::get<tessaly::TextObject>(added.appearance->objects[0].value);
+  EXPECT_EQ(text.fill_color, tessaly::ColorValue{.value = "#0000FF"});
+  EXPECT_EQ(text.boundary, "10 40 30 10");
+  EXPECT_EQ(objects(), Ids{"wide"});
+}
+
+// Keys typed into the menu's note field are the field's: Backspace there
+// deletes a character, not the selection.
+TEST_F(PointerTest, KeysTypedInTheMenusNoteStayThere) {
+  click(15, 5);
+  fire(page_box(), "contextmenu", {.element_x = px(15), .element_y = px(5)});
+  t.click({.tag = "span", .text = "文本批注"});
+  const DomNode& input = t.h().get({.tag = "input"});
+  fire(input, "keydown", {.key = "Backspace"});
+  fire(input, "keydown", {.ctrl_key = true, .key = "z"});
+  EXPECT_EQ(box("a"), (tessaly::Boundary{10, 0, 10, 10}));
+  EXPECT_EQ(objects(), Ids{"a"});
+  EXPECT_EQ(undo_steps(), 0);
+}
+
+TEST_F(PointerTest, PointerDataThatIsNotFiniteChangesNothing) {
+  click(15, 5);
+  const state::DragState idle = t.app().drag.get();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  post(page_box(), "mousedown", {.element_x = kNaN, .element_y = 5, .buttons = 1});
+  post(page_box(), "mousedown", {.element_x = kInf, .buttons = 1});
+  EXPECT_EQ(objects(), Ids{"a"});
+  EXPECT_EQ(t.app().drag.get(), idle);
+  post(t.h().get({.cls = "rotate-handle"}), "mousedown", {.client_x = kNaN, .buttons = 1});
+  EXPECT_EQ(t.app().drag.get(), idle);
+  post(page_box(), "contextmenu", {.element_x = px(15), .element_y = px(5), .client_x = -kInf});
+  post(page_box(), "contextmenu", {.element_x = kNaN, .element_y = 0});
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+
+  press_handle(8, 100, 100);
+  const DomNode& root = t.h().get({.cls = "page-viewer"});
+  post(root, "mousemove", {.client_x = kNaN, .client_y = 120, .buttons = 1}, true);
+  post(root, "mousemove", {.client_x = 110, .client_y = kInf, .buttons = 1}, true);
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{10, 0, 10, 10}));
+  release();
+  EXPECT_EQ(undo_steps(), 0);
+  EXPECT_EQ(box("a"), (tessaly::Boundary{10, 0, 10, 10}));
+}
+
+TEST(PointerWithoutADocument, ReleasesAndThePlaceholderChangeNothing) {
+  ComponentHarness t{viewer};
+  state::testing::capture([&] {
+    t.h().fire_at_window("mouseup");
+    t.h().fire(t.h().get({.cls = "no-page-content"}), "mousedown", {.buttons = 1});
+    t.h().fire(t.h().get({.cls = "no-page-content"}), "contextmenu", {.buttons = 2});
+  });
+  EXPECT_EQ(t.app().drag.get(), state::DragState{});
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+}
+
+// The lines the handlers print, for one click and one drag.
+TEST_F(PointerTest, TheDiagnosticLines) {
+  const auto out = state::testing::capture([&] {
+    t.h().fire(page_box(), "mousedown", {.element_x = 15 * kPxPerMm, .element_y = 5 * kPxPerMm, .buttons = 1});
+    t.h().fire_at_window("mouseup");
+  }).out;
+  using tessaly::text::format_number;
+  EXPECT_NE(out.find("on_mouse_down x:" + format_number(15 * kPxPerMm) + ",y:" + format_number(5 * kPxPerMm) +
+                     "\nhit_test: " + format_number(15 * kPxPerMm / kPxPerMm) + ", " +
+                     format_number(5 * kPxPerMm / kPxPerMm) +
+                     "\nHit test: SelectionItem { id: \"a\", type_: Path, boundary: Boundary { x: 10.0, y: 0.0, "
+                     "width: 10.0, height: 10.0 }, rotation: 0.0, page_index: 0, transform: None }\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("uil mouse up\n"), std::string::npos);
+  EXPECT_EQ(out.find("set delta: "), std::string::npos) << "a click sets no delta";
+
+  const auto drag = state::testing::capture([&] {
+    const auto handles = t.h().find_all({.cls = "resize-handle"});
+    t.h().fire(*handles.at(7), "mousedown", {.client_x = 0, .client_y = 20, .buttons = 1});
+    t.h().fire(page_box(), "mousemove", {.client_x = kPxPerMm, .client_y = 20, .buttons = 1});
+    t.h().fire_at_window("mouseup");
+  }).out;
+  EXPECT_NE(drag.find("handle_resize_start x:0,y:20,Bottom Right\n"), std::string::npos) << drag;
+  EXPECT_NE(drag.find("prev_xy: 0, 20\nResize operation moving 10\ndelta: 0,0,1,0\n"), std::string::npos) << drag;
+  EXPECT_NE(drag.find("uil mouse up\nset delta: 0,0,1,0\n"), std::string::npos) << drag;
+
+  const auto menu = state::testing::capture([&] {
+    t.h().fire(page_box(), "contextmenu", {.element_x = 150, .element_y = 150, .client_x = 3, .client_y = 4});
+    t.h().fire(page_box(), "contextmenu", {.element_x = px(15), .element_y = px(5), .client_x = 50, .client_y = 60.5});
+  }).out;
+  EXPECT_NE(menu.find("hit context_menuNone\n"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("hit context_menuSome(ContextMenuTarget { target_id: \"a\", x: 50.0, y: 60.5, page_index: 0, "
+                      "boundary: Boundary { x: 10.0, y: 0.0, width: 11.0, height: 10.0 } })\n"),
+            std::string::npos)
+      << menu;
+}
+
+}  // namespace
+}  // namespace marlinde::page_viewer

@@ -1,0 +1,345 @@
+// Editing the page with the mouse, end to end: the sample in the real window,
+// driven by real pointer and key input through the X server (xdotool) at
+// positions taken from the laid-out page, with snapshots of the window.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include "marlinde/app_window_fixture.h"
+#include "webui/host/testing/x_input.h"
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/test_package.h"
+
+namespace marlinde {
+namespace {
+
+using Json = nlohmann::json;
+namespace host = webui::host;
+using testing::AppWindowTest;
+using testing::kSample;
+using testing::output_path;
+
+constexpr double kPxPerMm = 96.0 / 25.4;
+
+// The sample's first page: the title (a text object), the frame around the
+// picture (a path), and a point where nothing is.
+constexpr double kTitleX = 30;  // inside the title's box 14 16.55 134 12.6
+constexpr double kTitleY = 22;
+constexpr double kFrameX = 13;  // inside the frame's box 12 70 124 70, left of the picture
+constexpr double kFrameY = 100;
+constexpr double kEmptyX = 6;
+constexpr double kEmptyY = 35;
+
+// Whether the page shows the title (the footer also names the sample).
+const std::string kTitleShown =
+    "[...document.querySelectorAll('.page-content svg text')].some((t) => t.textContent === 'Marlinde sample')";
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+class EditingWindowTest : public AppWindowTest {
+ protected:
+  void TearDown() override {
+    input_.reset();
+    AppWindowTest::TearDown();
+  }
+
+  // ---- real input through the X server ---------------------------------
+
+  host::testing::XInput& input() {
+    if (!input_) input_ = std::make_unique<host::testing::XInput>(*window_, *page_);
+    return *input_;
+  }
+  void click(Point at, int button = 1) { input().click_at(at.x, at.y, button); }
+  void ctrl_click(Point at) { input().click_at(at.x, at.y, 1, "ctrl"); }
+  // A drag in steps, as a hand moves.
+  void drag(Point from, Point to, int steps = 4) {
+    input().press_at(from.x, from.y);
+    for (int i = 1; i <= steps; ++i) {
+      input().move_to(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    }
+    input().release();
+  }
+  void key(const std::string& keys) { input().key(keys); }
+  // A point of the web view on the screen.
+  Point screen(Point view) {
+    const auto [x, y] = input().screen_point(view.x, view.y);
+    return {double(x), double(y)};
+  }
+
+  // ---- the laid-out page -------------------------------------------------
+
+  double zoom() { return eval("return parseFloat(getComputedStyle(document.querySelector('.page-content > div')).zoom);").get<double>(); }
+  // Where the page image starts in the web view: inside the page box's
+  // border. The engine reports the zoomed box's bounds divided by its zoom.
+  Point page_origin() {
+    const Json origin = eval(R"(
+      const box = document.querySelector('.page-content > div');
+      const rect = box.getBoundingClientRect();
+      const style = getComputedStyle(box);
+      const zoom = parseFloat(style.zoom);
+      return [(rect.left + parseFloat(style.borderLeftWidth)) * zoom, (rect.top + parseFloat(style.borderTopWidth)) * zoom];)");
+    return {origin[0].get<double>(), origin[1].get<double>()};
+  }
+  // A point of the page, in millimetres, in the web view.
+  Point on_page(double x_mm, double y_mm) {
+    const Point origin = page_origin();
+    const double scale = kPxPerMm * zoom();
+    return {origin.x + x_mm * scale, origin.y + y_mm * scale};
+  }
+  // The centre of the `index`-th element matching `selector` inside the
+  // zoomed page box, in the web view.
+  Point centre_of(const std::string& selector, int index = 0) {
+    const Json centre = eval("const el = document.querySelectorAll(" + Json(selector).dump() + ")[" +
+                             std::to_string(index) +
+                             "]; if (!el) return null; const r = el.getBoundingClientRect();"
+                             "const z = parseFloat(getComputedStyle(document.querySelector('.page-content > div')).zoom);"
+                             "return [(r.left + r.width / 2) * z, (r.top + r.height / 2) * z];");
+    EXPECT_TRUE(centre.is_array()) << selector;
+    return centre.is_array() ? Point{centre[0].get<double>(), centre[1].get<double>()} : Point{};
+  }
+  // The first frame, in page millimetres, from where it is drawn.
+  std::vector<double> frame_mm(int index = 0) {
+    const Point origin = page_origin();
+    const Json rect = eval("const el = document.querySelectorAll('.selection-rect-container')[" +
+                           std::to_string(index) +
+                           "]; if (!el) return null; const r = el.getBoundingClientRect();"
+                           "const z = parseFloat(getComputedStyle(document.querySelector('.page-content > div')).zoom);"
+                           "return [r.left * z, r.top * z, r.width * z, r.height * z];");
+    if (!rect.is_array()) return {};
+    const double scale = kPxPerMm * zoom();
+    return {(rect[0].get<double>() - origin.x) / scale, (rect[1].get<double>() - origin.y) / scale,
+            rect[2].get<double>() / scale, rect[3].get<double>() / scale};
+  }
+  int count(const std::string& selector) {
+    return eval("return document.querySelectorAll(" + Json(selector).dump() + ").length;").get<int>();
+  }
+  bool frames_are(int frames, int handles) {
+    return wait_until("document.querySelectorAll('.selection-rect-container').length === " + std::to_string(frames) +
+                      " && document.querySelectorAll('.resize-handle, .rotate-handle').length === " +
+                      std::to_string(handles));
+  }
+  // Sets the zoom with the toolbar's buttons.
+  void zoom_to(int percent) {
+    while (std::lround(zoom() * 100) != percent) {
+      const bool in = zoom() * 100 < percent;
+      const int next = static_cast<int>(std::lround(zoom() * 100)) + (in ? 25 : -25);
+      page_->click(in ? ".page-controls > div + .zoom-button + div + .zoom-button" : "div[style=\"flex: 1;\"] + .zoom-button");
+      ASSERT_TRUE(wait_until("Math.round(parseFloat(getComputedStyle(document.querySelector('.page-content > "
+                             "div')).zoom) * 100) === " +
+                             std::to_string(next)));
+    }
+  }
+  // How many changes `gesture` committed, from the viewer's "set delta: "
+  // lines (the gesture's release is awaited inside).
+  int commits(const std::function<void()>& gesture) {
+    ::testing::internal::CaptureStdout();
+    gesture();
+    host::testing::run_for(std::chrono::milliseconds(100));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    int found = 0;
+    for (auto at = out.find("set delta: "); at != std::string::npos; at = out.find("set delta: ", at + 1)) ++found;
+    return found;
+  }
+  std::unique_ptr<host::testing::XInput> input_;
+
+  // The page box's SVG text, to see a re-render.
+  std::string svg() { return eval("return document.querySelector('.page-content > div > svg').outerHTML;"); }
+};
+
+TEST_F(EditingWindowTest, AClickSelectsAtEveryZoomControlClickAddsAndTheEmptyPageClears) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  for (const int percent : {100, 125, 75}) {
+    SCOPED_TRACE(percent);
+    zoom_to(percent);
+    click(on_page(kTitleX, kTitleY));
+    ASSERT_TRUE(frames_are(1, 9)) << "the title: one frame, nine handles";
+    const std::vector<double> frame = frame_mm();
+    ASSERT_EQ(frame.size(), 4u);
+    // The frame lies over the title's box (14 16.55 134 12.6) to a pixel.
+    const double pixel = 1 / (kPxPerMm * percent / 100.0);
+    EXPECT_NEAR(frame[0], 14, 1.5 * pixel);
+    EXPECT_NEAR(frame[1], 16.55, 1.5 * pixel);
+    EXPECT_NEAR(frame[2], 134, 1.5 * pixel);
+    EXPECT_NEAR(frame[3], 12.6, 1.5 * pixel);
+    snapshot("editing_select_" + std::to_string(percent) + ".png");
+    click(on_page(kEmptyX, kEmptyY));
+    ASSERT_TRUE(frames_are(0, 0)) << "a click on empty page clears";
+  }
+  zoom_to(100);
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  ctrl_click(on_page(kFrameX, kFrameY));
+  ASSERT_TRUE(frames_are(2, 18)) << "Ctrl+click adds the path";
+  snapshot("editing_select_two.png");
+  click(on_page(kEmptyX, kEmptyY));
+  EXPECT_TRUE(frames_are(0, 0));
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
+// Move, resize, a drag released outside the window, the context menu's
+// highlight, the note field's Backspace, Delete, undo and redo; the saved
+// file holds every change.
+TEST_F(EditingWindowTest, MoveResizeAnnotateDeleteUndoAndSave) {
+  const std::filesystem::path target = output_path("editing_saved.ofd");
+  std::filesystem::remove(target);
+  dialogs_->answer_save(target.string());
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+
+  // The rotate handle, 38 px to the right at 100 %: about 10 mm.
+  std::string page = svg();
+  Point handle = centre_of(".rotate-handle");
+  EXPECT_EQ(commits([&] { drag(handle, {handle.x + 38, handle.y}); }), 1);
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " + Json(page).dump() + ";"))
+      << "the page is drawn again with the moved title";
+  ASSERT_TRUE(frames_are(1, 9));
+  std::vector<double> frame = frame_mm();
+  EXPECT_NEAR(frame[0], 14 + 38 / kPxPerMm, 0.3);
+  EXPECT_NEAR(frame[1], 16.55, 0.3);
+  snapshot("editing_moved.png");
+
+  // Bottom Right, 19 px right and 19 px down: the box grows by 5 mm each way.
+  page = svg();
+  handle = centre_of(".resize-handle", 7);
+  EXPECT_EQ(commits([&] { drag(handle, {handle.x + 19, handle.y + 19}); }), 1);
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " + Json(page).dump() + ";"));
+  ASSERT_TRUE(frames_are(1, 9));
+  frame = frame_mm();
+  EXPECT_NEAR(frame[2], 134 + 19 / kPxPerMm, 0.3);
+  EXPECT_NEAR(frame[3], 12.6 + 19 / kPxPerMm, 0.3);
+  snapshot("editing_resized.png");
+
+  // A drag whose button is released outside the window commits its whole
+  // change once; Ctrl+Z takes it back.
+  gint width = 0;
+  gint height = 0;
+  gtk_window_get_size(window_->gtk_window(), &width, &height);
+  GdkWindow* root = gdk_get_default_root_window();
+  const double below = screen(Point{0, static_cast<double>(height)}).y + 20;  // on the screen, past the window
+  ASSERT_LT(below, gdk_window_get_height(root)) << "room below the window";
+  const std::vector<double> before = frame_mm();
+  page = svg();
+  handle = centre_of(".rotate-handle");
+  EXPECT_EQ(commits([&] {
+              input().press_at(handle.x, handle.y);
+              input().move_to(handle.x, handle.y + 19);
+              input().move_to(handle.x, handle.y + 38);
+              input().move_to(handle.x, handle.y + (below - screen(handle).y));
+              input().release();
+            }),
+            1);
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " + Json(page).dump() + ";"));
+  frame = frame_mm();
+  const double dropped = before[1] + (below - screen(handle).y) / kPxPerMm;
+  EXPECT_NEAR(frame[1], dropped, 0.3) << "the frames and the document show the whole drag";
+  snapshot("editing_released_outside.png");
+  click(on_page(kEmptyX, kEmptyY));  // focuses the viewer
+  key("ctrl+z");
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML === " + Json(page).dump() + ";"))
+      << "undone";
+  click(on_page(before[0] + 5, before[1] + 5));
+  ASSERT_TRUE(frames_are(1, 9));
+  frame = frame_mm();
+  EXPECT_NEAR(frame[1], before[1], 0.3);
+
+  // Right click on the selected title at 125 %: the menu opens at the
+  // pointer (not at the zoom times its place).
+  zoom_to(125);
+  ASSERT_TRUE(frames_are(1, 9));
+  const Point pointer = on_page(frame[0] + 20, frame[1] + 5);
+  click(pointer, 3);
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
+  const Json menu = eval("const r = document.querySelector('.context-menu').getBoundingClientRect(); return [r.left, r.top];");
+  EXPECT_NEAR(menu[0].get<double>(), pointer.x, 1.5);
+  EXPECT_NEAR(menu[1].get<double>(), pointer.y, 1.5);
+  snapshot("editing_menu.png");
+  const auto menu_point = [&](const std::string& selector) {
+    const Json c = eval("const r = document.querySelector(" + Json(selector).dump() +
+                        ").getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
+    return Point{c[0].get<double>(), c[1].get<double>()};
+  };
+  click(menu_point(".context-menu div[title='蓝色']"));
+  ASSERT_TRUE(wait_until("document.querySelector(\".context-menu div[title='蓝色']\").style.borderColor === 'rgb(51, 51, 51)'"));
+  ASSERT_TRUE(frames_are(1, 9)) << "a press in the menu leaves the selection";
+  page = svg();
+  click(menu_point(".context-menu li:nth-child(2)"));  // 🟡 高亮
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') === null"));
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " + Json(page).dump() + ";"))
+      << "the page is drawn again with the highlight";
+  snapshot("editing_annotated.png");
+
+  // The note field keeps its Backspace; the selection stays.
+  click(on_page(frame[0] + 20, frame[1] + 5), 3);
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
+  click(menu_point(".context-menu li:nth-child(1)"));  // 📝 文本批注
+  ASSERT_TRUE(wait_until("document.activeElement && document.activeElement.tagName === 'INPUT'"));
+  input().type("note");
+  key("BackSpace");
+  EXPECT_TRUE(wait_until("document.querySelector('.context-menu input').value === 'not'"));
+  EXPECT_TRUE(frames_are(1, 9)) << "Backspace in the note deleted nothing";
+  click(menu_point(".context-menu button"));  // 取消: the form goes, the menu stays
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu input') === null"));
+
+  // Delete removes the title; Ctrl+Z and Ctrl+Y step back and forth.
+  click(on_page(frame[0] + 5, frame[1] + 5));  // focuses the viewer
+  ASSERT_TRUE(frames_are(1, 9));
+  key("Delete");
+  ASSERT_TRUE(frames_are(0, 0));
+  ASSERT_TRUE(wait_until("!" + kTitleShown));
+  key("ctrl+z");
+  ASSERT_TRUE(wait_until(kTitleShown));
+  key("ctrl+y");
+  ASSERT_TRUE(wait_until("!" + kTitleShown));
+  key("ctrl+z");
+  ASSERT_TRUE(wait_until(kTitleShown));
+  snapshot("editing_undone.png");
+
+  key("ctrl+s");
+  ASSERT_TRUE(host::testing::run_until([&] { return std::filesystem::exists(target); }));
+  host::testing::run_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+
+  // The saved file, opened with the library, holds every change.
+  ::testing::internal::CaptureStdout();
+  auto reopened = tessaly::document::LoadedDocument::load(tessaly::document::testing::read_file(target.string()));
+  ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(reopened.has_value()) << reopened.error().display();
+  const tessaly::Page* first = reopened->page_at(0);
+  ASSERT_NE(first, nullptr);
+  const tessaly::ContentObject* title = first->find_object("100");
+  ASSERT_NE(title, nullptr);
+  const auto box = title->boundary();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_NEAR(box->x, 14 + 38 / kPxPerMm, 0.3);
+  EXPECT_NEAR(box->y, 16.55, 1e-9) << "the drag released outside was undone";
+  EXPECT_NEAR(box->width, 134 + 19 / kPxPerMm, 0.3);
+  EXPECT_NEAR(box->height, 12.6 + 19 / kPxPerMm, 0.3);
+  const tessaly::PageAnnotation* notes = reopened->page_annotation_at(0);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->annotations.size(), 2u);
+  const tessaly::Annotation& added = notes->annotations.back();
+  EXPECT_EQ(added.annot_type, "Highlight");
+  EXPECT_EQ(added.creator, "当前用户");
+  ASSERT_TRUE(added.appearance);
+  const auto added_box = tessaly::Boundary::from_str(added.appearance->boundary);
+  ASSERT_TRUE(added_box.has_value());
+  EXPECT_EQ(*added_box, *box) << "the highlight covers the title";
+}
+
+}  // namespace
+}  // namespace marlinde
