@@ -22,6 +22,11 @@ inline constexpr std::uint64_t kMaxTotalBytes = 1ull << 30;  // 1 GiB
 
 // Pages of one document.
 inline constexpr std::size_t kMaxPages = 100'000;
+// Pages that name one content part share its content but copy the rest of
+// what it holds (box, template references, elements kept as read): the
+// bytes of the part written without its content, once for every page after
+// the first. All such copies of a document together stay below this.
+inline constexpr std::size_t kMaxPageCopyBytes = 64u << 20;  // 64 MiB
 
 // Element nesting of one XML part; deeper parts fail to read.
 inline constexpr std::size_t kMaxXmlDepth = 256;

@@ -19,32 +19,60 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   EditResult result = command->execute(document_);
-  if (!result) return result;
-  undo_stack_.push_back(std::move(command));
+  if (!result) {
+    // A command may fail after changing part of the document.
+    lose_saved_state();
+    return result;
+  }
+  undo_stack_.push_back(Step{std::move(command), next_step_++});
   redo_stack_.clear();
-  while (undo_stack_.size() > kMaxHistory) undo_stack_.pop_front();
+  while (undo_stack_.size() > kMaxHistory) {
+    dropped_step_ = undo_stack_.front().number;
+    undo_stack_.pop_front();
+  }
   return {};
 }
 
 EditResult DocumentEditor::undo() {
   if (undo_stack_.empty()) return {};
-  std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
+  Step step = std::move(undo_stack_.back());
   undo_stack_.pop_back();
-  EditResult result = command->undo(document_);
-  if (!result) return result;
-  redo_stack_.push_back(std::move(command));
+  EditResult result = step.command->undo(document_);
+  if (!result) {
+    lose_saved_state();
+    return result;
+  }
+  redo_stack_.push_back(std::move(step));
   return {};
 }
 
 EditResult DocumentEditor::redo() {
   if (redo_stack_.empty()) return {};
-  std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
+  Step step = std::move(redo_stack_.back());
   redo_stack_.pop_back();
-  EditResult result = command->redo(document_);
-  if (!result) return result;
-  undo_stack_.push_back(std::move(command));
+  EditResult result = step.command->redo(document_);
+  if (!result) {
+    lose_saved_state();
+    return result;
+  }
+  undo_stack_.push_back(std::move(step));
   return {};
 }
+
+std::uint64_t DocumentEditor::state() const {
+  return undo_stack_.empty() ? dropped_step_ : undo_stack_.back().number;
+}
+
+bool DocumentEditor::has_unsaved_changes() const {
+  return !saved_state_ || *saved_state_ != state();
+}
+
+Result<void> DocumentEditor::save(std::ostream& out) {
+  return document_.save(out, has_unsaved_changes() ? document::ModDateUpdate::Always
+                                                   : document::ModDateUpdate::Never);
+}
+
+void DocumentEditor::mark_saved() { saved_state_ = state(); }
 
 EditResult DocumentEditor::delete_page(std::size_t page_index) {
   return execute(std::make_unique<DeletePageCommand>(page_index));

@@ -12,8 +12,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,29 @@ class DocumentEditor {
   bool can_undo() const { return !undo_stack_.empty(); }
   bool can_redo() const { return !redo_stack_.empty(); }
 
+  // DocumentEditor::has_unsaved_changes()
+  //
+  // True when the document may differ from how it was opened or last
+  // marked saved: the history stands at another step than it did then.
+  // Undoing (or redoing) back to that step counts as no change. Once that
+  // step can no longer be reached (it was undone and another edit was
+  // made, or it fell out of the history), or a step failed part way, the
+  // document counts as changed until the next `mark_saved`.
+  bool has_unsaved_changes() const;
+
+  // DocumentEditor::save()
+  //
+  // Writes the document as a package into `out` (`LoadedDocument::save`),
+  // setting ModDate to now only when `has_unsaved_changes()`: a document
+  // saved without changes writes its package unchanged. Does not mark the
+  // document saved: call `mark_saved` once the package is safely stored.
+  Result<void> save(std::ostream& out);
+
+  // DocumentEditor::mark_saved()
+  //
+  // Takes the document as it stands now for the saved one.
+  void mark_saved();
+
   // One recorded step each.
   EditResult delete_page(std::size_t page_index);
   EditResult add_page(Page page);
@@ -101,11 +127,28 @@ class DocumentEditor {
  private:
   explicit DocumentEditor(document::LoadedDocument document) : document_(std::move(document)) {}
 
+  // One recorded step: its command and a number no other step of this
+  // editor has, which names the document as the step leaves it.
+  struct Step {
+    std::unique_ptr<EditCommand> command;
+    std::uint64_t number = 0;
+  };
+
+  // The number of the document as it stands: that of the newest step done,
+  // or of the last step dropped from the history (0: none, as opened).
+  std::uint64_t state() const;
+  // A step failed part way: the document no longer matches any number.
+  void lose_saved_state() { saved_state_.reset(); }
+
   document::LoadedDocument document_;
   SelectionState selection_;
   std::size_t current_page_ = 0;
-  std::deque<std::unique_ptr<EditCommand>> undo_stack_;  // oldest first
-  std::vector<std::unique_ptr<EditCommand>> redo_stack_;  // most recently undone last
+  std::deque<Step> undo_stack_;  // oldest first
+  std::vector<Step> redo_stack_;  // most recently undone last
+  std::uint64_t next_step_ = 1;
+  std::uint64_t dropped_step_ = 0;
+  // The state saved last (or opened); none when it can never come back.
+  std::optional<std::uint64_t> saved_state_ = 0;
 };
 
 }  // namespace tessaly::editor
