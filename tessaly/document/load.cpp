@@ -282,7 +282,11 @@ Result<LoadedDocument> LoadedDocument::load(std::span<const std::uint8_t> packag
   LoadedDocument doc;
   doc.archive_ = std::move(*archive);
   Loader loader{doc};
-  if (auto loaded = loader.run(); !loaded) return std::unexpected(std::move(loaded.error()));
+  auto loaded = loader.run();
+  // A part that names a damaged entry fails the load, even where the
+  // loader takes a missing one in its stride.
+  if (const auto& failure = doc.archive_.inflate_failure()) return std::unexpected(*failure);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
   return doc;
 }
 

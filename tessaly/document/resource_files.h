@@ -39,8 +39,9 @@ std::string image_format(std::string_view path);
 // file's extension as its format (the placeholder and the format as read
 // when the file is missing). The files lie in the folder `BaseLoc` names:
 // from the package root when it begins with "/", else under `base` (the
-// folder of Document.xml). Bytes are shared with the archive.
-void load_res_files(Res& res, const std::string& base, const PackageArchive& archive,
+// folder of Document.xml). Bytes are shared with the archive, which keeps
+// them inflated.
+void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
                     const SharedBytes& placeholder, Trail trail);
 
 }  // namespace tessaly::document

@@ -3,6 +3,7 @@
 // record has not changed is written from its source bytes too.
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -26,14 +27,18 @@ namespace {
 
 constexpr std::string_view kOfdXml = "OFD.xml";
 
-// One entry of the package being written: source bytes, or a new text.
+// One entry of the package being written: source bytes (inflated, or as
+// the source archive stored them), or a new text.
 struct OutputEntry {
   SharedBytes shared;
   std::string text;
+  std::shared_ptr<const CompressedData> compressed;
 
-  std::span<const std::uint8_t> bytes() const {
-    if (shared) return *shared;
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  bool from_source() const { return shared || compressed; }
+  ZipEntry zip_entry(const std::string& name) const {
+    if (compressed) return {name, {}, compressed.get()};
+    if (shared) return {name, *shared};
+    return {name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}};
   }
 };
 
@@ -58,16 +63,17 @@ struct LoadedDocument::Saver {
   // record that writes the same; null otherwise.
   template <class T, class Fixup = NoFixup>
   SharedBytes source_if_same(const std::string& text, const std::string& key, Fixup fixup = {}) {
-    const auto& entries = doc.archive_.entries();
-    const auto source = entries.find(key);
-    if (source == entries.end()) return nullptr;
-    const auto& bytes = *source->second;
+    if (!doc.archive_.entries().contains(key)) return nullptr;
+    // The parts the document read are held inflated.
+    auto source = std::as_const(doc.archive_).get_bytes(key);
+    if (!source) return nullptr;
+    const auto& bytes = **source;
     auto again = xml::from_xml<T>(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!again) return nullptr;
     fixup(*again);
     auto rewritten = xml::to_xml(*again);
-    return rewritten && *rewritten == text ? source->second : nullptr;
+    return rewritten && *rewritten == text ? *source : nullptr;
   }
 
   // The entry for `record` under `key`: its source bytes when it still
@@ -77,9 +83,9 @@ struct LoadedDocument::Saver {
     auto text = xml::to_xml(record);
     if (!text) return std::unexpected(std::move(text.error()));
     if (SharedBytes source = source_if_same<T>(*text, key, fixup)) {
-      out[key] = OutputEntry{std::move(source), {}};
+      out[key] = OutputEntry{std::move(source), {}, nullptr};
     } else {
-      out[key] = OutputEntry{nullptr, std::move(*text)};
+      out[key] = OutputEntry{nullptr, std::move(*text), nullptr};
     }
     return {};
   }
@@ -108,7 +114,9 @@ struct LoadedDocument::Saver {
 
   // Everything but OFD.xml, whose ModDate depends on what this finds.
   Result<void> collect() {
-    for (const auto& [key, bytes] : doc.archive_.entries()) out[key] = OutputEntry{bytes, {}};
+    for (const auto& [key, entry] : doc.archive_.entries()) {
+      out[key] = OutputEntry{entry.bytes, {}, entry.compressed};
+    }
     // The parts of pages (and their annotation lists) no longer in the
     // document go; the pages still there write theirs again below.
     const std::set<std::string> kept = kept_parts();
@@ -150,7 +158,7 @@ struct LoadedDocument::Saver {
   // written anew, or one left out.
   bool changed() const {
     for (const auto& [key, entry] : out) {
-      if (!entry.shared) return true;
+      if (!entry.from_source()) return true;
     }
     for (const auto& [key, bytes] : doc.archive_.entries()) {
       if (!out.contains(key)) return true;
@@ -174,11 +182,11 @@ struct LoadedDocument::Saver {
     const bool unread = doc.missing_page_paths_.contains(page.path);
     if (!unread) {
       if (SharedBytes source = source_if_same<Page>(*text, page.path)) {
-        out[page.path] = OutputEntry{std::move(source), {}};
+        out[page.path] = OutputEntry{std::move(source), {}, nullptr};
         return {};
       }
     }
-    out[page.path] = OutputEntry{nullptr, std::move(*text)};
+    out[page.path] = OutputEntry{nullptr, std::move(*text), nullptr};
     return {};
   }
 
@@ -237,7 +245,7 @@ struct LoadedDocument::Saver {
         }
         auto text = xml::to_xml(pages[kinds[kind]]);
         if (!text) return std::unexpected(std::move(text.error()));
-        out[new_path] = OutputEntry{nullptr, std::move(*text)};
+        out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr};
       }
     }
     return {};
@@ -266,10 +274,10 @@ struct LoadedDocument::Saver {
     entries.reserve(out.size());
     // OFD.xml first: some readers look for it there.
     if (const auto ofd = out.find(std::string(kOfdXml)); ofd != out.end()) {
-      entries.push_back({ofd->first, ofd->second.bytes()});
+      entries.push_back(ofd->second.zip_entry(ofd->first));
     }
     for (const auto& [name, entry] : out) {
-      if (name != kOfdXml) entries.push_back({name, entry.bytes()});
+      if (name != kOfdXml) entries.push_back(entry.zip_entry(name));
     }
     for (const ZipEntry& entry : entries) std::cout << diagnostics::kWritingFile << entry.name << '\n';
     return write_zip(entries, stream);

@@ -39,7 +39,11 @@ std::map<std::string, std::string> entries_of(const std::vector<std::uint8_t>& p
   EXPECT_TRUE(archive) << archive.error().display();
   std::map<std::string, std::string> entries;
   if (!archive) return entries;
-  for (const auto& [name, bytes] : archive->entries()) entries[name] = {bytes->begin(), bytes->end()};
+  for (const auto& [name, entry] : archive->entries()) {
+    auto bytes = std::as_const(*archive).get_bytes(name);
+    EXPECT_TRUE(bytes) << name;
+    if (bytes) entries[name] = {(*bytes)->begin(), (*bytes)->end()};
+  }
   return entries;
 }
 
@@ -406,6 +410,65 @@ TEST(SaveTest, APageThatSharesItsPartAndChangesGetsAPartOfItsOwn) {
     const std::string second_bytes = second.str();
     EXPECT_EQ(entries_of({second_bytes.begin(), second_bytes.end()}), saved);
   }
+}
+
+// What no part names stays compressed in memory and is written back as it
+// was stored; what the parts name is inflated once.
+TEST(SaveTest, CopiesTheEntriesNoPartNamesAsTheyWereStored) {
+  const auto source_bytes = testing::make_zip(package());
+  Capture quiet;
+  auto doc = LoadedDocument::load(source_bytes);
+  ASSERT_TRUE(doc) << doc.error().display();
+  auto source = PackageArchive::open(source_bytes);
+  ASSERT_TRUE(source);
+  const auto& entries = doc->archive().entries();
+  for (const char* unread : {"Doc_0/Signs/Signatures.xml", "Doc_0/Signs/Sign_0/SignedValue.dat",
+                             "Doc_0/Attachs/Attachments.xml", "readme.txt"}) {
+    SCOPED_TRACE(unread);
+    ASSERT_TRUE(entries.at(unread).compressed);
+    EXPECT_FALSE(entries.at(unread).bytes);
+  }
+  for (const char* read : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_2/Content.xml",
+                           "Doc_0/Res/font.ttf", "Doc_0/Annots/Page_1/Annotation.xml"}) {
+    SCOPED_TRACE(read);
+    EXPECT_TRUE(entries.at(read).bytes);
+    EXPECT_FALSE(entries.at(read).compressed);
+  }
+
+  std::ostringstream out;
+  ASSERT_TRUE(doc->save(out));
+  const std::string saved_bytes = out.str();
+  auto saved = PackageArchive::open(
+      std::span(reinterpret_cast<const std::uint8_t*>(saved_bytes.data()), saved_bytes.size()));
+  ASSERT_TRUE(saved) << saved.error().display();
+  for (const char* unread : {"Doc_0/Signs/Sign_0/SignedValue.dat", "readme.txt"}) {
+    EXPECT_EQ(*saved->entries().at(unread).compressed, *source->entries().at(unread).compressed)
+        << unread;
+  }
+}
+
+// A part the document reads must inflate; an entry no part names is kept
+// as it came, damaged or not.
+TEST(SaveTest, ADamagedPartFailsTheLoadAndADamagedUnreadEntryIsKept) {
+  auto bytes = testing::make_zip(package());
+  testing::patch_entry(bytes, "Doc_0/Pages/Page_1/Content.xml", std::nullopt, 1);
+  Capture quiet;
+  auto damaged_part = LoadedDocument::load(bytes);
+  ASSERT_FALSE(damaged_part);
+  EXPECT_EQ(damaged_part.error().display(),
+            "ZIP archive error: entry 'Doc_0/Pages/Page_1/Content.xml' fails its CRC check");
+
+  bytes = testing::make_zip(package());
+  testing::patch_entry(bytes, "readme.txt", std::nullopt, 1);
+  auto damaged_unread = LoadedDocument::load(bytes);
+  ASSERT_TRUE(damaged_unread) << damaged_unread.error().display();
+  std::ostringstream out;
+  ASSERT_TRUE(damaged_unread->save(out));
+  const std::string saved_bytes = out.str();
+  auto saved = PackageArchive::open(
+      std::span(reinterpret_cast<const std::uint8_t*>(saved_bytes.data()), saved_bytes.size()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->entries().at("readme.txt").compressed->crc32, 1u);
 }
 
 }  // namespace

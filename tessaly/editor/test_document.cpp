@@ -134,8 +134,10 @@ std::map<std::string, std::string> saved_parts(document::LoadedDocument& documen
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!archive) return {};
   std::map<std::string, std::string> parts;
-  for (const auto& [name, data] : archive->entries()) {
-    std::string text(data->begin(), data->end());
+  for (const auto& [name, entry] : archive->entries()) {
+    auto data = std::as_const(*archive).get_bytes(name);
+    if (!data) return {};
+    std::string text((*data)->begin(), (*data)->end());
     // OFD.xml without its ModDate, which a save after a change sets, in the
     // writer's form: a package saved as it came has it in its producer's.
     if (name.ends_with("OFD.xml")) {
