@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include <pugixml.hpp>
 

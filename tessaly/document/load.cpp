@@ -277,12 +277,15 @@ struct LoadedDocument::Loader {
 };
 
 Result<LoadedDocument> LoadedDocument::load(std::span<const std::uint8_t> package_bytes) {
-  auto archive = PackageArchive::open(package_bytes);
+  // The package's bytes outlive the load: what it does not inflate is
+  // copied out of them only at its end.
+  auto archive = PackageArchive::open_borrowing(package_bytes);
   if (!archive) return std::unexpected(std::move(archive.error()));
   LoadedDocument doc;
   doc.archive_ = std::move(*archive);
   Loader loader{doc};
   auto loaded = loader.run();
+  doc.archive_.keep_compressed();
   // A part that names a damaged entry fails the load, even where the
   // loader takes a missing one in its stride.
   if (const auto& failure = doc.archive_.inflate_failure()) return std::unexpected(*failure);

@@ -52,6 +52,29 @@ std::string utf8_error(std::string_view text) {
 }
 
 Result<PackageArchive> PackageArchive::open(std::span<const std::uint8_t> bytes) {
+  auto archive = open_borrowing(bytes);
+  if (archive) archive->keep_compressed();
+  return archive;
+}
+
+void PackageArchive::keep_compressed() {
+  for (const auto& [key, data] : borrowed_) {
+    PackageEntry& entry = entries_.at(key);
+    if (!entry.compressed) continue;
+    auto kept = std::make_shared<CompressedData>(*entry.compressed);
+    kept->bytes.assign(data.begin(), data.end());
+    entry.compressed = std::move(kept);
+  }
+  borrowed_.clear();
+}
+
+std::span<const std::uint8_t> PackageArchive::compressed_bytes(const std::string& key,
+                                                               const CompressedData& data) const {
+  const auto borrowed = borrowed_.find(key);
+  return borrowed != borrowed_.end() ? borrowed->second : std::span<const std::uint8_t>(data.bytes);
+}
+
+Result<PackageArchive> PackageArchive::open_borrowing(std::span<const std::uint8_t> bytes) {
   auto directory = read_zip_directory(bytes);
   if (!directory) return std::unexpected(std::move(directory.error()));
 
@@ -78,7 +101,7 @@ Result<PackageArchive> PackageArchive::open(std::span<const std::uint8_t> bytes)
     compressed->flags = e.flags;
     compressed->crc32 = e.crc32;
     compressed->size = e.size;
-    compressed->bytes.assign(e.data.begin(), e.data.end());
+    result.borrowed_.emplace(key, e.data);
     // Two names that come to one key ("a\\b" and "a/b") are one name here.
     if (!result.entries_.emplace(key, PackageEntry{nullptr, std::move(compressed)}).second) {
       return std::unexpected(OfdError::zip("two entries are named '" + key + "'"));
@@ -100,8 +123,9 @@ std::string PackageArchive::find(std::string_view path) const {
 
 namespace {
 
-Result<SharedBytes> inflate(const std::string& key, const CompressedData& data) {
-  auto bytes = inflate_entry(key, data.method, data.crc32, data.size, data.bytes);
+Result<SharedBytes> inflate(const std::string& key, const CompressedData& data,
+                            std::span<const std::uint8_t> bytes_in) {
+  auto bytes = inflate_entry(key, data.method, data.crc32, data.size, bytes_in);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
@@ -122,7 +146,7 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
   if (key.empty()) return std::unexpected(OfdError::resource_not_found(std::string(path)));
   const PackageEntry& entry = entries_.at(key);
   if (entry.bytes) return entry.bytes;
-  return inflate(key, *entry.compressed);
+  return inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
 }
 
 Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
@@ -134,7 +158,7 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
       inflated_bytes_ + entry.compressed->size > limits::kMaxTotalBytes
           ? std::unexpected(OfdError::zip("the package unpacks to more than " +
                                           std::to_string(limits::kMaxTotalBytes) + " bytes"))
-          : inflate(key, *entry.compressed);
+          : inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
   if (!bytes) {
     if (!inflate_failure_) inflate_failure_ = bytes.error();
     return bytes;
@@ -142,6 +166,7 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
   inflated_bytes_ += (*bytes)->size();
   entry.bytes = *bytes;
   entry.compressed.reset();
+  borrowed_.erase(key);
   return bytes;
 }
 

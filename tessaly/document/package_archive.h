@@ -36,6 +36,8 @@ struct PackageEntry {
   std::shared_ptr<const CompressedData> compressed;   // null once inflated
 };
 
+class LoadedDocument;
+
 class PackageArchive {
  public:
   // PackageArchive::open()
@@ -92,8 +94,25 @@ class PackageArchive {
   const std::optional<OfdError>& inflate_failure() const { return inflate_failure_; }
 
  private:
+  friend class LoadedDocument;
+
+  // PackageArchive::open_borrowing()
+  //
+  // `open`, but the compressed data of each entry stays in `bytes`, which
+  // must outlive the archive until `keep_compressed` has run: loading a
+  // document copies out only what it has not inflated by then.
+  static Result<PackageArchive> open_borrowing(std::span<const std::uint8_t> bytes);
+  // Copies the compressed data of every entry still compressed out of the
+  // borrowed bytes.
+  void keep_compressed();
+  // The compressed bytes of the entry under `key`.
+  std::span<const std::uint8_t> compressed_bytes(const std::string& key,
+                                                 const CompressedData& data) const;
+
   std::string root_dir_;
   std::unordered_map<std::string, PackageEntry> entries_;
+  // While borrowing: each compressed entry's data inside the package bytes.
+  std::unordered_map<std::string, std::span<const std::uint8_t>> borrowed_;
   // Lower-cased key -> keys, for producers that wrote a path in another case.
   std::unordered_map<std::string, std::vector<std::string>> folded_;
   std::uint64_t inflated_bytes_ = 0;

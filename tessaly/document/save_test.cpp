@@ -4,6 +4,7 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"

@@ -1,6 +1,7 @@
 #include "tessaly/editor/test_document.h"
 
 #include <sstream>
+#include <utility>
 
 #include "tessaly/document/package_archive.h"
 #include "tessaly/document/test_package.h"
