@@ -1,7 +1,5 @@
-// The application end to end: started as a user starts it (a path on the
-// command line) in a real window and web view, driven by real clicks and
-// keys, with the save dialog answered by the test. Snapshots of the window
-// are written to the build folder.
+// The application end to end: the sample, the controls, saving, the open
+// button, a corrupt file and a real invoice.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include "marlinde/app_window_fixture.h"
 #include "marlinde/platform/launch.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
@@ -22,55 +21,10 @@ namespace {
 
 using Json = nlohmann::json;
 namespace host = webui::host;
-
-constexpr const char* kSample = "marlinde/testdata/sample.ofd";
-constexpr const char* kInvoice = "../shared/corpus/ofdrw-converter__999.ofd";
-
-std::string output_path(const std::string& name) { return std::string(MARLINDE_TEST_OUTPUT_DIR) + "/" + name; }
-
-class AppWindowTest : public host::WindowTest {
- protected:
-  // Starts the application with `args` after the program path, as `main`
-  // does, and waits until the window shows its first render.
-  void start(std::vector<std::string> args) {
-    args.insert(args.begin(), "marlinde");
-    window_ = platform::open_app_window(loop_, std::move(args), dialogs_, &recorder_);
-    page_ = std::make_unique<host::testing::PageDriver>(*window_);
-    window_->show();
-    ASSERT_TRUE(host::testing::run_until([&] { return recorder_.loaded && recorder_.batches > 0; }));
-    ASSERT_TRUE(page_->wait_for_frame());
-  }
-
-  // Waits until the page box holds an SVG page.
-  bool page_shown() { return wait_for("return document.querySelector('.page-content > div > svg') !== null;"); }
-  std::string indicator() { return eval("return document.querySelector('.page-indicator').textContent;"); }
-  std::string zoom_text() {
-    return eval("return document.querySelector('.page-indicator ~ div[style^=\"min-width: 60px\"]').textContent;");
-  }
-  std::string page_text() { return eval("return document.querySelector('.page-content svg').textContent;"); }
-  // The height of the zoomed page box with the scroll area's padding, as
-  // the scroll area lays it out (the box's own client rectangle is not
-  // zoomed).
-  double laid_out_height() { return eval("return document.querySelector('.page-content').scrollHeight;").get<double>(); }
-
-  // Clicks the first element matching `selector` whose text contains `text`.
-  void click_text(const std::string& selector, const std::string& text) {
-    const Json centre = eval("const el = [...document.querySelectorAll(" + Json(selector).dump() +
-                             ")].find((e) => e.textContent.includes(" + Json(text).dump() +
-                             ")); if (!el) return null; const box = el.getBoundingClientRect();"
-                             " return [box.left + box.width / 2, box.top + box.height / 2];");
-    ASSERT_TRUE(centre.is_array()) << selector << " with " << text;
-    page_->click_at(centre[0].get<double>(), centre[1].get<double>());
-  }
-
-  bool wait_until(const std::string& condition) { return wait_for("return " + condition + ";"); }
-
-  void snapshot(const std::string& name) {
-    ASSERT_TRUE(page_->wait_for_frame());
-    EXPECT_TRUE(page_->snapshot(output_path(name))) << name;
-    std::printf("snapshot: %s\n", output_path(name).c_str());
-  }
-};
+using testing::AppWindowTest;
+using testing::kInvoice;
+using testing::kSample;
+using testing::output_path;
 
 TEST_F(AppWindowTest, ShowsTheSampleAndFollowsTheControls) {
   start({kSample});

@@ -140,9 +140,7 @@ void Reconciler::mount_element(Mounted& unit, Node&& node, Scope* owner) {
   unit.tag = std::move(node.tag_);
   edits_.push_back(edit::Create{unit.dom, unit.tag});
   for (const auto& a : node.attributes_) edits_.push_back(edit::SetAttribute{unit.dom, a.name, a.value});
-  for (const auto& p : node.properties_) edits_.push_back(edit::SetProperty{unit.dom, p.name, p.value});
   unit.attributes = std::move(node.attributes_);
-  unit.properties = std::move(node.properties_);
   for (auto& spec : node.listeners_) {
     const ListenerId id = listeners_.add(spec.type, std::move(spec.handler));
     edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options.prevent_default,
@@ -153,6 +151,9 @@ void Reconciler::mount_element(Mounted& unit, Node&& node, Scope* owner) {
   unit.html = std::move(node.html_);
   // Children are built into the detached element, which is inserted once.
   for (auto& child : node.children_) unit.children.push_back(mount(std::move(child), &unit, owner, unit.dom, 0));
+  // Live properties come last: a select's value names one of its options,
+  // which must exist by then or the browser falls back to the first.
+  set_properties(unit, std::move(node.properties_));
 }
 
 // ---- patching -------------------------------------------------------------
@@ -191,11 +192,6 @@ void Reconciler::patch_element(Mounted& unit, Node&& node, Scope* owner) {
   }
   unit.attributes = std::move(node.attributes_);
 
-  // The user may have changed a live property in the page since the last
-  // render, so it is set again whenever its component renders.
-  for (const auto& p : node.properties_) edits_.push_back(edit::SetProperty{unit.dom, p.name, p.value});
-  unit.properties = std::move(node.properties_);
-
   patch_listeners(unit, std::move(node.listeners_));
 
   if (node.html_ != unit.html) {
@@ -204,6 +200,15 @@ void Reconciler::patch_element(Mounted& unit, Node&& node, Scope* owner) {
   }
 
   reconcile_children(unit, std::move(node.children_), owner, unit.dom, 0);
+  // The user may have changed a live property in the page since the last
+  // render, so it is set again whenever its component renders, after the
+  // children (a select's new options) are in place.
+  set_properties(unit, std::move(node.properties_));
+}
+
+void Reconciler::set_properties(Mounted& unit, std::vector<Property>&& properties) {
+  for (const auto& p : properties) edits_.push_back(edit::SetProperty{unit.dom, p.name, p.value});
+  unit.properties = std::move(properties);
 }
 
 void Reconciler::patch_listeners(Mounted& unit, std::vector<ListenerSpec>&& specs) {

@@ -104,6 +104,7 @@ class Reconciler {
   void patch(Mounted& unit, Node&& node, Scope* owner, NodeId parent_dom, NodeId before);
   void patch_element(Mounted& unit, Node&& node, Scope* owner);
   void patch_listeners(Mounted& unit, std::vector<ListenerSpec>&& specs);
+  void set_properties(Mounted& unit, std::vector<Property>&& properties);
   void patch_or_replace(std::unique_ptr<Mounted>& slot, Node&& node, Scope* owner, NodeId parent_dom,
                         NodeId before);
   void render_component(Mounted& unit, NodeId parent_dom, NodeId before);

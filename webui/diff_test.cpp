@@ -1,5 +1,6 @@
 #include "webui/diff.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,35 @@ TEST(Elements, AttributesAndLivePropertiesAreDiffed) {
               ElementsAre("set_attr 1 disabled=\"\"", "remove_attr 1 title", "set_prop 1 value=\"typed\""));
   EXPECT_EQ(h.html(), "<input type=\"text\" disabled=\"\">");
   EXPECT_EQ(std::get<std::string>(h.get({.tag = "input"}).properties.at("value")), "typed");
+}
+
+TEST(Elements, LivePropertiesAreSetAfterTheChildrenExist) {
+  Signal<std::string> choice;
+  Signal<bool> more;
+  Body body = [&](Scope& cx) {
+    choice = use_signal(cx, std::string("b"));
+    more = use_signal(cx, false);
+    Node select = el("select").prop("value", choice.get());
+    select.child(el("option").attr("value", "a")).child(el("option").attr("value", "b"));
+    if (more.get()) select.child(el("option").attr("value", "c"));
+    return select;
+  };
+  Harness h(staged(body));
+  h.settle();
+  // Mounted with a value: the options are inserted before the value is set.
+  std::vector<std::string> mounted = edits_since(h, 0);
+  const auto set_value = std::find(mounted.begin(), mounted.end(), "set_prop 1 value=\"b\"");
+  ASSERT_NE(set_value, mounted.end());
+  EXPECT_EQ(std::count_if(set_value, mounted.end(), [](const std::string& e) { return e.starts_with("insert"); }), 1)
+      << "only the select itself is inserted after its value is set";
+
+  // A new option and a value naming it arrive in one render: option first.
+  const std::size_t from = h.batches().size();
+  more.set(true);
+  choice.set("c");
+  h.settle();
+  EXPECT_THAT(edits_since(h, from), ElementsAre("create 4 option", "set_attr 4 value=\"c\"",
+                                                "insert 4 into 1 at end", "set_prop 1 value=\"c\""));
 }
 
 TEST(Elements, InnerHtmlIsUntouchedWhileUnchangedAndStaysBeforeManagedChildren) {

@@ -4,6 +4,7 @@
 
 #include "marlinde/components/annot_panel/annotation_panel.h"
 #include "marlinde/components/common_dialog/common_dialog.h"
+#include "marlinde/components/notice/notice_bar.h"
 #include "marlinde/components/slidebar/sidebar.h"
 #include "marlinde/components/statusbar/status_bar.h"
 #include "marlinde/components/stylesheet.h"
@@ -31,6 +32,7 @@ webui::Node App(webui::Scope&) {
           .on("contextmenu", [](const webui::Event&) {}, {.prevent_default = webui::EventRule::always()})
           .child(webui::el("style").child(webui::text(std::string(kAppStylesheet))))
           .child(webui::component(toolbar::Toolbar))
+          .child(webui::component(notice::NoticeBar))
           .child(webui::el("div")
                      .attr("class", "main-content")
                      .child(webui::component(slidebar::Sidebar))

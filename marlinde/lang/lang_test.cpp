@@ -25,10 +25,10 @@ std::set<std::string_view> keys_of(std::span<const Entry> table) {
 TEST(LanguageTables, HoldTheirKeysOnceEnglishWithinChinese) {
   const auto zh = keys_of(zh_table());
   const auto en = keys_of(en_table());
-  EXPECT_EQ(zh_table().size(), 108u);
-  EXPECT_EQ(en_table().size(), 88u);
-  EXPECT_EQ(zh.size(), 108u) << "a key twice in the Chinese table";
-  EXPECT_EQ(en.size(), 88u) << "a key twice in the English table";
+  EXPECT_EQ(zh_table().size(), 110u);
+  EXPECT_EQ(en_table().size(), 90u);
+  EXPECT_EQ(zh.size(), 110u) << "a key twice in the Chinese table";
+  EXPECT_EQ(en.size(), 90u) << "a key twice in the English table";
   std::vector<std::string_view> only_zh;
   std::set_difference(zh.begin(), zh.end(), en.begin(), en.end(), std::back_inserter(only_zh));
   EXPECT_THAT(only_zh, UnorderedElementsAre("add", "Arrow", "Callout", "Circle", "delete_selected", "double_page",
@@ -47,6 +47,8 @@ struct Row {
 TEST(LanguageTables, TextsAndTheFallbackToTheKey) {
   const Row rows[] = {
       {"print", "打印", "Print"},
+      {"print_failed", "打印失败", "Print failed"},
+      {"dismiss", "关闭", "Dismiss"},
       {"redo", "重做", "Redo"},
       {"undo", "撤销", "undo"},  // Chinese only: English shows the key
       {"add", "添加", "add"},

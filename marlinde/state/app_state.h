@@ -142,6 +142,13 @@ struct AppState {
   void set_view_mode(std::uint8_t mode) const;
   void set_tool(std::uint8_t tool) const;
 
+  // AppState::show_notice() / AppState::dismiss_notice()
+  //
+  // Puts `notice` in the message area in place of the one shown; empties
+  // the area.
+  void show_notice(Notice notice) const;
+  void dismiss_notice() const;
+
   // ---- selection and annotation actions ---------------------------------
 
   // AppState::select_object() / AppState::select_annotation()

@@ -108,6 +108,12 @@ void AppState::zoom_out() const {
 
 void AppState::reset_zoom() const { ui.write()->zoom = kZoomReset; }
 
+void AppState::show_notice(Notice notice) const { ui.write()->notice = std::move(notice); }
+
+void AppState::dismiss_notice() const {
+  if (ui.read()->notice) ui.write()->notice.reset();
+}
+
 void AppState::toggle_sidebar() const {
   auto state = ui.write();
   state->show_sidebar = !state->show_sidebar;

@@ -1,14 +1,17 @@
 // File: ui_state.h
 //
-// The value of the ui signal: the selected ids, the language, the zoom and
-// the visibility of the panels.
+// The value of the ui signal: the selected ids, the language, the zoom, the
+// visibility of the panels and the message area's notice.
 //
 //   auto ui = webui::use_signal(cx, UiState::make());   // Chinese, zoom 80
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "marlinde/state/notice.h"
 
 namespace marlinde::state {
 
@@ -43,6 +46,7 @@ struct UiState {
   bool show_print_dialog = false;
   std::uint8_t theme = 0;
   std::uint8_t view_mode = 0;
+  std::optional<Notice> notice;                      // the message area's text, none when empty
 
   // UiState::make()
   //

@@ -137,6 +137,24 @@ TEST_F(WindowTest, TheWebViewsOwnContextMenuNeverOpens) {
   EXPECT_EQ(visible, 1) << "only the window itself is shown";
 }
 
+// ---- live properties ------------------------------------------------------
+
+Node chooser(Scope& cx) {
+  auto choice = use_signal(cx, std::string("b"));
+  return el("div").child(el("select")
+                             .prop("value", choice.get())
+                             .on("change", [choice](const Event& event) { choice.set(event.value); })
+                             .child(el("option").attr("value", "a").child(text("A")))
+                             .child(el("option").attr("value", "b").child(text("B")))
+                             .child(el("option").attr("value", "c").child(text("C"))));
+}
+
+TEST_F(WindowTest, ASelectMountedWithAValueShowsThatOption) {
+  open(component(chooser));
+  EXPECT_EQ(eval("return document.querySelector('select').value;"), "b");
+  EXPECT_EQ(eval("return document.querySelector('select').selectedIndex;"), 1);
+}
+
 // ---- the file input ---------------------------------------------------------
 
 struct Files {
