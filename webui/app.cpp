@@ -91,6 +91,11 @@ bool App::render_dirty() {
   return rendered;
 }
 
+void App::replay() {
+  const auto edits = reconciler_.replay_edits();
+  if (!edits.empty() && sink_) sink_(edits_to_json(edits));
+}
+
 void App::commit() {
   auto edits = reconciler_.take_edits();
   if (!edits.empty() && sink_) sink_(edits_to_json(edits));

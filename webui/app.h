@@ -78,6 +78,14 @@ class App final : private ScopeHost, private ReconcilerHost, private FlushHandle
   // error text and runs nothing.
   std::expected<void, std::string> post_event_json(std::string_view json);
 
+  // App::replay()
+  //
+  // Hands the sink one batch that builds the whole page as the app last
+  // rendered it, for a page that lost what the earlier batches built (its
+  // web process was started again). Renders still waiting follow in the
+  // next flush, as usual.
+  void replay();
+
   Runtime& runtime() const { return *runtime_; }
 
   // App::spawner()

@@ -89,6 +89,42 @@ Reconciler::~Reconciler() {
   if (root_) release(*root_);
 }
 
+// ---- replaying ------------------------------------------------------------
+
+namespace {
+
+// The edits of `unit` and everything below it, built as a mount builds them.
+void replay_unit(const Mounted& unit, NodeId parent_dom, std::vector<Edit>& edits) {
+  switch (unit.kind) {
+    case Node::Kind::Text:
+      edits.push_back(edit::CreateText{unit.dom, unit.text});
+      edits.push_back(edit::Insert{parent_dom, unit.dom, 0});
+      break;
+    case Node::Kind::Element:
+      edits.push_back(edit::Create{unit.dom, unit.tag});
+      for (const auto& a : unit.attributes) edits.push_back(edit::SetAttribute{unit.dom, a.name, a.value});
+      for (const auto& l : unit.listeners) {
+        edits.push_back(edit::Listen{unit.dom, l.type, l.id, l.options.prevent_default, l.options.stop_propagation});
+      }
+      if (unit.html) edits.push_back(edit::SetInnerHtml{unit.dom, *unit.html});
+      for (const auto& child : unit.children) replay_unit(*child, unit.dom, edits);
+      for (const auto& p : unit.properties) edits.push_back(edit::SetProperty{unit.dom, p.name, p.value});
+      edits.push_back(edit::Insert{parent_dom, unit.dom, 0});
+      break;
+    default:  // Fragment, Component
+      for (const auto& child : unit.children) replay_unit(*child, parent_dom, edits);
+      break;
+  }
+}
+
+}  // namespace
+
+std::vector<Edit> Reconciler::replay_edits() const {
+  std::vector<Edit> edits;
+  if (root_) replay_unit(*root_, 0, edits);
+  return edits;
+}
+
 void Reconciler::mount_root(Node root) {
   root_ = std::make_unique<Mounted>();
   root_->children.push_back(mount(std::move(root), root_.get(), nullptr, 0, 0));

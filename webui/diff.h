@@ -98,6 +98,13 @@ class Reconciler {
   // The edits made since the last call.
   std::vector<Edit> take_edits() { return std::exchange(edits_, {}); }
 
+  // Reconciler::replay_edits()
+  //
+  // Edits that build the mounted tree as it stands into an empty root
+  // container, with the same node and listener ids: for a page that lost
+  // what the earlier batches built. Changes nothing.
+  std::vector<Edit> replay_edits() const;
+
  private:
   std::unique_ptr<Mounted> mount(Node&& node, Mounted* parent, Scope* owner, NodeId parent_dom, NodeId before);
   void mount_element(Mounted& unit, Node&& node, Scope* owner);

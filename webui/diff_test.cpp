@@ -7,9 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "webui/app.h"
+#include "webui/component.h"
 #include "webui/hooks.h"
+#include "webui/testing/demo_app.h"
+#include "webui/testing/dom.h"
 #include "webui/testing/edit_log.h"
 #include "webui/testing/harness.h"
+#include "webui/testing/manual_loop.h"
 #include "webui/testing/stage.h"
 
 namespace webui {
@@ -333,6 +338,91 @@ TEST(Diff, OneChangedTextInALargeTreeIsOneEdit) {
   counter.set(1);
   h.settle();
   EXPECT_THAT(edits_since(h, from), ElementsAre(::testing::HasSubstr("set_text")));
+}
+
+// ---- replay ------------------------------------------------------------------
+
+// The first element below `node` (itself included) with the class `cls`.
+const testing::DomNode* find_class(const testing::DomNode& node, std::string_view cls) {
+  if (!node.is_text && node.has_class(cls)) return &node;
+  for (const testing::DomNode* child : node.children) {
+    if (const auto* found = find_class(*child, cls)) return found;
+  }
+  return nullptr;
+}
+
+// Everything of two subtrees the page script keeps: ids, tags, texts,
+// attributes, properties, listeners and raw HTML.
+void expect_same_tree(const testing::DomNode& a, const testing::DomNode& b) {
+  SCOPED_TRACE("node " + std::to_string(a.id));
+  EXPECT_EQ(a.id, b.id);
+  EXPECT_EQ(a.tag, b.tag);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.attributes, b.attributes);
+  EXPECT_EQ(a.properties, b.properties);
+  EXPECT_EQ(a.raw_html, b.raw_html);
+  ASSERT_EQ(a.listeners.size(), b.listeners.size());
+  for (const auto& [type, listener] : a.listeners) {
+    ASSERT_TRUE(b.listeners.contains(type)) << type;
+    EXPECT_EQ(listener.id, b.listeners.at(type).id);
+    EXPECT_EQ(listener.prevent, b.listeners.at(type).prevent);
+    EXPECT_EQ(listener.stop, b.listeners.at(type).stop);
+  }
+  ASSERT_EQ(a.children.size(), b.children.size());
+  for (std::size_t i = 0; i < a.children.size(); ++i) expect_same_tree(*a.children[i], *b.children[i]);
+}
+
+Node replayed_page(Scope& cx) {
+  auto note = use_signal(cx, std::string("first"));
+  return fragment({
+      component(testing::counter_app, testing::DemoProps{.style = "h1 { color: red; }"}),
+      el("section")
+          .attr("class", "raw")
+          .inner_html("<svg><rect/></svg>")
+          .child(el("input")
+                     .attr("class", "note")
+                     .prop("value", note.get())
+                     .on("input", [note](const Event& event) { note.set(event.value); },
+                         {.prevent_default = EventRule::when({{"key", "F10"}})})),
+  });
+}
+
+TEST(Replay, RebuildsThePageAsLastRenderedIntoAnEmptyContainer) {
+  testing::ManualLoop loop;
+  testing::Dom lost;
+  testing::Dom fresh;
+  testing::Dom* page = &lost;
+  App app(
+      loop,
+      [&page](const std::string& batch) {
+        const auto applied = page->apply(batch);
+        ASSERT_TRUE(applied) << applied.error();
+      },
+      component(replayed_page));
+  loop.run_until_idle();
+  const auto click = [&](const testing::Dom& dom, std::string_view cls) {
+    const testing::DomNode* target = find_class(dom.root(), cls);
+    ASSERT_NE(target, nullptr) << cls;
+    app.post_event({.listener = target->listeners.at("click").id, .event = {.type = "click"}});
+    loop.run_until_idle();
+  };
+  click(lost, "add");
+  click(lost, "add");
+  const testing::DomNode* note = find_class(lost.root(), "note");
+  ASSERT_NE(note, nullptr);
+  app.post_event({.listener = note->listeners.at("input").id, .event = {.type = "input", .value = "typed"}});
+  loop.run_until_idle();
+  ASSERT_NE(lost.html().find("Count: 2"), std::string::npos) << lost.html();
+
+  page = &fresh;
+  app.replay();
+  EXPECT_EQ(fresh.html(), lost.html());
+  expect_same_tree(fresh.root(), lost.root());
+
+  // The page built again answers as the lost one did.
+  click(fresh, "add");
+  EXPECT_NE(fresh.html().find("Count: 3"), std::string::npos) << fresh.html();
+  EXPECT_NE(fresh.html().find("item 3"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "marlinde/components/app.h"
 
+#include <memory>
 #include <string>
 
 #include "marlinde/components/annot_panel/annotation_panel.h"
@@ -10,13 +11,33 @@
 #include "marlinde/components/stylesheet.h"
 #include "marlinde/components/toolbar/toolbar.h"
 #include "marlinde/state/app_state.h"
+#include "marlinde/state/platform.h"
+#include "marlinde/state/unsaved_changes.h"
 #include "webui/component.h"
 #include "webui/hooks.h"
 
 namespace marlinde {
 
+namespace {
+
+// Remembers that the window's close is guarded.
+struct CloseGuarded final : webui::HookSlot {};
+
+}  // namespace
+
 webui::Node AppProvider(webui::Scope& cx, const AppProviderProps& props) {
-  webui::provide_context(cx, state::use_app_state(cx));
+  const state::AppState app = state::use_app_state(cx);
+  webui::provide_context(cx, app);
+  bool first = false;
+  cx.use_hook<CloseGuarded>([&first] {
+    first = true;
+    return std::make_unique<CloseGuarded>();
+  });
+  if (first) {
+    // Closing the window asks first when the document has unsaved changes.
+    const auto platform = webui::use_context<state::PlatformHandle>(cx);
+    platform->guard_close(state::close_guard(app, platform, cx.spawner()));
+  }
   return props.children;
 }
 

@@ -9,6 +9,7 @@
 #include "marlinde/components/component_test_support.h"
 #include "marlinde/components/stylesheet.h"
 #include "marlinde/state/test_support.h"
+#include "marlinde/state/unsaved_changes.h"
 #include "webui/component.h"
 #include "webui/testing/harness.h"
 
@@ -81,6 +82,41 @@ TEST_F(AppTest, StartedWithTheSampleShowsItsFirstPage) {
   EXPECT_EQ(h->find_all({.cls = "thumbnail"}).size(), 2u);
   const auto props = page_viewer_props();
   EXPECT_TRUE(props.onclick.has_value() && props.on_selection_text.has_value());
+}
+
+TEST_F(AppTest, APageAddedShowsAtOnceInItsThumbnail) {
+  start({"marlinde", marlinde::testing::kSamplePath});
+  capture([&] {
+    h->fire(h->get({.tag = "button", .text = "添加页面"}), "click");
+    h->settle();
+  });
+  const auto thumbnails = h->find_all({.cls = "thumbnail"});
+  ASSERT_EQ(thumbnails.size(), 3u);
+  EXPECT_NE(thumbnails[2]->children.at(0)->raw_html.find("<svg"), std::string::npos);
+  EXPECT_EQ(h->find({.text = "加载中..."}), nullptr);
+}
+
+TEST_F(AppTest, ClosingTheWindowAsksAboutUnsavedChangesOnly) {
+  start({"marlinde", marlinde::testing::kSamplePath});
+  ASSERT_TRUE(platform->close_guard) << "the app guards the window's close";
+  EXPECT_TRUE(platform->close_guard()) << "nothing changed: the window closes";
+  capture([&] {
+    h->fire(h->get({.tag = "button", .text = "添加页面"}), "click");
+    h->settle();
+  });
+  platform->answers = {state::kKeepEditing};
+  capture([&] {
+    EXPECT_FALSE(platform->request_close());
+    h->settle();
+  });
+  EXPECT_EQ(platform->questions.size(), 1u);
+  EXPECT_EQ(platform->windows_closed, 0);
+  platform->answers = {state::kDiscardChanges};
+  capture([&] {
+    platform->request_close();
+    h->settle();
+  });
+  EXPECT_EQ(platform->windows_closed, 1);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 namespace marlinde {
 
 // Rule order matters: a later rule overrides an earlier one where both apply
-// (".annotation-item.selected" is given twice on purpose).
+// (".annotation-item.selected" is given twice on purpose). The ".theme-dark"
+// rules darken the toolbar's groups and tab headers, whose light colours are
+// inline styles, hence "!important".
 const std::string_view kAppStylesheet = R"css(
 * {
   box-sizing: border-box;
@@ -49,6 +51,11 @@ body {
 }
 .thumbnail.selected {
   border-color: #4299e1;
+}
+.thumbnail-preview > svg {
+  display: block;
+  width: 100%;
+  height: auto;
 }
 .sidebar-container.hidden {
   width: 0;
@@ -201,6 +208,20 @@ svg, svg * {
   background: #d9d9d9;
   border-color: #bfbfbf;
   box-shadow: inset 0 2px 4px rgba(0,0,0,0.1);
+}
+.theme-dark .toolbar-tab-bar {
+  border-bottom-color: #374151 !important;
+}
+.theme-dark .toolbar-group {
+  background: #374151 !important;
+  border-color: #4b5563 !important;
+  color: #e5e7eb;
+}
+.theme-dark .toolbar-group button {
+  color: inherit;
+}
+.theme-dark .toolbar-tab-button {
+  color: #e5e7eb !important;
 }
 .no-page-content {
   display: flex;

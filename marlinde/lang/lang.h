@@ -43,7 +43,7 @@ std::string en_text(std::string_view key);
 // ("ZH" and "" included).
 TextFunction text_function(std::string_view language);
 
-// The tables themselves, in their fixed order (108 Chinese, 88 English
+// The tables themselves, in their fixed order (116 Chinese, 96 English
 // rows).
 std::span<const Entry> zh_table();
 std::span<const Entry> en_table();

@@ -25,10 +25,10 @@ std::set<std::string_view> keys_of(std::span<const Entry> table) {
 TEST(LanguageTables, HoldTheirKeysOnceEnglishWithinChinese) {
   const auto zh = keys_of(zh_table());
   const auto en = keys_of(en_table());
-  EXPECT_EQ(zh_table().size(), 110u);
-  EXPECT_EQ(en_table().size(), 90u);
-  EXPECT_EQ(zh.size(), 110u) << "a key twice in the Chinese table";
-  EXPECT_EQ(en.size(), 90u) << "a key twice in the English table";
+  EXPECT_EQ(zh_table().size(), 116u);
+  EXPECT_EQ(en_table().size(), 96u);
+  EXPECT_EQ(zh.size(), 116u) << "a key twice in the Chinese table";
+  EXPECT_EQ(en.size(), 96u) << "a key twice in the English table";
   std::vector<std::string_view> only_zh;
   std::set_difference(zh.begin(), zh.end(), en.begin(), en.end(), std::back_inserter(only_zh));
   EXPECT_THAT(only_zh, UnorderedElementsAre("add", "Arrow", "Callout", "Circle", "delete_selected", "double_page",
@@ -49,6 +49,16 @@ TEST(LanguageTables, TextsAndTheFallbackToTheKey) {
       {"print", "打印", "Print"},
       {"print_failed", "打印失败", "Print failed"},
       {"dismiss", "关闭", "Dismiss"},
+      {"load_failed", "加载失败", "Load failed"},
+      {"save_failed", "保存失败", "Save failed"},
+      {"save_success", "保存成功", "Saved successfully"},
+      {"unsaved_changes", "文档有未保存的修改，是否保存？", "The document has unsaved changes. Save them?"},
+      {"unsaved_changes_detail", "如果不保存，修改将会丢失。", "If you don't save, your changes will be lost."},
+      {"save", "保存", "Save"},
+      {"discard_changes", "不保存", "Don't Save"},
+      {"dialog_cancel", "取消", "Cancel"},
+      {"file_exists", "文件已存在，是否替换？", "The file already exists. Replace it?"},
+      {"replace_file", "替换", "Replace"},
       {"redo", "重做", "Redo"},
       {"undo", "撤销", "undo"},  // Chinese only: English shows the key
       {"add", "添加", "add"},

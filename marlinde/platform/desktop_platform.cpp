@@ -37,4 +37,13 @@ webui::Future<SaveAnswer> DesktopPlatform::choose_save_path(std::string suggeste
   return future;
 }
 
+webui::Future<std::size_t> DesktopPlatform::ask(state::Question question) {
+  webui::host::QuestionRequest request;
+  request.message = std::move(question.message);
+  request.detail = std::move(question.detail);
+  request.answers = std::move(question.answers);
+  request.cancel_answer = question.cancel_answer;
+  return desktop_.ask(std::move(request));
+}
+
 }  // namespace marlinde::platform

@@ -1,7 +1,8 @@
 // File: platform/desktop_platform.h
 //
 // The platform services of the state over the desktop host: file reads on a
-// GIO worker thread and GTK's native save dialog.
+// GIO worker thread, GTK's native save dialog and questions, and the window's
+// closing.
 //
 //   webui::App& app = window.mount(webui::component(marlinde::App));
 //   app.provide_root_context(state::PlatformHandle(
@@ -42,6 +43,11 @@ class DesktopPlatform final : public state::Platform {
   // The native save dialog with the "OFD 文件" filter, answered with the
   // native path the user chose.
   webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+
+  // A GTK message dialog over the window, one button per answer.
+  webui::Future<std::size_t> ask(state::Question question) override;
+  void guard_close(std::function<bool()> may_close) override { desktop_.guard_close(std::move(may_close)); }
+  void close_window() override { desktop_.close_window(); }
 
  private:
   webui::host::Desktop desktop_;

@@ -127,8 +127,16 @@ struct AppState {
   // the target, so a failed save leaves what was at `path` untouched and
   // removes its temporary file. Fails with "No editor available", the lock
   // error, "I/O error: " and the system's text, or the library's error.
-  // Changes no state.
+  // Changes no signal; a save that went through makes the document as it
+  // is the saved one (`has_unsaved_changes` turns false).
   ActionResult save_to(const std::filesystem::path& path) const;
+
+  // AppState::has_unsaved_changes()
+  //
+  // Whether the open document was changed since it was opened or last
+  // saved; undoing back to that state counts as no change. False without a
+  // document; true when the editor's lock fails (nothing is known).
+  bool has_unsaved_changes() const;
 
   // Zoom: +25 up to 400, -25 down to 25, back to 100.
   void zoom_in() const;

@@ -1,6 +1,10 @@
 // The history, page, save, zoom and view actions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -78,6 +82,7 @@ TEST(DocumentActionsWithoutADocument, ReportOrDoNothing) {
   const auto saved = capture([&] { EXPECT_EQ(app.save_to(dir / "x.ofd").error(), "No editor available"); });
   EXPECT_EQ(saved.out, "");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_FALSE(app.has_unsaved_changes());
 }
 
 TEST_F(DocumentActions, UndoAndRedoFollowTheHistory) {
@@ -232,16 +237,74 @@ TEST_F(DocumentActions, SaveWritesAPackageThatOpensAgain) {
             std::vector<std::filesystem::path>{target});
 }
 
-TEST_F(DocumentActions, SaveReplacesAnExistingFileKeepingItsPermissions) {
+TEST_F(DocumentActions, SaveReplacesAnExistingFileKeepingItsPermissionsAndOwner) {
   TempDir dir;
   const auto target = dir / "out.ofd";
   write_file(target, {'o', 'l', 'd'});
-  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // Another owner where the test may give one (as root); the user's own
+  // group otherwise, which stays as it is.
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 4321 : ::geteuid();
+  const gid_t group = root ? 4322 : ::getegid();
+  ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
   capture([&] { ASSERT_TRUE(t.app().save_to(target)); });
   EXPECT_TRUE(tessaly::document::LoadedDocument::load(read_bytes(target)));
   struct stat after {};
   ASSERT_EQ(::stat(target.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_mode & 07777, 02640u) << "the set-group-id bit survives the change of owner";
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(after.st_gid, group);
+}
+
+TEST_F(DocumentActions, ASaveThatRunsOutOfSpaceLeavesTheTargetAndNoTemporaryFile) {
+  TempDir dir;
+  const auto target = dir / "out.ofd";
+  write_file(target, {'o', 'l', 'd'});
+  // A file size limit stands in for a full disk: the write fails part-way
+  // (EFBIG, with the signal it would send ignored).
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 512;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ActionResult saved;
+  capture([&] { saved = t.app().save_to(target); });
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(saved.error(), "I/O error: File too large");
+  EXPECT_EQ(read_bytes(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.path()), {}),
+            std::vector<std::filesystem::path>{target});
+  EXPECT_FALSE(t.app().has_unsaved_changes()) << "nothing was edited";
+}
+
+TEST_F(DocumentActions, UnsavedChangesFollowEditUndoRedoAndSave) {
+  TempDir dir;
+  EXPECT_FALSE(t.app().has_unsaved_changes()) << "as opened";
+  quietly([&] { t.app().add_page(); });
+  EXPECT_TRUE(t.app().has_unsaved_changes());
+  quietly([&] { ASSERT_TRUE(t.app().undo()); });
+  EXPECT_FALSE(t.app().has_unsaved_changes()) << "undone back to the opened state";
+  quietly([&] { ASSERT_TRUE(t.app().redo()); });
+  EXPECT_TRUE(t.app().has_unsaved_changes());
+
+  // A failed save changes nothing; a save that goes through is the new mark.
+  capture([&] { EXPECT_FALSE(t.app().save_to(dir / "missing" / "out.ofd")); });
+  EXPECT_TRUE(t.app().has_unsaved_changes());
+  capture([&] { ASSERT_TRUE(t.app().save_to(dir / "out.ofd")); });
+  EXPECT_FALSE(t.app().has_unsaved_changes());
+  quietly([&] { t.app().delete_page(0); });
+  EXPECT_TRUE(t.app().has_unsaved_changes());
+  quietly([&] { ASSERT_TRUE(t.app().undo()); });
+  EXPECT_FALSE(t.app().has_unsaved_changes()) << "undone back to the saved state";
+  quietly([&] { ASSERT_TRUE(t.app().undo()); });
+  EXPECT_TRUE(t.app().has_unsaved_changes()) << "before the save";
+
+  // A new document starts unchanged.
+  ASSERT_TRUE(t.load(make_package({})));
+  EXPECT_FALSE(t.app().has_unsaved_changes());
 }
 
 TEST_F(DocumentActions, SaveKeepsTheNativePathAndLinks) {

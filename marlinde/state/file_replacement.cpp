@@ -58,8 +58,17 @@ std::expected<FileReplacement, std::string> FileReplacement::begin(const std::fi
       return std::unexpected(system_text(last_error));
     }
     FileReplacement replacement(std::move(target), std::move(temporary), fd);
-    if (target_exists && ::fchmod(fd, target_stat.st_mode & 07777) != 0) {
-      return std::unexpected(system_text(errno));  // the destructor removes the new file
+    if (target_exists) {
+      // The owner where the process may give it (root, or a group the user
+      // is in); otherwise the new file stays the user's. Before the mode:
+      // a change of owner clears the set-id bits.
+      if (::fchown(fd, target_stat.st_uid, target_stat.st_gid) != 0 &&
+          ::fchown(fd, static_cast<uid_t>(-1), target_stat.st_gid) != 0) {
+        // Neither is allowed: the new file keeps the user as its owner.
+      }
+      if (::fchmod(fd, target_stat.st_mode & 07777) != 0) {
+        return std::unexpected(system_text(errno));  // the destructor removes the new file
+      }
     }
     return replacement;
   }

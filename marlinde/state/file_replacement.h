@@ -22,7 +22,8 @@ class FileReplacement {
   // FileReplacement::begin()
   //
   // Creates the new, empty file in the target's folder (a hidden name that
-  // no file has), with the target's permissions when it exists. Fails with
+  // no file has), with the target's permissions when it exists, and its
+  // owner and group as far as the process may set them. Fails with
   // the system's text, creating nothing, also when the target exists and
   // may not be written. A target that is a symbolic link to a file replaces
   // that file, keeping the link.

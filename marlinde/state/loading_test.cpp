@@ -228,6 +228,27 @@ TEST(RerenderTask, AFailurePrintsOnceAndIsNotStartedAgain) {
   }
 }
 
+TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
+  Viewer viewer;
+  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
+  ASSERT_TRUE(t.load(three_pages()));
+  // Two pages added while the viewer shows the first: both show at once.
+  capture([&] {
+    t.app().add_page();
+    t.app().add_page();
+    t.settle();
+  });
+  const DocumentState document = t.app().document.get();
+  ASSERT_EQ(document.pages.size(), 5u);
+  for (std::size_t i = 0; i < document.pages.size(); ++i) {
+    EXPECT_TRUE(document.pages[i].svg.has_value()) << "page " << i;
+  }
+  EXPECT_FALSE(document.is_modified);
+  auto expected = render_page_svg(t.editor()->editor.document(), 4);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(document.pages[4], *expected);
+}
+
 TEST(RerenderPage, WakesTheReadersOnEveryPath) {
   Viewer viewer;
   TestApp t([&] { return webui::testing::staged<1>(viewer.body); });

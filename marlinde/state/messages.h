@@ -31,6 +31,9 @@ inline constexpr std::string_view kLoadSucceeded = "Successfully loaded document
 inline constexpr std::string_view kLoadFailed = "Failed to load document: ";          // stderr
 inline constexpr std::string_view kOpenFileFailed = "Failed to open file: ";
 inline constexpr std::string_view kReadFileFailed = "Failed to read file: ";
+// Why a path named on the command line is not opened (after "Failed to load
+// document: ").
+inline constexpr std::string_view kNotAnOfdName = "The file name does not end in .ofd";
 
 // Lines of a save (stdout).
 inline constexpr std::string_view kSavingTo = "Saving to ";

@@ -4,7 +4,8 @@
 // for: a document that could not be opened, a save or a print that failed,
 // a save that went through. One notice at a time, shown in the message area
 // under the toolbar; a new one replaces it, and it stays until the user
-// dismisses it or a later notice takes its place.
+// dismisses it or takes the next action: an open or a save clears it when
+// it begins, and its own outcome may show a new one.
 //
 //   app.show_notice({.kind = NoticeKind::Error, .key = "load_failed",
 //                    .detail = "invoice.ofd: ZIP archive error: the file is empty"});

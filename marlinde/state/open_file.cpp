@@ -9,18 +9,21 @@
 #include <utility>
 
 #include "marlinde/state/messages.h"
+#include "marlinde/state/reports.h"
+#include "marlinde/state/unsaved_changes.h"
 
 namespace marlinde::toolbar {
 namespace {
 
 namespace messages = state::messages;
 
-// True when `path` names something that exists (any kind, as its metadata
-// says); false also when it cannot be looked at.
-bool path_exists(const std::filesystem::path& path) {
+// Nothing when `path` names something that exists (any kind, as its
+// metadata says); otherwise the system's text for why it cannot be looked at.
+std::optional<std::string> missing_error(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  return !error && std::filesystem::exists(status);
+  if (!error && std::filesystem::exists(status)) return std::nullopt;
+  return error ? error.message() : std::generic_category().message(ENOENT);
 }
 
 // The extension rule: the text after the last dot of the last component;
@@ -43,9 +46,19 @@ std::optional<std::string> open_error(const std::filesystem::path& path) {
 }  // namespace
 
 webui::Task open_file_coroutine(webui::Receiver<std::filesystem::path> paths, state::AppState app,
-                                state::PlatformHandle platform) {
+                                state::PlatformHandle platform, webui::Spawner spawner) {
   while (std::optional<std::filesystem::path> path = co_await paths.next()) {
-    if (!path_exists(*path) || !has_ofd_extension(*path)) continue;
+    app.dismiss_notice();
+    if (std::optional<std::string> missing = missing_error(*path)) {
+      state::report_load_failure(app, *path, std::string(messages::kOpenFileFailed) + *missing);
+      continue;
+    }
+    if (!has_ofd_extension(*path)) {
+      state::report_load_failure(app, *path, messages::kNotAnOfdName);
+      continue;
+    }
+    auto settled = state::ask_to_save_changes(app, platform, spawner);
+    if (!co_await settled) continue;
     std::cout << messages::kLoadingFile << path->native() << '\n';
 
     state::ActionResult result;
@@ -62,7 +75,7 @@ webui::Task open_file_coroutine(webui::Receiver<std::filesystem::path> paths, st
     if (result) {
       std::cout << messages::kLoadSucceeded << path->native() << '\n';
     } else {
-      std::cerr << messages::kLoadFailed << result.error() << '\n';
+      state::report_load_failure(app, *path, result.error());
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "marlinde/state/test_support.h"
+#include "marlinde/state/unsaved_changes.h"
 #include "webui/channel.h"
 #include "webui/hooks.h"
 
@@ -32,8 +33,9 @@ struct Opener {
   webui::testing::Body body = [this](webui::Scope& cx) {
     const state::AppState app = webui::use_context<state::AppState>(cx);
     send = webui::use_coroutine<std::filesystem::path>(
-        cx, [app, platform = state::PlatformHandle(platform)](webui::Receiver<std::filesystem::path> paths) {
-          return open_file_coroutine(std::move(paths), app, platform);
+        cx, [app, platform = state::PlatformHandle(platform),
+             spawner = cx.spawner()](webui::Receiver<std::filesystem::path> paths) {
+          return open_file_coroutine(std::move(paths), app, platform, spawner);
         });
     return webui::el("nav");
   };
@@ -71,15 +73,72 @@ TEST_F(OpenFileCoroutine, LoadsAnOfdFile) {
   EXPECT_EQ(opener.platform->reads, std::vector<std::filesystem::path>{path});
 }
 
-TEST_F(OpenFileCoroutine, DropsMissingFilesAndOtherExtensionsSilently) {
+TEST_F(OpenFileCoroutine, ReportsMissingFilesAndOtherExtensionsWithoutReadingThem) {
   const auto bytes = make_package({});
   for (const char* name : {"Report.OFD", "report.ofd.bak", ".ofd", "ofd", "report.ofd."}) write_file(dir / name, bytes);
-  const auto output = open({dir / "Report.OFD", dir / "report.ofd.bak", dir / ".ofd", dir / "ofd",
-                            dir / "report.ofd.", dir / "missing.ofd"});
-  EXPECT_EQ(output.out, "");
-  EXPECT_EQ(output.err, "");
+  const std::vector<std::filesystem::path> paths = {dir / "Report.OFD", dir / "report.ofd.bak", dir / ".ofd",
+                                                    dir / "ofd", dir / "report.ofd.", dir / "missing.ofd"};
+  for (const auto& path : paths) {
+    const auto output = open({path});
+    const bool missing = path.filename() == "missing.ofd";
+    const std::string why =
+        missing ? "Failed to open file: No such file or directory" : "The file name does not end in .ofd";
+    EXPECT_EQ(output.out, "") << path;
+    EXPECT_EQ(output.err, "Failed to load document: " + why + "\n") << path;
+    EXPECT_EQ(t.app().ui.get().notice, (state::Notice{.kind = state::NoticeKind::Error,
+                                                      .key = "load_failed",
+                                                      .detail = path.filename().string() + ": " + why}));
+  }
   EXPECT_TRUE(opener.platform->reads.empty());
   EXPECT_EQ(t.app().document.get().editor, nullptr);
+}
+
+TEST_F(OpenFileCoroutine, AFailedLoadKeepsTheOpenDocumentAndTheNextOpenClearsTheNotice) {
+  const auto good = dir / "good.ofd";
+  const auto corrupt = dir / "corrupt.ofd";
+  write_file(good, make_package({.title = "Good"}));
+  write_file(corrupt, {'P', 'K', 3, 4});
+  open({good});
+  const auto output = open({corrupt});
+  EXPECT_TRUE(output.err.starts_with("Failed to load document: Failed to parse OFD document: ZIP archive error: "));
+  EXPECT_EQ(t.app().document.get().title, "Good");
+  const auto notice = t.app().ui.get().notice;
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->key, "load_failed");
+  EXPECT_TRUE(notice->detail.starts_with("corrupt.ofd: Failed to parse OFD document: ZIP archive error: "))
+      << notice->detail;
+  open({good});
+  EXPECT_EQ(t.app().ui.get().notice, std::nullopt);
+}
+
+TEST_F(OpenFileCoroutine, UnsavedChangesAreAskedAboutBeforeAnotherDocumentReplacesThem) {
+  const auto first = dir / "first.ofd";
+  const auto second = dir / "second.ofd";
+  write_file(first, make_package({.title = "First"}));
+  write_file(second, make_package({.title = "Second"}));
+  open({first});
+  capture([&] {
+    t.app().add_page();
+    t.settle();
+  });
+  opener.platform->answers = {state::kKeepEditing};
+  auto output = open({second});
+  EXPECT_EQ(output.out + output.err, "") << "cancelled: nothing read or printed";
+  EXPECT_EQ(opener.platform->questions.size(), 1u);
+  EXPECT_EQ(t.app().document.get().title, "First");
+  EXPECT_EQ(t.app().document.get().page_count, 2u);
+
+  opener.platform->answers = {state::kDiscardChanges};
+  output = open({second});
+  EXPECT_EQ(output.out,
+            "Loading file: " + second.native() + "\nSuccessfully loaded document: " + second.native() + "\n");
+  EXPECT_EQ(opener.platform->questions.size(), 2u);
+  EXPECT_EQ(t.app().document.get().title, "Second");
+
+  // Nothing changed in "Second": no question.
+  open({first});
+  EXPECT_EQ(opener.platform->questions.size(), 2u);
+  EXPECT_EQ(t.app().document.get().title, "First");
 }
 
 TEST_F(OpenFileCoroutine, ReportsAFileThatDoesNotOpenOrRead) {

@@ -1,8 +1,9 @@
 // File: platform.h
 //
 // The services of the desktop the state needs but does not implement: the
-// asynchronous file read and the save dialog. The application provides its
-// implementation as a root context; tests provide fakes.
+// asynchronous file read, the save dialog, questions to the user and the
+// closing of the window. The application provides its implementation as a
+// root context; tests provide fakes.
 //
 //   app.provide_root_context(PlatformHandle(std::make_shared<DesktopPlatform>()));
 //   ...
@@ -11,9 +12,11 @@
 //   auto target = co_await platform->choose_save_path(suggested_file_name(title));
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +34,19 @@ inline constexpr std::string_view kSaveFilterPattern = "*.ofd";
 // The name the save dialog suggests: `title` followed by ".ofd" (".ofd"
 // for an empty title).
 std::string suggested_file_name(std::string_view title);
+
+// Question
+//
+// A question the user answers by choosing one of a few buttons, in the
+// interface language.
+struct Question {
+  std::string message{};              // the question itself
+  std::string detail{};               // a line under it; may be empty
+  std::vector<std::string> answers{};  // the buttons' texts, in order
+  std::size_t cancel_answer = 0;      // the answer of a dialog closed without a choice
+
+  friend bool operator==(const Question&, const Question&) = default;
+};
 
 class Platform {
  public:
@@ -52,6 +68,25 @@ class Platform {
   // text), or nothing when the user cancelled.
   virtual webui::Future<std::optional<std::filesystem::path>> choose_save_path(
       std::string suggested_name) = 0;
+
+  // Platform::ask()
+  //
+  // Shows `question` in a modal native dialog without blocking the loop;
+  // completes with the index of the chosen answer (`cancel_answer` when the
+  // dialog is closed without one).
+  virtual webui::Future<std::size_t> ask(Question question) = 0;
+
+  // Platform::guard_close()
+  //
+  // From now on, when the user asks to close the window, `may_close` is
+  // called first: true lets the window close, false keeps it open (the
+  // guard then closes it itself with `close_window` when it may).
+  virtual void guard_close(std::function<bool()> may_close) = 0;
+
+  // Platform::close_window()
+  //
+  // Closes the window at once, without asking the guard; the program ends.
+  virtual void close_window() = 0;
 };
 
 // The handle registered as root context.

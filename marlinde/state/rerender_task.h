@@ -17,11 +17,12 @@ namespace marlinde::state {
 
 // rerender_task()
 //
-// Calls `AppState::rerender_page` for `page_index` once, then clears
-// `is_modified` in one more write of `document`. A failure prints
-// "Failed to rerender page: " and the error on stderr and clears the flag
-// all the same, so a page that cannot be rendered is not tried again and
-// again for the same state.
+// Calls `AppState::rerender_page` for `page_index` once, then for every
+// other page whose view has no SVG (a page just added, or back through
+// undo), then clears `is_modified` in one more write of `document`. A
+// failure prints "Failed to rerender page: " and the error on stderr and
+// clears the flag all the same, so a page that cannot be rendered is not
+// tried again and again for the same state.
 webui::Task rerender_task(AppState app, std::size_t page_index);
 
 }  // namespace marlinde::state

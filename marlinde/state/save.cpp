@@ -33,4 +33,11 @@ ActionResult AppState::save_to(const std::filesystem::path& path) const {
   return {};
 }
 
+bool AppState::has_unsaved_changes() const {
+  const EditorHandle shared = document.read()->editor;
+  if (!shared) return false;
+  auto lock = lock_editor(*shared);
+  return !lock || shared->editor.is_changed_since_saved();
+}
+
 }  // namespace marlinde::state

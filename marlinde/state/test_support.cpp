@@ -115,6 +115,18 @@ webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_pa
   return future;
 }
 
+webui::Future<std::size_t> FakePlatform::ask(Question question) {
+  auto [future, completer] = webui::make_future<std::size_t>();
+  std::size_t answer = question.cancel_answer;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  questions.push_back(std::move(question));
+  completer.complete(answer);
+  return future;
+}
+
 Output capture(const std::function<void()>& run) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

@@ -119,18 +119,35 @@ class TestApp {
 
 // FakePlatform
 //
-// Reads files from the disk, or answers with the error set for a path.
-// Records what it was asked.
+// Reads files from the disk, or answers with the error set for a path;
+// answers the save dialog with `save_answer` and questions with the queued
+// answers (the cancel answer when none is queued). Records what it was
+// asked, the close guard it was given and how often it closed the window.
 class FakePlatform final : public Platform {
  public:
   webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> read_file(
       std::filesystem::path path) override;
   webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+  webui::Future<std::size_t> ask(Question question) override;
+  void guard_close(std::function<bool()> may_close) override { close_guard = std::move(may_close); }
+  void close_window() override { ++windows_closed; }
+
+  // What a click on the window's close button does: true when the window
+  // closed at once.
+  bool request_close() {
+    if (close_guard && !close_guard()) return false;
+    ++windows_closed;
+    return true;
+  }
 
   std::map<std::filesystem::path, std::string> read_errors;  // path -> the system's text
   std::vector<std::filesystem::path> reads;
   std::vector<std::string> suggested_names;
   std::optional<std::filesystem::path> save_answer;
+  std::deque<std::size_t> answers;    // for `ask`, in order
+  std::vector<Question> questions;    // what `ask` was asked
+  std::function<bool()> close_guard;
+  int windows_closed = 0;
 };
 
 // ---- files ---------------------------------------------------------------

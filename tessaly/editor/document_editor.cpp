@@ -20,59 +20,54 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   EditResult result = command->execute(document_);
   if (!result) {
-    // A command may fail after changing part of the document.
-    lose_saved_state();
+    saved_depth_.reset();  // it may have done part of its edit
     return result;
   }
-  undo_stack_.push_back(Step{std::move(command), next_step_++});
+  // The saved state among the undone steps is lost with them.
+  if (saved_depth_ && *saved_depth_ > undo_stack_.size()) saved_depth_.reset();
+  undo_stack_.push_back(std::move(command));
   redo_stack_.clear();
   while (undo_stack_.size() > kMaxHistory) {
-    dropped_step_ = undo_stack_.front().number;
     undo_stack_.pop_front();
+    if (saved_depth_) saved_depth_ = *saved_depth_ > 0 ? std::optional(*saved_depth_ - 1) : std::nullopt;
   }
   return {};
 }
 
 EditResult DocumentEditor::undo() {
   if (undo_stack_.empty()) return {};
-  Step step = std::move(undo_stack_.back());
+  std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
   undo_stack_.pop_back();
-  EditResult result = step.command->undo(document_);
+  EditResult result = command->undo(document_);
   if (!result) {
-    lose_saved_state();
+    saved_depth_.reset();
     return result;
   }
-  redo_stack_.push_back(std::move(step));
+  redo_stack_.push_back(std::move(command));
   return {};
 }
 
 EditResult DocumentEditor::redo() {
   if (redo_stack_.empty()) return {};
-  Step step = std::move(redo_stack_.back());
+  std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
   redo_stack_.pop_back();
-  EditResult result = step.command->redo(document_);
+  EditResult result = command->redo(document_);
   if (!result) {
-    lose_saved_state();
+    saved_depth_.reset();
     return result;
   }
-  undo_stack_.push_back(std::move(step));
+  undo_stack_.push_back(std::move(command));
   return {};
 }
 
-std::uint64_t DocumentEditor::state() const {
-  return undo_stack_.empty() ? dropped_step_ : undo_stack_.back().number;
-}
-
-bool DocumentEditor::has_unsaved_changes() const {
-  return !saved_state_ || *saved_state_ != state();
+bool DocumentEditor::is_changed_since_saved() const {
+  return !saved_depth_ || *saved_depth_ != undo_stack_.size();
 }
 
 Result<void> DocumentEditor::save(std::ostream& out) {
-  return document_.save(out, has_unsaved_changes() ? document::ModDateUpdate::Always
-                                                   : document::ModDateUpdate::Never);
+  return document_.save(out, is_changed_since_saved() ? document::ModDateUpdate::Always
+                                                      : document::ModDateUpdate::Never);
 }
-
-void DocumentEditor::mark_saved() { saved_state_ = state(); }
 
 EditResult DocumentEditor::delete_page(std::size_t page_index) {
   return execute(std::make_unique<DeletePageCommand>(page_index));

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -62,28 +61,28 @@ class DocumentEditor {
   bool can_undo() const { return !undo_stack_.empty(); }
   bool can_redo() const { return !redo_stack_.empty(); }
 
-  // DocumentEditor::has_unsaved_changes()
+  // DocumentEditor::is_changed_since_saved()
   //
-  // True when the document may differ from how it was opened or last
-  // marked saved: the history stands at another step than it did then.
-  // Undoing (or redoing) back to that step counts as no change. Once that
-  // step can no longer be reached (it was undone and another edit was
-  // made, or it fell out of the history), or a step failed part way, the
-  // document counts as changed until the next `mark_saved`.
-  bool has_unsaved_changes() const;
+  // Whether the document differs from what it was when it was opened or
+  // last marked saved: false once undo (or redo) has brought it back to
+  // that state. A step that failed part-way, or a history that no longer
+  // reaches the saved state (it was undone and replaced by a new step, or
+  // dropped beyond `kMaxHistory`), counts as changed until the next mark.
+  bool is_changed_since_saved() const;
+
+  // DocumentEditor::mark_saved()
+  //
+  // The document as it is now is the saved one.
+  void mark_saved() { saved_depth_ = undo_stack_.size(); }
 
   // DocumentEditor::save()
   //
   // Writes the document as a package into `out` (`LoadedDocument::save`),
-  // setting ModDate to now only when `has_unsaved_changes()`: a document
-  // saved without changes writes its package unchanged. Does not mark the
-  // document saved: call `mark_saved` once the package is safely stored.
+  // setting ModDate to now only when `is_changed_since_saved()`: a document
+  // saved without changes writes its package unchanged, OFD.xml included.
+  // Does not mark the document saved: call `mark_saved` once the package is
+  // safely stored.
   Result<void> save(std::ostream& out);
-
-  // DocumentEditor::mark_saved()
-  //
-  // Takes the document as it stands now for the saved one.
-  void mark_saved();
 
   // One recorded step each.
   EditResult delete_page(std::size_t page_index);
@@ -127,28 +126,14 @@ class DocumentEditor {
  private:
   explicit DocumentEditor(document::LoadedDocument document) : document_(std::move(document)) {}
 
-  // One recorded step: its command and a number no other step of this
-  // editor has, which names the document as the step leaves it.
-  struct Step {
-    std::unique_ptr<EditCommand> command;
-    std::uint64_t number = 0;
-  };
-
-  // The number of the document as it stands: that of the newest step done,
-  // or of the last step dropped from the history (0: none, as opened).
-  std::uint64_t state() const;
-  // A step failed part way: the document no longer matches any number.
-  void lose_saved_state() { saved_state_.reset(); }
-
   document::LoadedDocument document_;
   SelectionState selection_;
   std::size_t current_page_ = 0;
-  std::deque<Step> undo_stack_;  // oldest first
-  std::vector<Step> redo_stack_;  // most recently undone last
-  std::uint64_t next_step_ = 1;
-  std::uint64_t dropped_step_ = 0;
-  // The state saved last (or opened); none when it can never come back.
-  std::optional<std::uint64_t> saved_state_ = 0;
+  std::deque<std::unique_ptr<EditCommand>> undo_stack_;  // oldest first
+  std::vector<std::unique_ptr<EditCommand>> redo_stack_;  // most recently undone last
+  // The number of steps on the undo stack when the document was as saved
+  // (0: as opened); none when no undo or redo leads back there.
+  std::optional<std::size_t> saved_depth_ = 0;
 };
 
 }  // namespace tessaly::editor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -141,6 +142,80 @@ TEST_F(DocumentEditorTest, AStepThatFailsToUndoOrRedoLeavesTheHistory) {
   EXPECT_FALSE(editor_->can_undo());
 }
 
+TEST_F(DocumentEditorTest, ChangedSinceSavedFollowsTheHistoryPosition) {
+  EXPECT_FALSE(editor_->is_changed_since_saved()) << "as opened";
+  ASSERT_TRUE(run("a"));
+  EXPECT_TRUE(editor_->is_changed_since_saved());
+  ASSERT_TRUE(editor_->undo());
+  EXPECT_FALSE(editor_->is_changed_since_saved()) << "undone back to the opened state";
+  ASSERT_TRUE(editor_->redo());
+  EXPECT_TRUE(editor_->is_changed_since_saved());
+
+  editor_->mark_saved();
+  EXPECT_FALSE(editor_->is_changed_since_saved());
+  ASSERT_TRUE(editor_->undo());
+  EXPECT_TRUE(editor_->is_changed_since_saved()) << "before the save";
+  ASSERT_TRUE(editor_->redo());
+  EXPECT_FALSE(editor_->is_changed_since_saved()) << "redone up to the save";
+  // Selection and the current page are no edits.
+  editor_->set_select_objects({"12"});
+  editor_->set_current_page(1);
+  EXPECT_FALSE(editor_->is_changed_since_saved());
+}
+
+TEST_F(DocumentEditorTest, TheSavedStateOutOfReachOfTheHistoryCountsAsChanged) {
+  struct Case {
+    const char* name;
+    std::function<void()> steps;
+  };
+  const Case cases[] = {
+      // Undone past the save, then a new step replaces the undone ones.
+      {"ReplacedAfterUndo",
+       [this] {
+         ASSERT_TRUE(run("a"));
+         editor_->mark_saved();
+         ASSERT_TRUE(editor_->undo());
+         ASSERT_TRUE(run("b"));
+         ASSERT_TRUE(editor_->undo());
+       }},
+      // The opened state dropped off the bottom of a full history.
+      {"DroppedBeyondTheLimit",
+       [this] {
+         for (std::size_t i = 0; i <= kMaxHistory; ++i) ASSERT_TRUE(run(std::to_string(i)));
+         while (editor_->can_undo()) ASSERT_TRUE(editor_->undo());
+       }},
+      // Steps that failed may have done part of their edit.
+      {"FailedStep", [this] { ASSERT_FALSE(run("a", {.execute = true})); }},
+      {"FailedUndo",
+       [this] {
+         ASSERT_TRUE(run("a", {.undo = true}));
+         ASSERT_FALSE(editor_->undo());
+       }},
+      {"FailedRedo",
+       [this] {
+         ASSERT_TRUE(run("a", {.redo = true}));
+         ASSERT_TRUE(editor_->undo());
+         ASSERT_FALSE(editor_->redo());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.steps();
+    EXPECT_TRUE(editor_->is_changed_since_saved());
+    editor_->mark_saved();
+    EXPECT_FALSE(editor_->is_changed_since_saved()) << "a new mark makes the state reachable again";
+  }
+  // The saved state one step above a dropped step stays in reach.
+  SetUp();
+  ASSERT_TRUE(run("first"));
+  editor_->mark_saved();
+  for (std::size_t i = 0; i < kMaxHistory; ++i) ASSERT_TRUE(run(std::to_string(i)));
+  for (std::size_t i = 0; i < kMaxHistory; ++i) ASSERT_TRUE(editor_->undo());
+  EXPECT_FALSE(editor_->can_undo());
+  EXPECT_FALSE(editor_->is_changed_since_saved());
+}
+
 TEST_F(DocumentEditorTest, SelectingObjectsWritesTheList) {
   ::testing::internal::CaptureStdout();
   editor_->set_select_objects({"11", "14"});
@@ -227,48 +302,6 @@ TEST_F(DocumentEditorTest, PageAnnotationsAreCopiesAndEmptyWithoutAList) {
   EXPECT_TRUE(editor_->get_page_annotations(1).annotations.empty());
   EXPECT_EQ(editor_->get_page_annotations(2).annotations.size(), 1u);
   EXPECT_TRUE(editor_->get_page_annotations(3).annotations.empty());
-}
-
-// Whether the document is changed since it was opened or last marked
-// saved follows the history: back at that step it is unchanged.
-TEST_F(DocumentEditorTest, KnowsWhetherTheDocumentChangedSinceItWasSaved) {
-  const auto changed = [&] { return editor_->has_unsaved_changes(); };
-  EXPECT_FALSE(changed());
-  ASSERT_TRUE(run("a"));
-  EXPECT_TRUE(changed());
-  ASSERT_TRUE(editor_->undo());
-  EXPECT_FALSE(changed());
-  ASSERT_TRUE(editor_->redo());
-  EXPECT_TRUE(changed());
-
-  editor_->mark_saved();
-  EXPECT_FALSE(changed());
-  ASSERT_TRUE(editor_->undo());
-  EXPECT_TRUE(changed());
-  ASSERT_TRUE(editor_->redo());
-  EXPECT_FALSE(changed());
-
-  // The saved step undone and replaced by another: it never comes back.
-  ASSERT_TRUE(editor_->undo());
-  ASSERT_TRUE(run("b"));
-  ASSERT_TRUE(editor_->undo());
-  EXPECT_TRUE(changed());
-  editor_->mark_saved();
-  EXPECT_FALSE(changed());
-
-  // A step that fails may have changed part of the document.
-  EXPECT_FALSE(run("c", {true, false, false}));
-  EXPECT_TRUE(changed());
-  editor_->mark_saved();
-  ASSERT_TRUE(run("d", {false, true, false}));
-  EXPECT_FALSE(editor_->undo());
-  EXPECT_TRUE(changed());
-}
-
-TEST_F(DocumentEditorTest, TheOpenedStateIsGoneOnceItsNextStepLeavesTheHistory) {
-  for (std::size_t i = 0; i <= kMaxHistory; ++i) ASSERT_TRUE(run("s" + std::to_string(i)));
-  EXPECT_EQ(undo_all(), static_cast<int>(kMaxHistory));
-  EXPECT_TRUE(editor_->has_unsaved_changes());
 }
 
 // A save without changes writes the package unchanged, OFD.xml (and its

@@ -21,6 +21,8 @@
 // `Desktop(std::make_shared<webui::host::testing::ScriptedDialogs>())`.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +32,22 @@
 
 namespace webui::host {
 
+// WindowHooks
+//
+// What the app may do to the window it lives in; the window fills them in
+// (`Window::desktop`). Empty hooks do nothing.
+struct WindowHooks {
+  // Closes the window now; its run loop ends.
+  std::function<void()> close{};
+  // Sets the guard that a request to close the window (its close button)
+  // asks first: true lets the window close, false keeps it open.
+  std::function<void(std::function<bool()>)> guard_close{};
+};
+
 class Desktop {
  public:
-  explicit Desktop(std::shared_ptr<Dialogs> dialogs) : dialogs_(std::move(dialogs)) {}
+  explicit Desktop(std::shared_ptr<Dialogs> dialogs, WindowHooks window = {})
+      : dialogs_(std::move(dialogs)), window_(std::move(window)) {}
 
   // Desktop::save_dialog()
   //
@@ -46,8 +61,29 @@ class Desktop {
     return future;
   }
 
+  // Desktop::ask()
+  //
+  // Asks the question (modal, without blocking the loop); the awaiting task
+  // continues with the index of the chosen answer.
+  Future<std::size_t> ask(QuestionRequest request) const {
+    auto [future, completer] = make_future<std::size_t>();
+    dialogs_->ask(request, [completer](std::size_t answer) { completer.complete(answer); });
+    return future;
+  }
+
+  // Desktop::close_window() / Desktop::guard_close()
+  //
+  // As `WindowHooks` says.
+  void close_window() const {
+    if (window_.close) window_.close();
+  }
+  void guard_close(std::function<bool()> may_close) const {
+    if (window_.guard_close) window_.guard_close(std::move(may_close));
+  }
+
  private:
   std::shared_ptr<Dialogs> dialogs_;
+  WindowHooks window_;
 };
 
 }  // namespace webui::host

@@ -1,8 +1,9 @@
 // File: dialogs.h
 //
-// The two file dialogs of the host, as an interface: the desktop answers them
-// with GTK's native choosers (native_dialogs.h), a test build with injected
-// answers (testing/scripted_dialogs.h).
+// The dialogs of the host, as an interface: the two file dialogs and a
+// question with a few answers. The desktop answers them with GTK's native
+// dialogs (native_dialogs.h), a test build with injected answers
+// (testing/scripted_dialogs.h).
 //
 //   class MyDialogs : public webui::host::Dialogs { ... };
 //   webui::host::Window window(loop, {.title = "Marlinde",
@@ -14,6 +15,7 @@
 // them (not necessarily UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,10 +48,23 @@ struct SaveRequest {
   bool operator==(const SaveRequest&) const = default;
 };
 
+// QuestionRequest
+//
+// The app asks the user to choose one of a few answers.
+struct QuestionRequest {
+  std::string message{};               // the question
+  std::string detail{};                // a line under it; may be empty
+  std::vector<std::string> answers{};  // the buttons' texts, in order
+  std::size_t cancel_answer = 0;       // the answer when the dialog is closed without a choice
+
+  bool operator==(const QuestionRequest&) const = default;
+};
+
 class Dialogs {
  public:
   using FilesChosen = std::function<void(std::vector<std::string> paths)>;
   using PathChosen = std::function<void(std::optional<std::string> path)>;
+  using AnswerChosen = std::function<void(std::size_t answer)>;
 
   virtual ~Dialogs() = default;
 
@@ -63,6 +78,12 @@ class Dialogs {
   //
   // Asks where to save; nothing when cancelled.
   virtual void choose_save_path(const SaveRequest& request, PathChosen done) = 0;
+
+  // Dialogs::ask()
+  //
+  // Asks the question, modal over the window; answers with the index of the
+  // chosen answer, or `cancel_answer` when the dialog is closed without one.
+  virtual void ask(const QuestionRequest& request, AnswerChosen done) = 0;
 };
 
 // parse_accept()

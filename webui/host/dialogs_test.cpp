@@ -1,5 +1,6 @@
-// Dialog requests: accept lists, extension patterns, and the save dialog
-// awaited by a task through `Desktop` (headless, with scripted answers).
+// Dialog requests: accept lists, extension patterns, and the save dialog and
+// questions awaited by a task through `Desktop` (headless, with scripted
+// answers); the window hooks of `Desktop`.
 #include "webui/host/dialogs.h"
 
 #include <memory>
@@ -54,6 +55,43 @@ TEST(Desktop, ASaveDialogIsAwaitedByATask) {
   ASSERT_EQ(dialogs->save_requests().size(), 2u);
   EXPECT_EQ(dialogs->save_requests()[0],
             (SaveRequest{.filter_name = "OFD 文件", .pattern = "*.ofd", .suggested_name = "report.ofd"}));
+}
+
+Task ask_twice(Desktop desktop, std::shared_ptr<std::vector<std::size_t>> answers) {
+  const QuestionRequest request{.message = "Save?", .answers = {"Save", "Discard", "Cancel"}, .cancel_answer = 2};
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t answer = co_await desktop.ask(request);
+    answers->push_back(answer);
+  }
+}
+
+TEST(Desktop, AQuestionIsAwaitedByATaskAndUnansweredIsCancelled) {
+  auto dialogs = std::make_shared<testing::ScriptedDialogs>();
+  dialogs->answer_question(1);
+  webui::testing::Harness h{Node()};
+  h.settle();
+  auto answers = std::make_shared<std::vector<std::size_t>>();
+  h.app().spawner().spawn(ask_twice(Desktop(dialogs), answers));
+  h.settle();
+  EXPECT_THAT(*answers, ElementsAre(1u, 2u));
+  ASSERT_EQ(dialogs->question_requests().size(), 2u);
+  EXPECT_EQ(dialogs->question_requests()[0].message, "Save?");
+}
+
+TEST(Desktop, WindowHooksReachTheWindowAndDoNothingWithoutOne) {
+  int closed = 0;
+  std::function<bool()> guard;
+  const Desktop desktop(std::make_shared<testing::ScriptedDialogs>(),
+                        WindowHooks{.close = [&closed] { ++closed; },
+                                    .guard_close = [&guard](std::function<bool()> g) { guard = std::move(g); }});
+  desktop.guard_close([] { return false; });
+  ASSERT_TRUE(guard);
+  EXPECT_FALSE(guard());
+  desktop.close_window();
+  EXPECT_EQ(closed, 1);
+  const Desktop headless(std::make_shared<testing::ScriptedDialogs>());
+  headless.guard_close([] { return true; });
+  headless.close_window();
 }
 
 }  // namespace

@@ -122,4 +122,41 @@ void NativeDialogs::choose_save_path(const SaveRequest& request, PathChosen done
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending->dialog.get()));
 }
 
+void NativeDialogs::ask(const QuestionRequest& request, AnswerChosen done) {
+  GtkWidget* dialog = gtk_message_dialog_new(parent_.get(),
+                                             GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", request.message.c_str());
+  if (!request.detail.empty()) {
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", request.detail.c_str());
+  }
+  // Each button answers with its index; a response past them (the dialog
+  // closed, Escape) is the cancel answer.
+  for (std::size_t i = 0; i < request.answers.size(); ++i) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), request.answers[i].c_str(), static_cast<gint>(i));
+  }
+  if (request.cancel_answer < request.answers.size()) {
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), static_cast<gint>(request.cancel_answer));
+  }
+  struct Answer {
+    AnswerChosen done;
+    std::size_t count;
+    std::size_t cancel;
+  };
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* answered, gint response, gpointer data) {
+        const auto* answer = static_cast<const Answer*>(data);
+        const std::size_t chosen = response >= 0 && static_cast<std::size_t>(response) < answer->count
+                                       ? static_cast<std::size_t>(response)
+                                       : answer->cancel;
+        // Answered once: the dialog goes before the answer runs, which may
+        // close the window.
+        const AnswerChosen answer_with = answer->done;
+        gtk_widget_destroy(GTK_WIDGET(answered));
+        answer_with(chosen);
+      }),
+      new Answer{std::move(done), request.answers.size(), request.cancel_answer},
+      +[](gpointer data, GClosure*) { delete static_cast<Answer*>(data); }, GConnectFlags(0));
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
 }  // namespace webui::host

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <iterator>
 #include <functional>
+#include <iostream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +23,11 @@ namespace webui::host {
 namespace {
 
 using BridgeDone = std::function<void(JSCValue* result, const GError* error)>;
+
+// The page is loaded again after its process ended at most this many times
+// within this time.
+constexpr std::size_t kMaxRecentEnds = 3;
+constexpr std::chrono::seconds kRecentEnds{60};
 
 bool cancelled(const GError* error) { return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
 
@@ -78,6 +85,7 @@ struct Window::Core : std::enable_shared_from_this<Core> {
   ~Core();
 
   void build(const WindowOptions& options);
+  void load_bootstrap();
   void send_pending();
   void call_bridge(const char* body, GVariant* arguments, BridgeDone done);
   void answer_file_chooser(WebKitFileChooserRequest* request);
@@ -88,6 +96,8 @@ struct Window::Core : std::enable_shared_from_this<Core> {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer data);
   static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data);
   static void on_destroy(GtkWidget*, gpointer data);
 
   Loop& loop;
@@ -100,7 +110,14 @@ struct Window::Core : std::enable_shared_from_this<Core> {
   GMainLoop* running = nullptr;    // the loop of `run`, while it runs
   bool loading_bootstrap = false;  // the bootstrap load is the one navigation allowed
   bool page_loaded = false;        // batches wait until the bridge runs
+  // How often the bootstrap page was loaded again after its web process
+  // ended; answers to calls made into an earlier page are dropped.
+  unsigned page_generation = 0;
   std::vector<std::string> pending;
+  // When the page's process ended lately, for the limit on loading it again.
+  std::vector<std::chrono::steady_clock::time_point> recent_ends;
+  // Asked before the window closes at the user's request; none: it closes.
+  std::function<bool()> close_guard;
   // Every path the file choosers answered; the page holds only their
   // indices, so it can name no file the user did not choose, and a path
   // need not be valid text to pass through it.
@@ -132,20 +149,27 @@ void Window::Core::build(const WindowOptions& options) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), this);
   g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 
   window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
   if (!dialogs) dialogs = std::make_shared<NativeDialogs>(GTK_WINDOW(window));
 
+  load_bootstrap();
+}
+
+void Window::Core::load_bootstrap() {
   loading_bootstrap = true;
   const std::string html(page::kBootstrapHtml);
   webkit_web_view_load_html(view, html.c_str(), page::kBaseUri);
 }
 
 Window::Core::~Core() {
+  close_guard = nullptr;  // it may hold the app's state
   app.reset();
   g_cancellable_cancel(cancellable.get());
   g_signal_handlers_disconnect_by_data(content.get(), this);
@@ -177,10 +201,10 @@ void Window::Core::send_pending() {
   GVariant* arguments = json_array_argument("batches", pending);
   pending.clear();
   call_bridge("return webui.apply(batches);", arguments,
-              [weak = weak_from_this()](JSCValue*, const GError* error) {
+              [weak = weak_from_this(), generation = page_generation](JSCValue*, const GError* error) {
                 if (cancelled(error)) return;
                 const auto core = weak.lock();
-                if (!core) return;
+                if (!core || core->page_generation != generation) return;  // a page that is gone
                 const std::string failure = error != nullptr ? error->message : "";
                 if (core->observer != nullptr) core->observer->batch_applied(failure);
                 // The page no longer matches what the app rendered.
@@ -263,8 +287,46 @@ void Window::Core::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   if (event == WEBKIT_LOAD_FINISHED && !core->page_loaded) {
     core->page_loaded = true;
     if (core->observer != nullptr) core->observer->page_loaded();
+    // A page loaded again starts empty: it gets the whole app as it stands,
+    // which the batches waiting since it was lost only led up to.
+    if (core->page_generation > 0 && core->app) {
+      core->pending.clear();
+      core->app->replay();
+    }
     core->send_pending();
   }
+}
+
+// The page's process ended (a crash, or the system ended it): the window
+// would stay blank. The bootstrap page is loaded again and shown the app as
+// it stands; the app's state lives here, so nothing of it is lost.
+void Window::Core::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                             gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  if (core->view == nullptr) return;  // the window is going
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
+                                                                          : "was ended";
+  // What the page shows may be what ends it: after a few ends in a short
+  // time the window stays as it is rather than loading again and again.
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(core->recent_ends, [now](auto at) { return now - at > kRecentEnds; });
+  core->recent_ends.push_back(now);
+  if (core->recent_ends.size() > kMaxRecentEnds) {
+    std::cerr << "The web view's process " << why << " again; the interface is not loaded again" << std::endl;
+    return;
+  }
+  std::cerr << "The web view's process " << why << "; loading the interface again" << std::endl;
+  core->page_loaded = false;
+  ++core->page_generation;
+  core->pending.clear();
+  core->load_bootstrap();
+}
+
+gboolean Window::Core::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* core = static_cast<Core*>(data);
+  // The guard may keep the window open (and close it itself later).
+  return core->close_guard && !core->close_guard() ? TRUE : FALSE;
 }
 
 gboolean Window::Core::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
@@ -346,7 +408,19 @@ void Window::close() {
   if (core_->window != nullptr) gtk_widget_destroy(core_->window);
 }
 
-Desktop Window::desktop() const { return Desktop(core_->dialogs); }
+Desktop Window::desktop() const {
+  const std::weak_ptr<Core> weak = core_;
+  WindowHooks hooks{.close =
+                        [weak] {
+                          const auto core = weak.lock();
+                          if (core && core->window != nullptr) gtk_widget_destroy(core->window);
+                        },
+                    .guard_close =
+                        [weak](std::function<bool()> may_close) {
+                          if (const auto core = weak.lock()) core->close_guard = std::move(may_close);
+                        }};
+  return Desktop(core_->dialogs, std::move(hooks));
+}
 
 GtkWindow* Window::gtk_window() const { return core_->window != nullptr ? GTK_WINDOW(core_->window) : nullptr; }
 

@@ -23,6 +23,13 @@
 //   The page itself only sees an index per chosen file, which the window
 //   turns back into the native path: the page cannot name a file the user
 //   did not choose, and a path need not be valid text.
+// - A request to close the window (its close button) asks the guard the app
+//   set through `Desktop::guard_close` first; the app closes the window
+//   itself later when the guard kept it open.
+// - When the page's web process ends (a crash), the bootstrap page is loaded
+//   again and given the whole app as it stands (`App::replay`), with a line
+//   on standard error; not after three ends within a minute, since then
+//   what the page shows may be what ends it.
 // - Nothing but the bootstrap page loads: every other navigation, new window
 //   and response is refused, the page's policy allows no script and no remote
 //   resource, script markup is off, and the web view's own context menu never
@@ -91,7 +98,8 @@ class Window {
 
   // Window::desktop()
   //
-  // The handle the app's tasks use for dialogs, over this window's dialogs.
+  // The handle the app's tasks use for dialogs, over this window's dialogs,
+  // and to close the window or guard its closing.
   Desktop desktop() const;
 
   // The toolkit objects, for tests and for what the host does not wrap.

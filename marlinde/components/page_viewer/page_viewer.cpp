@@ -173,9 +173,13 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
 
   webui::Node content;
   if (svg) {
+    // The box keeps the page's whole size (its white and its shadow cover
+    // the page) and is centred by its margins, which give way when the page
+    // is wider than the viewer, so that its left edge stays in reach.
     const std::string style = "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\n"
                               "border: 1px solid #d0d0d0;\ntransform-origin: center center;\n" +
-                              zoom_declaration(zoom) + "\nmin-width: 200px;\nmin-height: 200px;";
+                              zoom_declaration(zoom) + "\nmin-width: 200px;\nmin-height: 200px;\n"
+                                                       "flex: none;\nmargin: 0 auto;";
     // The page box's contextmenu, mousedown and mousemove handlers, the
     // selection overlay and the context menu come with the pointer
     // interaction; they belong on this element, after the SVG.
@@ -199,7 +203,8 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps&) {
           key_options)
       .child(webui::el("div")
                  .attr("class", "page-content")
-                 .attr("style", "flex:1; overflow:auto; cursor:" + cursor + "; position:relative;")
+                 .attr("style", "flex:1; overflow:auto; cursor:" + cursor +
+                                    "; position:relative; justify-content: flex-start;")
                  .child(std::move(content)));
 }
 

@@ -56,7 +56,8 @@ TEST_F(PageViewerTest, WithoutAPageShowsThePlaceholder) {
             "justify-content: center;\nalign-items: center;\nheight: 100%;\ncolor: #9ca3af;\ntext-align: center;\">"
             "<div style=\"font-size: 48px; margin-bottom: 16px;\">\U0001F4C4</div><div>暂无页面内容</div></div>");
   EXPECT_EQ(root().attribute("tabindex"), "0");
-  EXPECT_EQ(scroll_area().attribute("style"), "flex:1; overflow:auto; cursor:default; position:relative;");
+  EXPECT_EQ(scroll_area().attribute("style"),
+            "flex:1; overflow:auto; cursor:default; position:relative; justify-content: flex-start;");
   // Keys find nothing to act on.
   key("Delete");
   key("z", true);
@@ -70,7 +71,8 @@ TEST_F(PageViewerTest, ShowsTheCurrentPageZoomed) {
   EXPECT_EQ(page_box()->raw_html, document.pages[0].svg.value());
   EXPECT_EQ(page_box()->attribute("style"),
             "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\nborder: 1px solid #d0d0d0;\n"
-            "transform-origin: center center;\nzoom: 1;\nmin-width: 200px;\nmin-height: 200px;");
+            "transform-origin: center center;\nzoom: 1;\nmin-width: 200px;\nmin-height: 200px;\n"
+            "flex: none;\nmargin: 0 auto;");
   for (auto [zoom, text] : {std::pair{80.0, "zoom: 0.8;"}, {125.0, "zoom: 1.25;"}, {25.0, "zoom: 0.25;"}}) {
     t.app().ui.write()->zoom = zoom;
     t.settle();
@@ -92,7 +94,8 @@ TEST_F(PageViewerTest, KeepsThePageBoxWhileThePageAndItsSvgStay) {
   t.settle();
   { auto drag = t.app().drag.write(); drag->mode = 9; drag->pressed = true; }
   t.settle();
-  EXPECT_EQ(scroll_area().attribute("style"), "flex:1; overflow:auto; cursor:move; position:relative;");
+  EXPECT_EQ(scroll_area().attribute("style"),
+            "flex:1; overflow:auto; cursor:move; position:relative; justify-content: flex-start;");
   { auto drag = t.app().drag.write(); drag->mode = state::kDragNone; drag->pressed = false; }
   t.settle();
   EXPECT_EQ(page_box()->id, first);

@@ -12,10 +12,12 @@ namespace marlinde::slidebar {
 
 webui::Node render_thumbnail(const state::AppState& app, std::size_t position, const state::PageView& view,
                              std::size_t current_page, lang::TextFunction t) {
+  // The whole page, scaled to the thumbnail's width (the stylesheet sizes
+  // the SVG inside): its height follows the page's shape.
   webui::Node preview =
       view.svg ? webui::el("div")
-                     .attr("style", "width: 100%; height: 120px; overflow: hidden; border: 1px solid #eee; "
-                                    "border-radius: 4px; display: flex; align-items: center; justify-content: center")
+                     .attr("class", "thumbnail-preview")
+                     .attr("style", "width: 100%; overflow: hidden; border: 1px solid #eee; border-radius: 4px")
                      .inner_html(*view.svg)
                : webui::el("div")
                      .attr("style", "width: 100%; height: 120px; display: flex; align-items: center; "

@@ -43,6 +43,10 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_EQ(thumbnails()[1]->attribute("class"), "thumbnail");
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(thumbnails()[i]->children.at(0)->raw_html, document.pages[i].svg.value()) << i;
+    // The stylesheet scales the SVG to the preview's width; no fixed height
+    // cuts it.
+    EXPECT_EQ(thumbnails()[i]->children.at(0)->attribute("class"), "thumbnail-preview");
+    EXPECT_EQ(thumbnails()[i]->children.at(0)->attribute("style")->find("height"), std::string::npos);
   }
   EXPECT_EQ(labels(), (std::vector<std::string>{"页 1", "页 2"}));
 

@@ -1,8 +1,8 @@
 // File: toolbar/save_command.h
 //
 // Saving from the window: the save dialog, then the save action, with the
-// line that says how it went. The toolbar's save button and Ctrl+S in the
-// page viewer both start it.
+// line and the notice that say how it went. The toolbar's save button and
+// Ctrl+S in the page viewer both start it.
 //
 //   button.on("click", [app, platform, spawner = cx.spawner()](const webui::Event&) {
 //     spawner.spawn(marlinde::toolbar::save_command(app, platform));
@@ -17,11 +17,12 @@ namespace marlinde::toolbar {
 
 // save_command()
 //
-// Shows the save dialog (one filter "OFD 文件" for "*.ofd", the suggested
-// name the document's title followed by ".ofd") and, unless the user
-// cancels, saves to the chosen path as the dialog gave it. Prints
-// "保存成功: " and the path on stdout, or "保存失败: " and the action's
-// error text on stderr; the state is not changed either way.
+// The save flow of the state (`state::save_flow`): the save dialog (one
+// filter "OFD 文件" for "*.ofd", the suggested name the document's title
+// followed by ".ofd") and, unless the user cancels, the save to the chosen
+// path (".ofd" added when it has none). Prints "保存成功: " and the path on
+// stdout, or "保存失败: " and the action's error text on stderr, and says
+// the same in the message area.
 webui::Task save_command(state::AppState app, state::PlatformHandle platform);
 
 }  // namespace marlinde::toolbar

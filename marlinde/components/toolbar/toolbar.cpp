@@ -12,8 +12,11 @@
 #include "marlinde/components/toolbar/tab_content.h"
 #include "marlinde/components/toolbar/toolbar_button.h"
 #include "marlinde/state/app_state.h"
+#include "marlinde/state/messages.h"
 #include "marlinde/state/open_file.h"
 #include "marlinde/state/platform.h"
+#include "marlinde/state/reports.h"
+#include "marlinde/state/unsaved_changes.h"
 #include "marlinde/state/translation.h"
 #include "webui/channel.h"
 #include "webui/component.h"
@@ -31,14 +34,23 @@ struct SentOnce final : webui::HookSlot {
   bool sent = false;
 };
 
-// Reads the chosen file and loads it; every failure ends the open silently.
-webui::Task open_chosen_file(AppState app, PlatformHandle platform, std::vector<std::string> files) {
+// Reads the chosen file and loads it, once unsaved changes of the open
+// document are settled. A failure leaves the open document on screen and
+// says why in the message area.
+webui::Task open_chosen_file(AppState app, PlatformHandle platform, webui::Spawner spawner,
+                             std::vector<std::string> files) {
   if (files.empty()) co_return;
-  auto read = platform->read_file(std::filesystem::path(files.front()));
+  app.dismiss_notice();
+  const std::filesystem::path path(files.front());
+  auto settled = state::ask_to_save_changes(app, platform, spawner);
+  if (!co_await settled) co_return;
+  auto read = platform->read_file(path);
   auto bytes = co_await read;
-  if (!bytes) co_return;
-  // The load's error is dropped: the previous document stays on screen.
-  (void)app.load_document(*bytes);
+  if (!bytes) {
+    state::report_load_failure(app, path, std::string(state::messages::kReadFileFailed) + bytes.error());
+    co_return;
+  }
+  if (auto loaded = app.load_document(*bytes); !loaded) state::report_load_failure(app, path, loaded.error());
 }
 
 webui::Node tab_header(const lang::TextFunction t, const webui::Signal<std::string>& active_tab, const char* name) {
@@ -72,7 +84,7 @@ webui::Node OpenFileLabel(webui::Scope& cx) {
                  .attr("accept", ".ofd")
                  .attr("style", "display: none;")
                  .on("change", [app, platform, spawner = cx.spawner()](const webui::Event& event) {
-                   spawner.spawn(open_chosen_file(app, platform, event.files));
+                   spawner.spawn(open_chosen_file(app, platform, spawner, event.files));
                  }));
 }
 
@@ -81,8 +93,8 @@ webui::Node Toolbar(webui::Scope& cx) {
   const auto platform = webui::use_context<PlatformHandle>(cx);
   const auto active_tab = webui::use_signal(cx, std::string("home"));
   const auto opener = webui::use_coroutine<std::filesystem::path>(
-      cx, [app, platform](webui::Receiver<std::filesystem::path> paths) {
-        return open_file_coroutine(std::move(paths), app, platform);
+      cx, [app, platform, spawner = cx.spawner()](webui::Receiver<std::filesystem::path> paths) {
+        return open_file_coroutine(std::move(paths), app, platform, spawner);
       });
   auto& command_line = cx.use_hook<SentOnce>([] { return std::make_unique<SentOnce>(); });
   if (!command_line.sent) {
@@ -160,10 +172,16 @@ webui::Node Toolbar(webui::Scope& cx) {
                                             .onclick = on_click_noop}));
 
   const std::string tab = active_tab.get();
+  // The dark theme darkens the whole toolbar, not only its buttons, so that
+  // their light labels stay readable; the stylesheet's ".theme-dark" rules
+  // darken the groups and tab headers inside.
+  const bool dark = values.theme == state::kThemeDark;
   return webui::el("div")
-      .attr("class", "top-toolbar")
-      .attr("style", "background: #f1ecec; border-bottom: 1px solid #e0e0e0; display: flex; flex-direction: column; "
-                     "box-shadow: 0 1px 2px rgba(0,0,0,0.1); overflow-x: auto;")
+      .attr("class", dark ? "top-toolbar theme-dark" : "top-toolbar")
+      .attr("style", std::string(dark ? "background: #1f2937; border-bottom: 1px solid #111827;"
+                                      : "background: #f1ecec; border-bottom: 1px solid #e0e0e0;") +
+                         " display: flex; flex-direction: column; box-shadow: 0 1px 2px rgba(0,0,0,0.1); "
+                         "overflow-x: auto;")
       .child(webui::el("div")
                  .attr("class", "toolbar-tab-bar")
                  .attr("style", "display: flex; border-bottom: 1px solid #e0e0e0; justify-content: center;")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/state/unsaved_changes.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
 #include "webui/component.h"
@@ -62,7 +63,7 @@ TEST(Toolbar, WithoutAnArgumentOpensNothing) {
   EXPECT_TRUE(disabled(t, "\u21AA\uFE0F")) << "redo";
 }
 
-TEST(Toolbar, TheFileInputLoadsTheChosenFileAndDropsEveryFailure) {
+TEST(Toolbar, TheFileInputLoadsTheChosenFileAndReportsEveryFailure) {
   ComponentHarness t(toolbar);
   const auto& input = t.h().get({.tag = "input"});
   EXPECT_EQ(input.attribute("type"), "file");
@@ -71,14 +72,60 @@ TEST(Toolbar, TheFileInputLoadsTheChosenFileAndDropsEveryFailure) {
   t.fire({.tag = "input"}, "change", {.files = {}});
   EXPECT_TRUE(t.platform().reads.empty());
 
-  t.platform().read_errors["/gone.ofd"] = "No such file or directory";
-  const auto failed = capture([&] { t.h().fire(input, "change", {.files = {"/gone.ofd"}}); });
-  EXPECT_FALSE(t.app().document.get().editor);
-  EXPECT_EQ(failed.err, "") << "a failed read says nothing";
-
   t.fire({.tag = "input"}, "change", {.files = {kSamplePath}});
   EXPECT_EQ(t.app().document.get().page_count, 2u);
   EXPECT_EQ(t.app().ui.get().zoom, 100);
+
+  // A file that cannot be read, then one that is no package: the sample
+  // stays, and the message area says which file and why.
+  t.platform().read_errors["/gone.ofd"] = "No such file or directory";
+  const auto unread = capture([&] { t.h().fire(input, "change", {.files = {"/gone.ofd"}}); });
+  EXPECT_EQ(unread.err, "Failed to load document: Failed to read file: No such file or directory\n");
+  EXPECT_EQ(t.app().ui.get().notice,
+            (state::Notice{.kind = state::NoticeKind::Error,
+                           .key = "load_failed",
+                           .detail = "gone.ofd: Failed to read file: No such file or directory"}));
+  state::testing::TempDir dir;
+  state::testing::write_file(dir / "broken.ofd", {'P', 'K', 3, 4});
+  const auto broken = capture([&] { t.h().fire(input, "change", {.files = {(dir / "broken.ofd").string()}}); });
+  EXPECT_TRUE(broken.err.starts_with("Failed to load document: Failed to parse OFD document: ZIP archive error: "))
+      << broken.err;
+  ASSERT_TRUE(t.app().ui.get().notice);
+  EXPECT_TRUE(t.app().ui.get().notice->detail.starts_with("broken.ofd: Failed to parse OFD document: "));
+  EXPECT_EQ(t.app().document.get().title, "Marlinde sample");
+  EXPECT_EQ(t.app().document.get().page_count, 2u);
+}
+
+TEST(Toolbar, TheFileInputAsksBeforeUnsavedChangesAreReplaced) {
+  ComponentHarness t(toolbar);
+  t.fire({.tag = "input"}, "change", {.files = {kSamplePath}});
+  capture([&] {
+    t.app().add_page();
+    t.settle();
+  });
+  t.platform().answers = {state::kKeepEditing};
+  t.fire({.tag = "input"}, "change", {.files = {kSamplePath}});
+  EXPECT_EQ(t.platform().questions.size(), 1u);
+  EXPECT_EQ(t.platform().reads.size(), 1u) << "cancelled before reading";
+  EXPECT_EQ(t.app().document.get().page_count, 3u) << "the edit stays";
+
+  t.platform().answers = {state::kDiscardChanges};
+  t.fire({.tag = "input"}, "change", {.files = {kSamplePath}});
+  EXPECT_EQ(t.app().document.get().page_count, 2u);
+}
+
+TEST(Toolbar, TheDarkThemeDarkensTheWholeToolbar) {
+  ComponentHarness t(toolbar);
+  const auto root = [&]() -> const DomNode& { return t.h().get({.cls = "top-toolbar"}); };
+  EXPECT_EQ(root().attribute("class"), "top-toolbar");
+  EXPECT_TRUE(root().attribute("style")->starts_with("background: #f1ecec;"));
+  t.app().toggle_theme();
+  t.settle();
+  EXPECT_EQ(root().attribute("class"), "top-toolbar") << "theme 0 looks light";
+  t.app().toggle_theme();
+  t.settle();
+  EXPECT_EQ(root().attribute("class"), "top-toolbar theme-dark");
+  EXPECT_TRUE(root().attribute("style")->starts_with("background: #1f2937;"));
 }
 
 TEST(Toolbar, SavesToTheChosenPathAndSaysHowItWent) {

@@ -24,4 +24,14 @@ void ScriptedDialogs::choose_save_path(const SaveRequest& request, PathChosen do
   done(std::move(path));
 }
 
+void ScriptedDialogs::ask(const QuestionRequest& request, AnswerChosen done) {
+  question_requests_.push_back(request);
+  std::size_t answer = request.cancel_answer;
+  if (!question_answers_.empty()) {
+    answer = question_answers_.front();
+    question_answers_.pop_front();
+  }
+  done(answer);
+}
+
 }  // namespace webui::host::testing

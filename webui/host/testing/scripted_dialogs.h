@@ -9,7 +9,8 @@
 //   ... click the file input ...
 //   EXPECT_EQ(dialogs->open_requests().at(0).accept, std::vector<std::string>{".ofd"});
 //
-// A request with no answer queued is answered as cancelled. Answers are given
+// A request with no answer queued is answered as cancelled (a question with
+// its cancel answer). Answers are given
 // at once, inside the request. Needs no display: headless component tests
 // can use it through `Desktop`.
 #pragma once
@@ -27,18 +28,23 @@ class ScriptedDialogs final : public Dialogs {
  public:
   void answer_open(std::vector<std::string> paths) { open_answers_.push_back(std::move(paths)); }
   void answer_save(std::optional<std::string> path) { save_answers_.push_back(std::move(path)); }
+  void answer_question(std::size_t answer) { question_answers_.push_back(answer); }
 
   const std::vector<OpenRequest>& open_requests() const { return open_requests_; }
   const std::vector<SaveRequest>& save_requests() const { return save_requests_; }
+  const std::vector<QuestionRequest>& question_requests() const { return question_requests_; }
 
   void choose_files(const OpenRequest& request, FilesChosen done) override;
   void choose_save_path(const SaveRequest& request, PathChosen done) override;
+  void ask(const QuestionRequest& request, AnswerChosen done) override;
 
  private:
   std::deque<std::vector<std::string>> open_answers_;
   std::deque<std::optional<std::string>> save_answers_;
+  std::deque<std::size_t> question_answers_;
   std::vector<OpenRequest> open_requests_;
   std::vector<SaveRequest> save_requests_;
+  std::vector<QuestionRequest> question_requests_;
 };
 
 }  // namespace webui::host::testing

@@ -1,0 +1,36 @@
+// File: reports.h
+//
+// How the window tells the user what became of an open or a save: the line
+// on the standard streams the command has always printed, and the notice in
+// the message area, which names the file and says why.
+//
+//   if (auto loaded = app.load_document(bytes); !loaded) report_load_failure(app, path, loaded.error());
+//   report_save(app, chosen, app.save_to(chosen));
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "marlinde/state/app_state.h"
+
+namespace marlinde::state {
+
+// report_load_failure()
+//
+// Prints "Failed to load document: " and `error` on stderr and shows the
+// error notice "load_failed" with the file's name and `error`. The open
+// document stays as it was.
+void report_load_failure(const AppState& app, const std::filesystem::path& path, std::string_view error);
+
+// report_save()
+//
+// For a save to `path` that went through: "保存成功: " and the path on
+// stdout, and the notice "save_success" with the file's name. For one that
+// failed: "保存失败: " and the error on stderr, and the error notice
+// "save_failed" with the file's name and the error.
+void report_save(const AppState& app, const std::filesystem::path& path, const ActionResult& result);
+
+// The file's name as the notices show it: the last component of `path`.
+std::string notice_file_name(const std::filesystem::path& path);
+
+}  // namespace marlinde::state
