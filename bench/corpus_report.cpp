@@ -5,10 +5,15 @@
 // documents are compared. Standard output holds only the table: one
 // tab-separated row per package with the columns
 //
-//   name  open  pages  roundtrip  rendered_pages  skipped_objects  open_ms  render_ms  error
+//   name  open  pages  roundtrip  rendered_pages  skipped_objects  not_drawn  open_ms
+//   render_ms  error
 //
 // ("-" for a value not measured) and a last line
-// "files N opened N roundtrip N rendered N". The library's diagnostic lines
+// "files N opened N roundtrip N rendered N not_drawn N". `skipped_objects`
+// counts objects that failed to draw, `not_drawn` objects and resources
+// drawn as nothing (shadings and patterns left, pictures that cannot be
+// decoded or whose file is missing, signature stamps); a package counts as
+// rendered only when every page rendered and neither lost anything. The library's diagnostic lines
 // go to standard error.
 //
 // To report another check, add its fields to `Row`, fill them in
@@ -42,14 +47,15 @@ struct Row {
   std::optional<std::string> roundtrip;  // "ok" or what differs
   std::optional<std::size_t> rendered_pages;
   std::optional<std::size_t> skipped_objects;
+  std::optional<std::size_t> not_drawn;
   std::optional<double> open_ms;
   std::optional<double> render_ms;
   std::string error;  // the first failure, if any
 
-  // Every page rendered with no object skipped.
+  // Every page rendered with nothing skipped or drawn as nothing.
   bool rendered() const {
-    return pages && rendered_pages && skipped_objects && *rendered_pages == *pages &&
-           *skipped_objects == 0;
+    return pages && rendered_pages && skipped_objects && not_drawn &&
+           *rendered_pages == *pages && *skipped_objects == 0 && *not_drawn == 0;
   }
 };
 
@@ -58,12 +64,14 @@ struct Totals {
   std::size_t opened = 0;
   std::size_t roundtrip = 0;
   std::size_t rendered = 0;
+  std::size_t not_drawn = 0;
 
   void add(const Row& row) {
     ++files;
     if (row.opened) ++opened;
     if (row.roundtrip == "ok") ++roundtrip;
     if (row.rendered()) ++rendered;
+    not_drawn += row.not_drawn.value_or(0);
   }
 };
 
@@ -110,6 +118,7 @@ Row check_package(const fs::path& file) {
   // its error in the row.
   std::size_t rendered = 0;
   std::size_t skipped = 0;
+  std::size_t not_drawn = 0;
   const auto render_start = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < doc->page_count(); ++i) {
     auto page = tessaly::render::render_page_svg(*doc, i);
@@ -119,10 +128,12 @@ Row check_package(const fs::path& file) {
     }
     ++rendered;
     skipped += page->skipped_objects;
+    not_drawn += page->not_drawn_objects;
   }
   row.render_ms = ms_since(render_start);
   row.rendered_pages = rendered;
   row.skipped_objects = skipped;
+  row.not_drawn = not_drawn;
   return row;
 }
 
@@ -150,13 +161,14 @@ std::string cell(const std::optional<T>& value) {
 void print_row(std::ostream& out, const Row& row) {
   out << cell(row.name) << '\t' << (row.opened ? "ok" : "error") << '\t' << cell(row.pages) << '\t'
       << cell(row.roundtrip) << '\t' << cell(row.rendered_pages) << '\t'
-      << cell(row.skipped_objects) << '\t' << cell(row.open_ms) << '\t' << cell(row.render_ms)
+      << cell(row.skipped_objects) << '\t' << cell(row.not_drawn) << '\t' << cell(row.open_ms) << '\t' << cell(row.render_ms)
       << '\t' << cell(row.error) << '\n';
 }
 
 void print_totals(std::ostream& out, const Totals& totals) {
   out << "files " << totals.files << " opened " << totals.opened << " roundtrip "
-      << totals.roundtrip << " rendered " << totals.rendered << '\n';
+      << totals.roundtrip << " rendered " << totals.rendered << " not_drawn " << totals.not_drawn
+      << '\n';
 }
 
 }  // namespace

@@ -49,7 +49,15 @@ inline constexpr std::size_t kMaxJsonDepth = 127;
 // is dropped like an invalid group.
 inline constexpr std::size_t kMaxNumberListLength = 1u << 20;
 
-// Pixels of one picture the renderer decodes (TIFF pages re-encoded as PNG).
+// Pixels of one picture the renderer decodes (TIFF and JBIG2 pictures
+// re-encoded as PNG).
 inline constexpr std::uint64_t kMaxImagePixels = 100'000'000;
+
+// Objects one page may draw, counting every object as often as the page
+// shows it: a composite object counts itself and everything its graphic
+// unit draws, units within units included. The renderer skips the rest of
+// a page past it (with a line), so that a small package cannot make a page
+// whose drawing has no end.
+inline constexpr std::uint64_t kMaxObjectsPerPage = 4'000'000;
 
 }  // namespace tessaly::limits

@@ -25,7 +25,7 @@ namespace tessaly {
 // The document's default page boxes, each the text of four numbers (x, y,
 // width, height in millimetres); a page without an area of its own uses them.
 struct PageArea {
-  std::string physical_box;
+  std::optional<std::string> physical_box;
   std::optional<std::string> application_box;
   std::optional<std::string> content_box;
   xml::Extras extras;
@@ -50,7 +50,8 @@ struct TemplatePage {
 // document order; a document may have none or several of each.
 struct CommonData {
   std::optional<std::string> default_cs;
-  PageArea page_area;
+  // Absent in documents whose pages each carry their own area.
+  std::optional<PageArea> page_area;
   std::vector<std::string> public_res;
   std::vector<std::string> document_res;
   std::uint32_t max_unit_id = 0;

@@ -40,13 +40,19 @@ void collect_text(const ContentObject& object, std::vector<std::string>& pieces)
 
 }  // namespace
 
+std::optional<std::string_view> PhysicalBox::box_text() const {
+  if (boundary) return *boundary;
+  if (application_box) return *application_box;
+  return std::nullopt;
+}
+
 std::expected<Boundary, std::string> PhysicalBox::parse_boundary() const {
-  return Boundary::from_str(boundary);
+  return Boundary::from_str(box_text().value_or(""));
 }
 
 Page Page::make(std::string id, double width, double height) {
   Page page;
-  page.area = PhysicalBox{Boundary{0, 0, width, height}.to_string(), {}};
+  page.area = PhysicalBox{Boundary{0, 0, width, height}.to_string(), std::nullopt, {}};
   page.content.emplace();
   page.state.page_id = id;
   page.id = std::move(id);

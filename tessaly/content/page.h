@@ -29,16 +29,24 @@ namespace tessaly {
 
 // PhysicalBox
 //
-// A page's box: the text of four numbers (x, y, width, height in
-// millimetres), kept as read.
+// A page's area: its physical box and its application box, each the text of
+// four numbers (x, y, width, height in millimetres), kept as read. Producers
+// leave the physical box out now and then.
 struct PhysicalBox {
-  std::string boundary;
+  std::optional<std::string> boundary;         // the physical box
+  std::optional<std::string> application_box;
   xml::Extras extras;  // the page's other boxes, kept as read
+
+  // PhysicalBox::box_text()
+  //
+  // The text of the box the page is drawn in: the physical box, else the
+  // application box; none when the area has neither.
+  std::optional<std::string_view> box_text() const;
 
   // PhysicalBox::parse_boundary()
   //
-  // The box text read as a `Boundary`, or the boundary grammar's message
-  // when it is not four numbers.
+  // `box_text` read as a `Boundary`, or the boundary grammar's message
+  // when it is not four numbers (or there is none).
   std::expected<Boundary, std::string> parse_boundary() const;
 
   friend bool operator==(const PhysicalBox&, const PhysicalBox&) = default;

@@ -73,12 +73,13 @@ struct Fonts {
 // MultiMedia
 //
 // One multimedia entry. For an image, package access loads the file's bytes
-// into `data` and replaces `format` by the file's extension.
+// into `data` and replaces `format` by the file's extension; an entry that
+// names no file keeps `data` absent.
 struct MultiMedia {
   std::string id;
   std::string media_type;  // "Type": "Image", "Audio", "Video"
   std::optional<std::string> format;
-  std::string media_file;
+  std::optional<std::string> media_file;
   SharedBytes data;
   xml::Extras extras;
   friend bool operator==(const MultiMedia&, const MultiMedia&) = default;

@@ -30,6 +30,25 @@ inline constexpr std::string_view kPageMissing = "警告：页面文件不存在
 inline constexpr std::string_view kAnnotationsFailed = "Warning: Failed to load annotations '";
 inline constexpr std::string_view kSkipped = ", skipped";
 inline constexpr std::string_view kEmptyDocId = "Warning: OFD.xml has an empty DocID; opening anyway";
+// "Warning: Failed to read '<part>': <error>, left out": a resource file,
+// template page or annotation index the document opens without.
+inline constexpr std::string_view kPartFailed = "Warning: Failed to read '";
+inline constexpr std::string_view kLeftOut = ", left out";
+// "Warning: Failed to read <element>[ ID=<id>] in '<part>': <reason>, left out"
+inline constexpr std::string_view kElementFailed = "Warning: Failed to read ";
+inline constexpr std::string_view kWithId = " ID=";
+inline constexpr std::string_view kInPart = " in '";
+// "Warning: No page area for '<part>'; drawn as A4, 210 × 297 mm"
+inline constexpr std::string_view kNoPageArea = "Warning: No page area for '";
+inline constexpr std::string_view kDrawnAsA4 = "'; drawn as A4, 210 × 297 mm";
+// "Warning: Area without PhysicalBox in '<part>'; using its ApplicationBox"
+// (or "the document's page area")
+inline constexpr std::string_view kNoPhysicalBox = "Warning: Area without PhysicalBox in '";
+inline constexpr std::string_view kUsingApplicationBox = "'; using its ApplicationBox";
+inline constexpr std::string_view kUsingDocumentBox = "'; using the document's page area";
+// "Warning: MultiMedia <id> in '<part>' names no MediaFile; drawn as nothing"
+inline constexpr std::string_view kNoMediaFile = "Warning: MultiMedia ";
+inline constexpr std::string_view kNamesNoFile = "' names no MediaFile; drawn as nothing";
 
 // Standard output, saving.
 inline constexpr std::string_view kCreateArchive = "create archive ";

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tessaly/document/diagnostics.h"
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/document/page_box.h"
 #include "tessaly/document/paths.h"
 #include "tessaly/document/resource_files.h"
 #include "tessaly/limits.h"
@@ -20,6 +22,7 @@
 #include "tessaly/xml/ofd_binding.h"
 #include "tessaly/xml/page_binding.h"
 #include "tessaly/xml/res_binding.h"
+#include "tessaly/xml/signature_binding.h"
 
 namespace tessaly::document {
 namespace {
@@ -46,6 +49,35 @@ TemplateType template_type(std::string_view z_order) {
   return z_order == "Foreground" ? TemplateType::Foreground : TemplateType::Background;
 }
 
+// The line of a part the document opens without.
+void warn_part_failed(std::string_view path, const OfdError& error) {
+  std::cerr << diagnostics::kPartFailed << path << diagnostics::kFailedBecause << error.display()
+            << diagnostics::kLeftOut << '\n';
+}
+
+// One line per list item of `part` that was set aside.
+void warn_unread(std::string_view part, const std::vector<xml::UnreadElement>& unread) {
+  for (const xml::UnreadElement& item : unread) {
+    std::cerr << diagnostics::kElementFailed << item.element;
+    if (!item.id.empty()) std::cerr << diagnostics::kWithId << item.id;
+    std::cerr << diagnostics::kInPart << part << diagnostics::kFailedBecause << item.reason
+              << diagnostics::kLeftOut << '\n';
+  }
+}
+
+// The line of a page or template whose area needs a stand-in box.
+void warn_area(std::string_view part, const std::optional<PhysicalBox>& area,
+               const CommonData& common) {
+  const bool own = area && area->box_text();
+  if (!own && !document_box_text(common)) {
+    std::cerr << diagnostics::kNoPageArea << part << diagnostics::kDrawnAsA4 << '\n';
+  } else if (area && !area->boundary) {
+    std::cerr << diagnostics::kNoPhysicalBox << part
+              << (own ? diagnostics::kUsingApplicationBox : diagnostics::kUsingDocumentBox)
+              << '\n';
+  }
+}
+
 }  // namespace
 
 struct LoadedDocument::Loader {
@@ -61,18 +93,18 @@ struct LoadedDocument::Loader {
     if (auto root = read_document_root(); !root) return root;
     if (auto pages = read_pages(); !pages) return pages;
     for (const std::string& path : doc.document_root_.common_data.document_res) {
-      auto res = read_res(resolve_path(doc.base_, path));
-      if (!res) return std::unexpected(std::move(res.error()));
-      if (*res) doc.document_res_.push_back(std::move(**res));
+      if (auto res = read_res(resolve_path(doc.base_, path))) {
+        doc.document_res_.push_back(std::move(*res));
+      }
     }
     for (const std::string& path : doc.document_root_.common_data.public_res) {
       const std::string full = resolve_path(doc.base_, path);
       std::cout << diagnostics::kPublicRes << full << '\n';
-      auto res = read_res(full);
-      if (!res) return std::unexpected(std::move(res.error()));
-      if (*res) doc.public_res_.push_back(std::move(**res));
+      if (auto res = read_res(full)) doc.public_res_.push_back(std::move(*res));
     }
-    return read_annotations();
+    read_annotations();
+    read_signature_stamps();
+    return {};
   }
 
   Result<void> read_ofd() {
@@ -139,6 +171,7 @@ struct LoadedDocument::Loader {
         }
       }
       Page page = part->second.page;
+      warn_area(page.path, page.area, doc.document_root_.common_data);
       page.id = std::to_string(i);
       page.state.page_id = page.id;
       page.state.page_index = static_cast<std::uint32_t>(i);
@@ -190,9 +223,7 @@ struct LoadedDocument::Loader {
       if (found == template_pages.end()) continue;
       auto cached = templates.find(found->id);
       if (cached == templates.end()) {
-        auto loaded = read_template(*found);
-        if (!loaded) return std::unexpected(std::move(loaded.error()));
-        cached = templates.emplace(found->id, std::move(*loaded)).first;
+        cached = templates.emplace(found->id, read_template(*found)).first;
       }
       if (!cached->second) continue;
       Template attached = *cached->second;
@@ -203,46 +234,66 @@ struct LoadedDocument::Loader {
     return {};
   }
 
-  // A template page's content part, read like a page's.
-  Result<std::optional<Template>> read_template(const TemplatePage& template_page) {
+  // A template page's content part, read like a page's. One that does not
+  // read is left out with a warning: its pages open without it.
+  std::optional<Template> read_template(const TemplatePage& template_page) {
     const std::string path = resolve_path(doc.base_, template_page.base_loc);
     auto text = doc.archive_.read_text(path);
     if (!text) return std::nullopt;
     auto parsed = xml::from_xml<Page>(*text);
-    if (!parsed) return std::unexpected(std::move(parsed.error()));
-    doc.template_keys_.push_back(doc.archive_.find(path));
+    if (!parsed) {
+      warn_part_failed(path, parsed.error());
+      return std::nullopt;
+    }
+    const std::string key = doc.archive_.find(path);
+    doc.template_keys_.push_back(key);
+    const CommonData& common = doc.document_root_.common_data;
+    warn_area(key, parsed->area, common);
     Template result;
     result.id = template_page.id;
-    if (parsed->area) {
-      if (auto box = parsed->area->parse_boundary()) result.boundary = *box;
-    }
+    if (auto box = page_box(*parsed, common)) result.boundary = *box;
     result.content = std::move(parsed->content);
     return result;
   }
 
-  // A resource file; nothing when its part cannot be read.
-  Result<std::optional<ResourceFile>> read_res(const std::string& path) {
+  // A resource file; nothing when its part cannot be read (with a warning
+  // when it is there but does not read). An entry of it that does not read
+  // costs only itself.
+  std::optional<ResourceFile> read_res(const std::string& path) {
     auto text = doc.archive_.read_text(path);
     if (!text) return std::nullopt;
-    auto res = xml::from_xml<Res>(*text);
-    if (!res) return std::unexpected(std::move(res.error()));
-    load_res_files(*res, doc.base_, doc.archive_, placeholder, Trail::Write);
-    return ResourceFile{doc.archive_.find(path), std::move(*res)};
+    std::vector<xml::UnreadElement> unread;
+    auto res = xml::from_xml<Res>(*text, unread);
+    if (!res) {
+      warn_part_failed(path, res.error());
+      return std::nullopt;
+    }
+    const std::string key = doc.archive_.find(path);
+    warn_unread(key, unread);
+    load_res_files(*res, doc.base_, doc.archive_, placeholder, Trail::Write, key);
+    return ResourceFile{key, std::move(*res)};
   }
 
-  // The annotation index and every per-page annotation file it names. A
-  // per-page file that is missing or does not read is skipped with a
-  // warning; the lists of the others still load.
-  Result<void> read_annotations() {
+  // The annotation index and every per-page annotation file it names. An
+  // index that does not read leaves the document without annotations; a
+  // per-page file that is missing or does not read is skipped; an entry or
+  // annotation that does not read costs only itself; each with a warning.
+  // The lists of the others still load.
+  void read_annotations() {
     const auto& annotations_path = doc.document_root_.annotations_path;
     const std::string index_path =
         annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
-    if (index_path.empty()) return {};
+    if (index_path.empty()) return;
     auto text = doc.archive_.read_text(index_path);
-    if (!text) return {};
-    auto index = xml::from_xml<PageAnnotRefs>(*text);
-    if (!index) return std::unexpected(std::move(index.error()));
+    if (!text) return;
+    std::vector<xml::UnreadElement> unread;
+    auto index = xml::from_xml<PageAnnotRefs>(*text, unread);
+    if (!index) {
+      warn_part_failed(index_path, index.error());
+      return;
+    }
     const std::string index_key = doc.archive_.find(index_path);
+    warn_unread(index_key, unread);
     doc.claim_path(index_key);
     get_parent_dir(index_path);
     const std::string folder = folder_of(index_key);
@@ -266,13 +317,37 @@ struct LoadedDocument::Loader {
     }
     std::cout << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
     doc.document_root_.annot_refs = std::move(*index);
-    return {};
+  }
+
+  // The stamps of the signatures. Signatures are the verifier's to judge:
+  // a list or part that cannot be read only leaves its stamps out.
+  void read_signature_stamps() {
+    const auto& list_path = doc.ofd_document_.doc_body.signatures_path;
+    if (!list_path) return;
+    const std::string list_key = doc.archive_.find(resolve_path("", *list_path));
+    auto list_text = doc.archive_.read_text(list_key);
+    if (!list_text) return;
+    auto list = xml::from_xml<SignatureList>(*list_text);
+    if (!list) return;
+    const std::string folder = folder_of(list_key);
+    for (const SignatureRef& ref : list->signatures) {
+      auto text = doc.archive_.read_text(resolve_path(folder, ref.base_loc));
+      if (!text) continue;
+      auto part = xml::from_xml<SignaturePart>(*text);
+      if (!part) continue;
+      for (StampAnnot& stamp : part->signed_info.stamp_annots) {
+        doc.signature_stamps_.push_back(SignatureStamp{ref.id, std::move(stamp)});
+      }
+    }
   }
 
   Result<PageAnnotation> read_page_annotation(const std::string& path) {
     auto text = doc.archive_.read_text(path);
     if (!text) return std::unexpected(std::move(text.error()));
-    return xml::from_xml<PageAnnotation>(*text);
+    std::vector<xml::UnreadElement> unread;
+    auto list = xml::from_xml<PageAnnotation>(*text, unread);
+    if (list) warn_unread(doc.archive_.find(path), unread);
+    return list;
   }
 };
 

@@ -196,11 +196,6 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
         {"Doc_0/Pages/Page_0/Content.xml", page},
         {"Doc_0/Pages/Page_1/Content.xml", "<ofd:Page><ofd:Content>"}},
        "Conversion:from_str XML解析错误: "},
-      {"malformed resource file",
-       {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
-        {"Doc_0/Document.xml", document},
-        {"Doc_0/PublicRes.xml", "<ofd:Res"}},
-       "Conversion:from_str XML解析错误: "},
       {"no OFD.xml", {{"Doc_0/Document.xml", document}},
        "Invalid OFD structure: OFD.xml not found in archive"},
   };

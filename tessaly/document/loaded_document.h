@@ -34,6 +34,7 @@
 #include "tessaly/content/ofd_document.h"
 #include "tessaly/content/page.h"
 #include "tessaly/content/resources.h"
+#include "tessaly/content/signature.h"
 #include "tessaly/document/package_archive.h"
 #include "tessaly/error.h"
 
@@ -49,6 +50,16 @@ struct ResourceFile {
   std::string path;  // normalised, from the package root
   Res res;
   friend bool operator==(const ResourceFile&, const ResourceFile&) = default;
+};
+
+// SignatureStamp
+//
+// One stamp a signature of the document places on a page: the stamp as its
+// signature part gives it and the ID of the signature.
+struct SignatureStamp {
+  std::string signature_id;
+  StampAnnot stamp;
+  friend bool operator==(const SignatureStamp&, const SignatureStamp&) = default;
 };
 
 // RemovedPage
@@ -175,6 +186,14 @@ class LoadedDocument {
   const std::vector<ResourceFile>& public_res() const { return public_res_; }
   const PackageArchive& archive() const { return archive_; }
 
+  // LoadedDocument::signature_stamps()
+  //
+  // The stamps the document's signatures place on its pages, signature by
+  // signature in the order of the signature list (OFD.xml names it). A list
+  // or signature part that is missing or does not read adds none; the
+  // signatures themselves are not checked.
+  const std::vector<SignatureStamp>& signature_stamps() const { return signature_stamps_; }
+
   // LoadedDocument::find_font() and the other lookups
   //
   // The first entry with that ID in the document resource files, then in
@@ -274,6 +293,7 @@ class LoadedDocument {
   DocumentRoot document_root_;
   std::vector<ResourceFile> document_res_;
   std::vector<ResourceFile> public_res_;
+  std::vector<SignatureStamp> signature_stamps_;
 
   // The folder of Document.xml, from the package root ("" or ending in "/").
   std::string base_;

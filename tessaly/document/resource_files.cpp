@@ -50,8 +50,14 @@ void warn_missing(std::string_view what, const std::string& path, const OfdError
 }  // namespace
 
 SharedBytes placeholder_png() {
-  return std::make_shared<const std::vector<std::uint8_t>>(kPlaceholderPng.begin(),
-                                                           kPlaceholderPng.end());
+  // Immutable once made; sharing it lets a stand-in be told from a real file.
+  static const SharedBytes placeholder = std::make_shared<const std::vector<std::uint8_t>>(
+      kPlaceholderPng.begin(), kPlaceholderPng.end());
+  return placeholder;
+}
+
+bool is_placeholder(const tessaly::SharedBytes& bytes) {
+  return bytes && bytes.shared() == placeholder_png();
 }
 
 std::string image_format(std::string_view path) {
@@ -62,7 +68,7 @@ std::string image_format(std::string_view path) {
 }
 
 void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail) {
+                    const SharedBytes& placeholder, Trail trail, std::string_view part) {
   if (trail == Trail::Write) std::cout << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
   const std::string folder = files_folder(res, base);
   if (res.fonts) {
@@ -83,8 +89,15 @@ void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
   if (res.multi_medias) {
     for (MultiMedia& media : res.multi_medias->multi_media) {
       if (media.media_type != "Image") continue;
+      if (!media.media_file) {
+        if (trail == Trail::Write) {
+          std::cerr << diagnostics::kNoMediaFile << media.id << diagnostics::kInPart << part
+                    << diagnostics::kNamesNoFile << '\n';
+        }
+        continue;
+      }
       const std::string path =
-          file_path(res, folder, media.media_file, diagnostics::kImagePath, trail);
+          file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail);
       auto bytes = archive.get_bytes(path);
       if (bytes) {
         media.data = std::move(*bytes);

@@ -23,8 +23,15 @@ enum class Trail : std::uint8_t {
 
 // placeholder_png()
 //
-// A well-formed 1 by 1 PNG (8-bit RGBA, opaque light grey).
+// A well-formed 1 by 1 PNG (8-bit RGBA, opaque light grey), one shared
+// value for every document.
 SharedBytes placeholder_png();
+
+// is_placeholder()
+//
+// True when `bytes` is the value `placeholder_png` hands out, the stand-in
+// of a picture whose file is missing.
+bool is_placeholder(const tessaly::SharedBytes& bytes);
 
 // image_format()
 //
@@ -37,11 +44,12 @@ std::string image_format(std::string_view path);
 // For each font that names a file, its bytes (empty bytes when the file is
 // missing); for each multimedia entry of type "Image", its bytes and the
 // file's extension as its format (the placeholder and the format as read
-// when the file is missing). The files lie in the folder `BaseLoc` names:
-// from the package root when it begins with "/", else under `base` (the
-// folder of Document.xml). Bytes are shared with the archive, which keeps
-// them inflated.
+// when the file is missing; no bytes and a warning naming `part`, the
+// resource file, when it names no file). The files lie in the folder
+// `BaseLoc` names: from the package root when it begins with "/", else
+// under `base` (the folder of Document.xml). Bytes are shared with the
+// archive, which keeps them inflated.
 void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail);
+                    const SharedBytes& placeholder, Trail trail, std::string_view part = {});
 
 }  // namespace tessaly::document

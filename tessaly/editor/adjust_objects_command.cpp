@@ -59,9 +59,13 @@ bool is_image_scale(const Matrix& ctm, double width, double height) {
 // `old_box` to `new_box`.
 std::optional<Matrix> resized_ctm(const ContentObject& object, const std::optional<Matrix>& ctm,
                                   const Boundary& old_box, const Boundary& new_box) {
-  if (std::holds_alternative<ImageObject>(object.value) && ctm &&
-      is_image_scale(*ctm, old_box.width, old_box.height)) {
-    return Matrix::make(new_box.width, 0, 0, new_box.height, 0, 0);
+  if (std::holds_alternative<ImageObject>(object.value)) {
+    // A picture without a transform fills its box, whatever its size: it
+    // counts as (width, 0, 0, height, 0, 0) of its box and stays without.
+    if (!ctm) return std::nullopt;
+    if (is_image_scale(*ctm, old_box.width, old_box.height)) {
+      return Matrix::make(new_box.width, 0, 0, new_box.height, 0, 0);
+    }
   }
   if (old_box.width == 0 || old_box.height == 0) return ctm;
   Matrix scale =

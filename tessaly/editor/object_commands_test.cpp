@@ -114,6 +114,22 @@ TEST_P(AdjustObjectsTest, AdjustsAndUndoRestoresTheExactBoxAndTransform) {
   EXPECT_EQ(page().content, original());
 }
 
+// A picture without a transform is drawn in its box: resized, it stays
+// without one and fills its new box (it used to get the scale from the old
+// size to the new, 1.125 by 1.0833, and shrink to about 1 by 1 mm).
+TEST_F(ObjectCommandsTest, AResizedPictureWithoutTransformFillsItsNewBox) {
+  std::get<ImageObject>(page().find_object("14")->value).ctm.reset();
+  AdjustObjectsCommand command(0, {"14"}, 0, 0, 10, 5);
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command.execute(*document_));
+  ::testing::internal::GetCapturedStdout();
+  const auto& image = std::get<ImageObject>(object("14").value);
+  EXPECT_EQ(image.boundary, "20 100 90 65");
+  EXPECT_FALSE(image.ctm);
+  ASSERT_TRUE(command.undo(*document_));
+  EXPECT_EQ(std::get<ImageObject>(object("14").value).boundary, "20 100 80 60");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdjustObjectsTest,
     ::testing::Values(

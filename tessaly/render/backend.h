@@ -95,6 +95,14 @@ class RenderBackend {
   // A group drawn at `opacity` as a whole; closed by `end_group`.
   virtual Result<void> begin_opacity_group(double opacity) = 0;
   virtual Result<void> end_group() = 0;
+  // A drawing made once per page and drawn wherever `draw_use` places it:
+  // what is drawn between `begin_definition` and `end_definition` (which
+  // may nest) is kept aside under the identifier `begin_definition`
+  // answers, in its own space.
+  virtual Result<std::string> begin_definition() = 0;
+  virtual Result<void> end_definition() = 0;
+  // Draws definition `id` with its space mapped to the page by `transform`.
+  virtual Result<void> draw_use(std::string_view id, const Matrix& transform) = 0;
   // The finished document text.
   virtual Result<std::string> output() const = 0;
   virtual std::optional<std::any> extension() const = 0;

@@ -20,12 +20,15 @@ enum class RasterFormat : std::uint8_t {
   Tiff,
   Gif,
   WebP,
+  Jbig2,  // re-encoded as PNG: no browser shows it
 };
 
 struct CachedImage {
   SharedBytes data;
   RasterFormat format = RasterFormat::Png;
   std::string data_uri;  // "data:<type>;base64,…"
+  bool stand_in = false;     // no file to draw: none named, or missing from the package
+  bool undecodable = false;  // re-encoding failed: no browser shows what is left
 
   friend bool operator==(const CachedImage&, const CachedImage&) = default;
 };

@@ -14,4 +14,8 @@ void report_not_drawn(std::ostream& out, std::string_view object_id, std::size_t
   out << "Not drawn: object " << object_id << " on page " << page_index << ": " << reason << '\n';
 }
 
+void report_page_budget(std::ostream& out, std::size_t page_index, std::uint64_t limit) {
+  out << "Not drawn: the rest of page " << page_index << ": more than " << limit << " objects\n";
+}
+
 }  // namespace tessaly::render

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string_view>
 
@@ -17,10 +18,15 @@ namespace tessaly::render {
 // The reasons for drawing something as nothing that the standard allows
 // but a page document cannot show.
 inline constexpr std::string_view kShadingNotDrawn = "shading or pattern paint";
+// Followed by why: "shading that cannot be drawn: shading axis has no length".
+inline constexpr std::string_view kShadingUnusable = "shading that cannot be drawn: ";
 inline constexpr std::string_view kGlyphsNotDrawn =
     "characters only the font's glyph mapping can place";
 inline constexpr std::string_view kPictureNotDrawn = "picture format no browser shows";
 inline constexpr std::string_view kClipTextNotDrawn = "text clip area";
+inline constexpr std::string_view kStampNotDrawn = "signature stamp";
+inline constexpr std::string_view kPictureMissing = "picture file is missing";
+inline constexpr std::string_view kPictureUndecodable = "picture that cannot be decoded";
 
 // Error texts of objects that fail.
 inline constexpr std::string_view kNonFiniteGeometry = "geometry is not finite";
@@ -36,5 +42,8 @@ void report_skipped(std::ostream& out, std::string_view object_id, std::size_t p
 // "Not drawn: object <id> on page <index>: <reason>"
 void report_not_drawn(std::ostream& out, std::string_view object_id, std::size_t page_index,
                       std::string_view reason);
+
+// "Not drawn: the rest of page <index>: more than <limit> objects"
+void report_page_budget(std::ostream& out, std::size_t page_index, std::uint64_t limit);
 
 }  // namespace tessaly::render

@@ -10,6 +10,7 @@
 
 #include "tessaly/content/enums.h"
 #include "tessaly/content/shared.h"
+#include "tessaly/render/gradient.h"
 #include "tessaly/types/color.h"
 
 namespace tessaly::render {
@@ -22,6 +23,9 @@ struct GraphicsState {
   SharedBytes font_data;                      // font file to embed; shared, never copied
   std::optional<Color> fill_color = Color::black();  // none: no fill
   std::optional<Color> stroke_color;                 // none: no stroke
+  // A shading painting the fill or the stroke; it takes the colour's place.
+  std::optional<Gradient> fill_gradient;
+  std::optional<Gradient> stroke_gradient;
   double line_width = 1.0;                    // millimetres on the page
   double miter_limit = 4.0;
   std::vector<double> dash_pattern;           // millimetres on the page; empty: solid

@@ -5,7 +5,7 @@
 // into PNG, and the data URI.
 //
 //   std::optional<RasterFormat> format = render::classify_image(bytes, "jpg");
-//   if (!format) { /* JBIG2 and the like: drawn as nothing */ }
+//   if (!format) { /* JPEG 2000 and the like: drawn as nothing */ }
 //   auto uri = svg::image_to_data_uri(bytes, *format);
 #pragma once
 
@@ -49,22 +49,34 @@ RasterFormat format_from_text(std::optional<std::string_view> format);
 // classify_image()
 //
 // The format a picture is embedded as: the kind its bytes name when they
-// name a drawable one; else, for bytes without a known signature, the format
-// text. None for a picture no browser can show (JBIG2, JPEG 2000, or a format
-// text "jb2", "jbig2", "jp2", "j2k").
+// name a drawable one (JBIG2 is re-encoded); else, for bytes without a known
+// signature, the format text ("jb2" and "jbig2" name a bare JBIG2 segment
+// stream). None for a picture no browser can show (JPEG 2000, or a format
+// text "jp2", "j2k").
 std::optional<RasterFormat> classify_image(std::span<const std::uint8_t> bytes,
                                            std::optional<std::string_view> format);
 
 // tiff_to_png()
 //
-// Decodes a TIFF picture held in memory and encodes it as PNG. Fails with
-// the decoder's or encoder's message; a picture over
+// Decodes a TIFF picture held in memory and encodes it as PNG, a strip (or
+// a row of tiles) at a time, or row by row where a strip is too large, so
+// memory does not grow with the picture. Fails with "解码失败: " or "编码失败: "
+// and the decoder's or encoder's message; a picture over
 // `limits::kMaxImagePixels` fails before anything is allocated for it.
 std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
     std::span<const std::uint8_t> bytes);
 
+// jbig2_to_png()
+//
+// Decodes the first page of a JBIG2 picture (a file with its header and
+// global segments, or a bare segment stream) and encodes it as a 1-bit
+// grey PNG. Fails like `tiff_to_png`; the decoder's memory is bounded and a
+// page over `limits::kMaxImagePixels` fails.
+std::expected<std::vector<std::uint8_t>, std::string> jbig2_to_png(
+    std::span<const std::uint8_t> bytes);
+
 // The MIME type of a picture embedded in the given format ("image/png" for
-// Tiff, which is embedded after re-encoding).
+// Tiff and Jbig2, which are embedded after re-encoding).
 std::string_view mime_type(RasterFormat format);
 // The MIME type of the unconverted bytes, used when re-encoding failed.
 std::string_view fallback_mime_type(RasterFormat format);
@@ -76,8 +88,9 @@ namespace tessaly::svg {
 // image_to_data_uri()
 //
 // "data:", the MIME type, ";base64," and the base64 text of the bytes; a
-// TIFF picture is re-encoded as PNG first (printing the conversion lines),
-// and fails with "解码失败: " or "编码失败: " and the codec's message.
+// TIFF picture (printing the conversion lines) or a JBIG2 picture is
+// re-encoded as PNG first, and fails with "解码失败: " or "编码失败: " and the
+// codec's message.
 std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
                                                           render::RasterFormat format);
 

@@ -18,6 +18,7 @@ Result<RenderedPage> render_page_svg(const document::LoadedDocument& doc, std::s
   RenderedPage page;
   page.svg = svg.take_output();
   page.skipped_objects = renderer.skipped_objects();
+  page.not_drawn_objects = renderer.not_drawn_objects();
   return page;
 }
 

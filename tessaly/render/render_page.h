@@ -8,7 +8,7 @@
 //
 //   auto page = render::render_page_svg(doc, 0);
 //   if (!page) show("Failed to render page 0: " + page.error().display());
-//   else view(page->svg), note(page->skipped_objects);
+//   else view(page->svg), note(page->skipped_objects, page->not_drawn_objects);
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,8 @@ namespace tessaly::render {
 
 struct RenderedPage {
   std::string svg;                    // the page document
-  std::uint64_t skipped_objects = 0;  // objects skipped or drawn as nothing, each reported on stderr
+  std::uint64_t skipped_objects = 0;    // objects that failed, each reported on stderr
+  std::uint64_t not_drawn_objects = 0;  // drawn as nothing, each reported on stderr
 };
 
 // render_page_svg()

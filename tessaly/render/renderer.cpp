@@ -4,11 +4,14 @@
 #include <cmath>
 #include <iostream>
 
+#include "tessaly/document/page_box.h"
+#include "tessaly/document/resource_files.h"
 #include "tessaly/render/base64.h"
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/image_codec.h"
 #include "tessaly/render/path_data.h"
 #include "tessaly/types/number.h"
+#include "tessaly/xml/shading_binding.h"
 
 namespace tessaly::render {
 
@@ -66,20 +69,13 @@ bool flag(const xml::Extras& extras, std::string_view name) {
   return extra_attribute(extras, name) == "true";
 }
 
-// True when a colour element paints with a shading or a pattern.
-bool has_shading(const ColorValue& value) {
-  for (const std::string& element : value.extras.elements) {
-    std::string_view name = element;
-    if (name.starts_with('<')) name.remove_prefix(1);
-    const std::size_t end = name.find_first_of(" />\t\n");
-    name = name.substr(0, end);
-    name = name.substr(name.find(':') == std::string_view::npos ? 0 : name.find(':') + 1);
-    if (name == "AxialShd" || name == "RadialShd" || name == "GouraudShd" ||
-        name == "LaGouraudShd" || name == "Pattern") {
-      return true;
-    }
-  }
-  return false;
+// The TransFlag of a clip list or of one area (xs:boolean: "true" or "1").
+bool has_trans_flag(const xml::Extras& extras) {
+  return extra_attribute(extras, "TransFlag").has_value();
+}
+bool trans_flag(const xml::Extras& extras) {
+  const auto value = extra_attribute(extras, "TransFlag");
+  return value == "true" || value == "1";
 }
 
 // An opacity of 0–255 as a fraction (absent or NaN: opaque).
@@ -201,19 +197,12 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
     return std::unexpected(
         OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
   }
-  // The page's own box, else the document's; a page fails only when neither
-  // is four numbers of positive size.
-  const auto usable = [](const std::expected<Boundary, std::string>& b) {
-    return b && std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->width) &&
-           std::isfinite(b->height) && b->width > 0 && b->height > 0;
-  };
-  const std::string& document_box = doc.document_root().common_data.page_area.physical_box;
-  const std::string& box_text = page->area ? page->area->boundary : document_box;
-  auto box = Boundary::from_str(box_text);
-  if (!usable(box) && page->area) box = Boundary::from_str(document_box);
-  if (!box) return std::unexpected(OfdError::invalid_structure(box.error()));
-  if (!usable(box)) return std::unexpected(OfdError::invalid_structure("页面区域不可用: " + box_text));
+  auto box = document::page_box(*page, doc.document_root().common_data);
+  if (!box) return std::unexpected(box.error());
   page_index_ = index;
+  draws_left_ = limits::kMaxObjectsPerPage;
+  budget_spent_ = false;
+  unit_ids_.clear();
   if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
   save_state();
   ctm_ = Matrix{};
@@ -240,6 +229,13 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   }
   draw_template_layers(*page, true, doc);
   render_annotations(index, doc);
+  // A stamp's picture lives inside its signature's signed value.
+  const auto& refs = doc.document_root().page_refs.pages;
+  if (index < refs.size()) {
+    for (const document::SignatureStamp& stamp : doc.signature_stamps()) {
+      if (stamp.stamp.page_ref == refs[index].id) not_drawn(stamp.stamp.id, kStampNotDrawn);
+    }
+  }
   restore_state();
   return backend_->end_page();
 }
@@ -262,6 +258,18 @@ void Renderer::draw_layer(const Layer& layer, const document::LoadedDocument& do
 }
 
 void Renderer::draw_guarded(const ContentObject& object, const document::LoadedDocument& doc) {
+  // Objects inside a definition were paid for where the definition is used.
+  if (defining_ == 0) {
+    if (budget_spent_) return;
+    const std::uint64_t cost = object_cost(object, doc, 0);
+    if (cost > draws_left_) {
+      budget_spent_ = true;
+      report_page_budget(std::cerr, page_index_, limits::kMaxObjectsPerPage);
+      ++not_drawn_;
+      return;
+    }
+    draws_left_ -= cost;
+  }
   const Matrix saved = ctm_;
   const std::size_t stack = ctm_stack_.size();
   if (auto r = render_object(object, doc); !r) {
@@ -273,9 +281,34 @@ void Renderer::draw_guarded(const ContentObject& object, const document::LoadedD
   ctm_stack_.resize(std::min(ctm_stack_.size(), stack));
 }
 
+Renderer::ObjectPaint Renderer::paint_of(const ColorValue& value, double object_alpha,
+                                         const Matrix& space, const Extent& painted,
+                                         std::string_view object_id) {
+  // A shading wins over the Value beside it, which producers write for
+  // readers that cannot draw shadings.
+  const xml::ColorShading shading = xml::find_shading(value);
+  if (!shading.any()) return {paint(value, object_alpha), std::nullopt};
+  if (!shading.other.empty()) {
+    not_drawn(object_id, kShadingNotDrawn);
+    return {};
+  }
+  if (!shading.error.empty()) {
+    not_drawn(object_id, std::string(kShadingUnusable) + shading.error);
+    return {};
+  }
+  const double alpha = unit_alpha(value.alpha) * object_alpha;
+  auto gradient = shading.axial ? make_gradient(*shading.axial, space, alpha, painted)
+                                : make_gradient(*shading.radial, space, alpha, painted);
+  if (!gradient) {
+    not_drawn(object_id, std::string(kShadingUnusable) + gradient.error());
+    return {};
+  }
+  return {std::nullopt, std::move(*gradient)};
+}
+
 void Renderer::not_drawn(std::string_view object_id, std::string_view reason) {
   report_not_drawn(std::cerr, object_id, page_index_, reason);
-  ++skipped_;
+  ++not_drawn_;
 }
 
 Result<void> Renderer::render_object(const ContentObject& object,
@@ -305,8 +338,12 @@ Result<void> Renderer::render_object(const ContentObject& object,
 }
 
 Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
+                                  const std::optional<Matrix>& object_ctm,
                                   std::string_view object_id) {
   if (!clips) return 0;
+  // With TransFlag the areas lie in the object's own space, under its CTM;
+  // without, in its box space (the CTM does not reach them).
+  const bool clips_transformed = trans_flag(clips->extras);
   // Each clip is the union of its areas; the object is drawn in the
   // intersection of its clips, one nested group per clip.
   std::vector<std::vector<ClipShape>> groups;
@@ -321,7 +358,10 @@ Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matri
       const ClipPath& path = *area.path;
       auto box = Boundary::from_str(path.boundary);
       if (!box) return std::unexpected(OfdError::render(box.error()));
-      const Matrix area_space = area.ctm ? mul(*area.ctm, box_space) : box_space;
+      const bool transformed =
+          has_trans_flag(area.extras) ? trans_flag(area.extras) : clips_transformed;
+      const Matrix space = transformed && object_ctm ? mul(*object_ctm, box_space) : box_space;
+      const Matrix area_space = area.ctm ? mul(*area.ctm, space) : space;
       const Matrix m = object_space(path.ctm, *box, area_space);
       auto geometry = interpret_path_data(path.abbreviated_data, m);
       if (!geometry) return std::unexpected(geometry.error());
@@ -370,23 +410,23 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
   GraphicsState state;
   state.fill_rule = path.fill_rule.value_or(FillRule::NonZero);
   state.fill_color.reset();
+  const Extent covered = page_extent(*geometry);
   if (fill && style.fill_color) {
-    if (has_shading(*style.fill_color)) {
-      not_drawn(path.id, kShadingNotDrawn);
-    } else {
-      state.fill_color = paint(*style.fill_color, alpha);
-    }
+    ObjectPaint p = paint_of(*style.fill_color, alpha, m, covered, path.id);
+    state.fill_color = p.color;
+    state.fill_gradient = std::move(p.gradient);
   }
   if (stroke) {
-    if (style.stroke_color && has_shading(*style.stroke_color)) {
-      not_drawn(path.id, kShadingNotDrawn);
+    if (style.stroke_color) {
+      ObjectPaint p = paint_of(*style.stroke_color, alpha, m, covered, path.id);
+      state.stroke_color = p.color;
+      state.stroke_gradient = std::move(p.gradient);
     } else {
-      state.stroke_color =
-          style.stroke_color ? paint(*style.stroke_color, alpha) : Color::rgb(0, 0, 0, alpha);
+      state.stroke_color = Color::rgb(0, 0, 0, alpha);
     }
   }
-  fill = state.fill_color.has_value();
-  stroke = state.stroke_color.has_value();
+  fill = state.fill_color || state.fill_gradient;
+  stroke = state.stroke_color || state.stroke_gradient;
   if ((!fill && !stroke) || geometry->empty()) return {};
 
   const double scale = length_scale(m);
@@ -415,7 +455,7 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
 
-  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.id);
+  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.ctm, path.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) return r;
   if (auto r = backend_->begin_path(); !r) return r;
@@ -586,20 +626,40 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
   const double alpha = unit_alpha(text.alpha);
   GraphicsState state;
   state.fill_color.reset();
+  // A shading spans the text's box; the text elements are placed in page
+  // space when the object only moves, else in the object's space.
+  const Matrix box_to_page = mul(translation(box->x, box->y), ctm_);
+  Extent painted{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, std::pair{box->width, 0.0},
+                               std::pair{0.0, box->height}, std::pair{box->width, box->height}}) {
+    const double px = box_to_page.map_x(cx, cy);
+    const double py = box_to_page.map_y(cx, cy);
+    painted = Extent{std::min(painted.min_x, px), std::min(painted.min_y, py),
+                     std::max(painted.max_x, px), std::max(painted.max_y, py)};
+  }
+  const bool elements_in_page_space =
+      hscale == 1 && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
+  const auto text_paint = [&](const ColorValue& value) {
+    ObjectPaint p = paint_of(value, alpha, m, painted, text.id);
+    if (p.gradient && !elements_in_page_space) p.gradient->relative_to(m);
+    return p;
+  };
   if (text.fill.value_or(true)) {
-    if (style.fill_color && has_shading(*style.fill_color)) {
-      not_drawn(text.id, kShadingNotDrawn);
+    if (style.fill_color) {
+      ObjectPaint p = text_paint(*style.fill_color);
+      state.fill_color = p.color;
+      state.fill_gradient = std::move(p.gradient);
     } else {
-      state.fill_color =
-          style.fill_color ? paint(*style.fill_color, alpha) : Color::rgb(0, 0, 0, alpha);
+      state.fill_color = Color::rgb(0, 0, 0, alpha);
     }
   }
   if (flag(text.extras, "Stroke")) {
-    if (style.stroke_color && has_shading(*style.stroke_color)) {
-      not_drawn(text.id, kShadingNotDrawn);
+    if (style.stroke_color) {
+      ObjectPaint p = text_paint(*style.stroke_color);
+      state.stroke_color = p.color;
+      state.stroke_gradient = std::move(p.gradient);
     } else {
-      state.stroke_color =
-          style.stroke_color ? paint(*style.stroke_color, alpha) : Color::rgb(0, 0, 0, alpha);
+      state.stroke_color = Color::rgb(0, 0, 0, alpha);
     }
     double width = kDefaultLineWidth;
     if (auto w = extra_attribute(text.extras, "LineWidth")) {
@@ -609,7 +669,9 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     }
     state.line_width = width;
   }
-  if (!state.fill_color && !state.stroke_color) return {};
+  if (!state.fill_color && !state.stroke_color && !state.fill_gradient && !state.stroke_gradient) {
+    return {};
+  }
 
   Font element_font = text.font;
   element_font.size = text::format_number(*size);
@@ -631,7 +693,7 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
   }
   if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_font.italic = true;
 
-  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.id);
+  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.ctm, text.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) {
     end_groups(*clips);
@@ -651,10 +713,17 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
   std::cout << "media format:-------" << (media->format ? *media->format : std::string("none"))
             << '\n';
-  if (!media->data || media->data->empty()) {
+  CachedImage cached;
+  // A resource that names no file, or whose file is missing, draws nothing:
+  // a stand-in would cover what lies below the picture.
+  if (!media->data || document::is_placeholder(media->data)) {
+    cached.stand_in = true;
+    image_cache_.insert(image.resource_id, std::move(cached));
+    return image_cache_.find(image.resource_id);
+  }
+  if (media->data->empty()) {
     return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
   }
-  CachedImage cached;
   cached.data = media->data;
   const std::optional<std::string_view> format =
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
@@ -664,10 +733,15 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
       cached.data_uri = std::move(*uri);
     } else {
       std::cout << "Failed to convert image to base64: " << uri.error() << '\n';
-      cached.data_uri = "data:";
-      cached.data_uri += fallback_mime_type(*kind);
-      cached.data_uri += ";base64,";
-      append_base64(cached.data_uri, *media->data);
+      cached.undecodable = true;
+      // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
+      // shows at all.
+      if (*kind != RasterFormat::Jbig2) {
+        cached.data_uri = "data:";
+        cached.data_uri += fallback_mime_type(*kind);
+        cached.data_uri += ";base64,";
+        append_base64(cached.data_uri, *media->data);
+      }
     }
   }
   image_cache_.insert(image.resource_id, std::move(cached));
@@ -686,11 +760,16 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   auto cached = cached_image(image, doc);
   if (!cached) return std::unexpected(cached.error());
-  if ((*cached)->data_uri.empty()) {
-    not_drawn(image.id, kPictureNotDrawn);
+  if ((*cached)->stand_in) {
+    not_drawn(image.id, kPictureMissing);
     return {};
   }
-  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), image.id);
+  if ((*cached)->undecodable) not_drawn(image.id, kPictureUndecodable);
+  if ((*cached)->data_uri.empty()) {
+    if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
+    return {};
+  }
+  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), own, image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));
   end_groups(*clips);
@@ -720,7 +799,8 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
   const Matrix m = object_space(composite.ctm, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
 
-  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_), composite.id);
+  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_),
+                           composite.ctm, composite.id);
   if (!clips) return std::unexpected(clips.error());
   int groups = *clips;
   const double alpha = unit_alpha(composite.alpha);
@@ -741,18 +821,101 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
     shape.geometry.segments.push_back(PathSegment{SegmentKind::Close, {}});
     if (auto r = backend_->begin_clip_shapes(std::span(&shape, 1)); r) ++groups;
   }
-  save_state();
-  ctm_ = m;
-  active_units_.push_back(unit);
-  ++depth_;
+  // The unit is drawn once per page in its own space and used wherever a
+  // composite places it: the page grows with the package, not with the
+  // number of ways through its units.
+  auto id = unit_definition(*unit, doc);
+  if (!id) {
+    end_groups(groups);
+    return std::unexpected(id.error());
+  }
+  auto used = backend_->draw_use(*id, m);
+  end_groups(groups);
+  return used;
+}
+
+Result<std::string> Renderer::unit_definition(const CompositeGraphicUnit& unit,
+                                              const document::LoadedDocument& doc) {
   const std::optional<std::string>* layer_param = layer_draw_param_;
-  for (const ContentObject& member : unit->content.objects) draw_guarded(member, doc);
+  std::pair<const CompositeGraphicUnit*, std::string> key{
+      &unit, layer_param && *layer_param ? **layer_param : std::string()};
+  if (const auto found = unit_ids_.find(key); found != unit_ids_.end()) return found->second;
+  auto id = backend_->begin_definition();
+  if (!id) return id;
+  save_state();
+  ctm_ = Matrix{};
+  active_units_.push_back(&unit);
+  ++depth_;
+  ++defining_;
+  for (const ContentObject& member : unit.content.objects) draw_guarded(member, doc);
   layer_draw_param_ = layer_param;
+  --defining_;
   --depth_;
   active_units_.pop_back();
   restore_state();
-  end_groups(groups);
-  return {};
+  if (auto ended = backend_->end_definition(); !ended) return std::unexpected(ended.error());
+  unit_ids_.emplace(std::move(key), *id);
+  return id;
+}
+
+namespace {
+
+// a + b, held at `limit` (one past the page budget is all a cost needs).
+std::uint64_t add_capped(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t limit = limits::kMaxObjectsPerPage + 1;
+  return a >= limit || b >= limit - a ? limit : a + b;
+}
+
+}  // namespace
+
+std::uint64_t Renderer::object_cost(const ContentObject& object,
+                                    const document::LoadedDocument& doc, std::size_t depth) {
+  const auto* composite = std::get_if<CompositeObject>(&object.value);
+  if (!composite || !composite->resource_id) return 1;
+  const CompositeGraphicUnit* unit = doc.find_composite_unit(*composite->resource_id);
+  return unit ? add_capped(1, unit_size(*unit, doc, depth)) : 1;
+}
+
+std::uint64_t Renderer::unit_size(const CompositeGraphicUnit& unit,
+                                  const document::LoadedDocument& doc, std::size_t depth) {
+  if (const auto known = unit_sizes_.find(&unit); known != unit_sizes_.end()) return known->second;
+  // Deeper than drawing goes (it fails there), and a unit that draws
+  // itself (drawn once, then refused), count no further.
+  if (depth >= limits::kMaxObjectNesting) return 1;
+  unit_sizes_[&unit] = 1;
+  std::uint64_t total = 0;
+  // Every member with what it holds: members of page blocks and of the
+  // older composites are each drawn and so each counted.
+  const auto count = [&](const auto& self, const ContentObject& member,
+                         std::size_t level) -> std::uint64_t {
+    if (level >= limits::kMaxObjectNesting) return 1;
+    return std::visit(
+        [&](const auto& value) -> std::uint64_t {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, PageBlock>) {
+            std::uint64_t sum = 1;
+            for (const ContentObject& child : value.objects) {
+              sum = add_capped(sum, self(self, child, level + 1));
+            }
+            return sum;
+          } else if constexpr (std::is_same_v<T, CompositeObject>) {
+            if (value.resource_id) return object_cost(member, doc, level + 1);
+            std::uint64_t sum = 1;
+            for (const ContentObject& child : value.objects) {
+              sum = add_capped(sum, self(self, child, level + 1));
+            }
+            return sum;
+          } else {
+            return 1;
+          }
+        },
+        member.value);
+  };
+  for (const ContentObject& member : unit.content.objects) {
+    total = add_capped(total, count(count, member, depth + 1));
+  }
+  unit_sizes_[&unit] = total;
+  return total;
 }
 
 void Renderer::render_annotations(std::size_t index, const document::LoadedDocument& doc) {

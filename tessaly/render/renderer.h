@@ -18,11 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tessaly/content/content_object.h"
@@ -32,6 +34,7 @@
 #include "tessaly/render/backend.h"
 #include "tessaly/render/draw_style.h"
 #include "tessaly/render/font_face.h"
+#include "tessaly/render/gradient.h"
 #include "tessaly/render/lru_cache.h"
 #include "tessaly/render/render_options.h"
 #include "tessaly/types/matrix.h"
@@ -86,8 +89,11 @@ class Renderer {
   RenderBackend& backend() { return *backend_; }
   const RenderBackend& backend() const { return *backend_; }
 
-  // Objects skipped or drawn as nothing since the renderer was made.
+  // Objects that failed and were skipped, and objects and resources drawn
+  // as nothing (a paint, picture or stamp a page document cannot show),
+  // since the renderer was made; each had its line on standard error.
   std::uint64_t skipped_objects() const { return skipped_; }
+  std::uint64_t not_drawn_objects() const { return not_drawn_; }
 
  private:
   Renderer(std::unique_ptr<RenderBackend> backend, RenderOptions options);
@@ -99,6 +105,17 @@ class Renderer {
                             const document::LoadedDocument& doc);
   void not_drawn(std::string_view object_id, std::string_view reason);
 
+  // The paint of a colour element: its colour, or the gradient of the
+  // shading it carries in the object space `space` (object to page) over
+  // `painted`; neither, with the not-drawn line, for what a page cannot
+  // show (Gouraud shadings, patterns, a shading that does not read).
+  struct ObjectPaint {
+    std::optional<Color> color;
+    std::optional<Gradient> gradient;
+  };
+  ObjectPaint paint_of(const ColorValue& value, double object_alpha, const Matrix& space,
+                       const Extent& painted, std::string_view object_id);
+
   Result<void> render_text(const TextObject& text, const document::LoadedDocument& doc);
   Result<void> render_path(const PathObject& path, const document::LoadedDocument& doc);
   Result<void> render_image(const ImageObject& image, const document::LoadedDocument& doc);
@@ -106,10 +123,11 @@ class Renderer {
                                 const document::LoadedDocument& doc);
 
   // Opens one clip group per clip of `clips` (their intersection), the
-  // areas placed in the object's box space `box_space`; answers how many
+  // areas placed in the object's box space `box_space`, or, where TransFlag
+  // says so, in the object's own space under `object_ctm`; answers how many
   // groups to close, or the error of an area's path data.
   Result<int> begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
-                          std::string_view object_id);
+                          const std::optional<Matrix>& object_ctm, std::string_view object_id);
   void end_groups(int count);
 
   const CharMap& char_map(const RFont& font);
@@ -123,13 +141,34 @@ class Renderer {
   LruCache<std::string, CachedImage> image_cache_;
   std::unordered_map<const RFont*, CharMap> char_maps_;
 
+  // The identifier of the page's definition of `unit` (as drawn under the
+  // current layer's drawing parameter), made on its first use.
+  Result<std::string> unit_definition(const CompositeGraphicUnit& unit,
+                                      const document::LoadedDocument& doc);
+  // What drawing `object` costs of the page's budget: 1, plus, for a
+  // composite, everything its unit draws (`unit_size`), at most one past the
+  // budget.
+  std::uint64_t object_cost(const ContentObject& object, const document::LoadedDocument& doc,
+                            std::size_t depth);
+  std::uint64_t unit_size(const CompositeGraphicUnit& unit, const document::LoadedDocument& doc,
+                          std::size_t depth);
+
   // While a page is drawn: its index, the layer's drawing parameter, the
-  // composite graphic units being drawn (cycle guard) and the nesting depth.
+  // composite graphic units being defined (cycle guard), the nesting depth,
+  // how many definitions are open, the objects it may still draw and the
+  // units it has defined (by unit and drawing parameter).
   std::size_t page_index_ = 0;
   const std::optional<std::string>* layer_draw_param_ = nullptr;
   std::vector<const CompositeGraphicUnit*> active_units_;
   std::size_t depth_ = 0;
+  std::size_t defining_ = 0;
+  std::uint64_t draws_left_ = 0;
+  bool budget_spent_ = false;
+  std::map<std::pair<const CompositeGraphicUnit*, std::string>, std::string> unit_ids_;
+  // Objects each unit draws, counted once per renderer.
+  std::unordered_map<const CompositeGraphicUnit*, std::uint64_t> unit_sizes_;
   std::uint64_t skipped_ = 0;
+  std::uint64_t not_drawn_ = 0;
 };
 
 }  // namespace tessaly::render

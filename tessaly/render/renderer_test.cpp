@@ -7,10 +7,12 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "tessaly/limits.h"
 #include "tessaly/render/backend_factory.h"
 #include "tessaly/render/renderer.h"
 #include "tessaly/render/svg_backend.h"
 #include "tessaly/render/testdata/fixture.h"
+#include "tessaly/render/testdata/raster_fixture.h"
 #include "tessaly/render/testdata/tiny_font.h"
 
 namespace tessaly::render {
@@ -124,8 +126,92 @@ TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
       << body;
   // Image: the unit square through CTM and box.
   EXPECT_TRUE(contains(body, "x=\"10\" y=\"20\" width=\"4\" height=\"3\"")) << body;
-  // Composite: the unit's point (2, 2) + (0, 0) → ×0.5 → + (100, 100).
-  EXPECT_TRUE(contains(body, "d=\"M 101 101 L 102 101\"")) << body;
+  // Composite: the unit drawn once in its own space, (2, 2) + (0, 0), and
+  // used through ×0.5 → + (100, 100).
+  EXPECT_TRUE(contains(body, "<use xlink:href=\"#p0-unit7\" transform=\"matrix(0.5 0 0 0.5 100 100)\"/>"))
+      << body;
+  EXPECT_TRUE(contains(r.svg(), "<defs>\n<g id=\"p0-unit7\">\n<path id=\"p0-path8\" d=\"M 2 2 L 4 2\""))
+      << r.svg();
+}
+
+// A unit of units, ten composites per level: the page holds each unit once
+// and uses it; its size grows with the package, not with the number of
+// ways through the units (2,111,111 objects drawn, seven definitions).
+// Four levels more go past the page's budget: the rest of the page is
+// skipped with one line, and nothing of it is written.
+TEST(Renderer, CompositeUnitsAreDrawnOncePerPageAndWithinTheBudget) {
+  const auto fan_out = [](int levels) {
+    std::string units = "<ofd:CompositeGraphicUnits>";
+    for (int k = 1; k <= levels; ++k) {
+      units += "<ofd:CompositeGraphicUnit ID=\"u" + std::to_string(k) +
+               "\" Width=\"10\" Height=\"10\"><ofd:Content>";
+      for (int i = 0; i < 10; ++i) {
+        units += "<ofd:CompositeObject ID=\"" + std::to_string(100 * k + i) +
+                 "\" Boundary=\"0 0 10 10\" CTM=\"0.5 0 0 0.5 0 0\" ResourceID=\"u" +
+                 std::to_string(k + 1) + "\"/>";
+      }
+      units += "</ofd:Content></ofd:CompositeGraphicUnit>";
+    }
+    units += "<ofd:CompositeGraphicUnit ID=\"u" + std::to_string(levels + 1) +
+             "\" Width=\"10\" Height=\"10\"><ofd:Content><ofd:PathObject ID=\"9\" "
+             "Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData>"
+             "</ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+    Fixture f = one_page("<ofd:CompositeObject ID=\"3\" Boundary=\"0 0 100 100\" ResourceID=\"u1\"/>"
+                         "<ofd:PathObject ID=\"4\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>"
+                         "M 0 0 L 7 7</ofd:AbbreviatedData></ofd:PathObject>");
+    f.document_res = units;
+    return f;
+  };
+  auto drawn = render(fan_out(6));
+  ASSERT_TRUE(drawn.page);
+  EXPECT_EQ(drawn.err, "");
+  EXPECT_EQ(count(drawn.svg(), "<g id=\"p0-unit"), 7u);
+  EXPECT_EQ(count(drawn.svg(), "<use "), 61u);
+  EXPECT_EQ(count(drawn.svg(), "L 1 1"), 1u);
+  EXPECT_TRUE(contains(drawn.svg(), "L 7 7"));
+  EXPECT_LT(drawn.svg().size(), 32u * 1024);
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(drawn.svg().c_str()));
+
+  auto skipped = render(fan_out(10));
+  ASSERT_TRUE(skipped.page);
+  EXPECT_EQ(skipped.err, "Not drawn: the rest of page 0: more than 4000000 objects\n");
+  EXPECT_EQ(skipped.page->not_drawn_objects, 1u);
+  EXPECT_FALSE(contains(skipped.svg(), "<use"));
+  EXPECT_FALSE(contains(skipped.svg(), "L 7 7"));
+}
+
+// The page's budget of objects drawn, at its value and one past it: 2,000
+// composites each drawing a unit of 1,999 paths are 2,000 × (1 + 1,999)
+// objects, the whole budget; one path more is the first object past it.
+TEST(Renderer, APageDrawsUpToItsBudgetOfObjects) {
+  constexpr std::uint64_t kUses = 2'000;
+  static_assert(limits::kMaxObjectsPerPage % kUses == 0);
+  constexpr std::uint64_t kPaths = limits::kMaxObjectsPerPage / kUses - 1;
+  std::string unit = "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"u\" Width=\"9\" "
+                     "Height=\"9\"><ofd:Content>";
+  for (std::uint64_t i = 0; i < kPaths; ++i) {
+    unit += "<ofd:PathObject ID=\"p\" Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 1 1"
+            "</ofd:AbbreviatedData></ofd:PathObject>";
+  }
+  unit += "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>";
+  std::string uses;
+  for (std::uint64_t i = 0; i < kUses; ++i) {
+    uses += "<ofd:CompositeObject ID=\"c\" Boundary=\"0 0 9 9\" ResourceID=\"u\"/>";
+  }
+  const std::string one_more = "<ofd:PathObject ID=\"last\" Boundary=\"0 0 1 1\">"
+                               "<ofd:AbbreviatedData>M 0 0 L 7 7</ofd:AbbreviatedData></ofd:PathObject>";
+  for (const bool past : {false, true}) {
+    SCOPED_TRACE(past ? "one past" : "at the budget");
+    Fixture f = one_page(uses + (past ? one_more : ""));
+    f.document_res = unit;
+    auto r = render(f);
+    ASSERT_TRUE(r.page);
+    EXPECT_EQ(count(r.svg(), "<use "), kUses);
+    EXPECT_EQ(r.err, past ? "Not drawn: the rest of page 0: more than 4000000 objects\n" : "");
+    EXPECT_EQ(contains(r.svg(), "L 7 7"), false);
+    EXPECT_EQ(r.page->not_drawn_objects, past ? 1u : 0u);
+  }
 }
 
 TEST(Renderer, TemplatesBeneathOrAboveByZOrder) {
@@ -216,6 +302,50 @@ TEST(Renderer, ClipsBecomeClipPathsInPageSpace) {
   EXPECT_TRUE(contains(body, "</g>\n</g>\n")) << body;
 }
 
+// With TransFlag="true" a clip area lies in the object's own space, under
+// its CTM: a page-sized picture clipped to the unit square of its own space
+// shows whole (drawn in its box's corner, 1 by 1 mm, it went missing).
+// Without the flag, or with "false", the area stays in the box space.
+TEST(Renderer, ClipAreasFollowTheObjectsTransformWhereTransFlagSaysSo) {
+  const std::string unit_square =
+      "<ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>"
+      "M 0 0 L 1 0 L 1 1 L 0 1 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>";
+  struct Case {
+    std::string clips_attributes;
+    std::string clip_path;
+  };
+  const Case cases[] = {
+      {" TransFlag=\"true\"", "M 10 20 L 210 20 L 210 120 L 10 120 Z"},
+      {" TransFlag=\"1\"", "M 10 20 L 210 20 L 210 120 L 10 120 Z"},
+      {" TransFlag=\"false\"", "M 10 20 L 11 20 L 11 21 L 10 21 Z"},
+      {"", "M 10 20 L 11 20 L 11 21 L 10 21 Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clips_attributes);
+    Fixture f = one_page("<ofd:ImageObject ID=\"3\" Boundary=\"10 20 200 100\" "
+                         "CTM=\"200 0 0 100 0 0\" ResourceID=\"7\"><ofd:Clips" +
+                         c.clips_attributes + ">" + unit_square +
+                         "</ofd:Clips></ofd:ImageObject>");
+    f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"><ofd:MediaFile>"
+                     "p.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    f.files = {{"p.png", std::string("\x89PNG\r\n\x1a\n", 8)}};
+    auto r = render(f);
+    ASSERT_TRUE(r.page);
+    EXPECT_TRUE(contains(r.body(), "<path d=\"" + c.clip_path + "\"")) << r.body();
+  }
+  // A path object's own CTM, and an area's TransFlag over its clips'.
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"4\" Boundary=\"10 10 50 50\" CTM=\"4 0 0 4 0 0\" Fill=\"true\">"
+      "<ofd:Clips TransFlag=\"true\"><ofd:Clip><ofd:Area TransFlag=\"false\"><ofd:Path "
+      "Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 2 2</ofd:AbbreviatedData></ofd:Path>"
+      "</ofd:Area><ofd:Area><ofd:Path Boundary=\"0 0 1 1\"><ofd:AbbreviatedData>M 0 0 L 3 3"
+      "</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"
+      "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 12 12\"")) << r.body();
+  EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 22 22\"")) << r.body();
+}
+
 TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
   Fixture f = one_page("");
   f.annotations =
@@ -245,8 +375,8 @@ TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
   // can place; the second is a character a substitute face can draw.
   Fixture f = one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\" Fill=\"true\" Stroke=\"false\">"
-      "<ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"1 1\"><ofd:Segment>"
-      "<ofd:Color Value=\"0 0 0\"/></ofd:Segment></ofd:AxialShd></ofd:FillColor>"
+      "<ofd:FillColor Value=\"0 0 0\"><ofd:GouraudShd><ofd:Point X=\"0\" Y=\"0\">"
+      "<ofd:Color Value=\"0 0 0\"/></ofd:Point></ofd:GouraudShd></ofd:FillColor>"
       "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
       "<ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"2\" Size=\"3\">"
       "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>7 8"
@@ -263,7 +393,138 @@ TEST(Renderer, ShadingsAndGlyphOnlyTextAreDrawnAsNothingWithOneLine) {
   EXPECT_EQ(r.err,
             "Not drawn: object 3 on page 0: shading or pattern paint\n"
             "Not drawn: object 4 on page 0: characters only the font's glyph mapping can place\n");
-  EXPECT_EQ(r.page->skipped_objects, 2u);
+  EXPECT_EQ(r.page->skipped_objects, 0u);
+  EXPECT_EQ(r.page->not_drawn_objects, 2u);
+}
+
+// Axial and radial shadings become gradients in the object's space under
+// its CTM, box and enclosing transforms, with the segments' colours at
+// their positions and the object's opacity. A side not extended stops with
+// transparent stops over what is painted. The Value beside a shading is
+// only a stand-in; a colour may also have no Value at all.
+TEST(Renderer, AxialAndRadialShadingsAreGradients) {
+  const std::string segments =
+      "<ofd:Segment Position=\"0\"><ofd:Color Value=\"255 0 0\"/></ofd:Segment>"
+      "<ofd:Segment><ofd:Color Value=\"0 0 255\" Alpha=\"51\"/></ofd:Segment>";
+  const std::string square = "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 10 L 0 10 C"
+                             "</ofd:AbbreviatedData></ofd:PathObject>";
+  struct Case {
+    std::string name;
+    std::string object;
+    std::string gradient;  // the element's start tag, then its stops
+  };
+  const Case cases[] = {
+      {"axial, both sides extended, under a CTM, half opaque",
+       "<ofd:PathObject ID=\"3\" Boundary=\"10 20 40 10\" CTM=\"2 0 0 2 0 0\" Alpha=\"128\" "
+       "Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd Extend=\"3\" "
+       "StartPoint=\"10 0\" EndPoint=\"20 0\">" + segments + "</ofd:AxialShd></ofd:FillColor>" +
+           square,
+       "<linearGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" y1=\"0\" "
+       "x2=\"20\" y2=\"0\" gradientTransform=\"matrix(2 0 0 2 10 20)\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0.5019607843137255\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.10039215686274511\"/>\n"},
+      {"axial, not extended, without Value",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:AxialShd StartPoint=\"10 0\" EndPoint=\"20 0\">" + segments +
+           "</ofd:AxialShd></ofd:FillColor>" + square,
+       "<linearGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" "
+       "x2=\"40\" y2=\"0\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"0.5\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"0.5\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+      {"radial from a point, extended outward only",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd Extend=\"2\" StartPoint=\"5 5\" EndPoint=\"5 5\" "
+       "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
+       "r=\"20\" fx=\"5\" fy=\"5\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"},
+      {"radial between circles, neither side extended",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd StartPoint=\"5 5\" StartRadius=\"5\" EndPoint=\"5 5\" "
+       "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
+       "r=\"20\" fx=\"5\" fy=\"5\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
+       "<stop offset=\"0.25\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = render(one_page(c.object));
+    ASSERT_TRUE(r.page);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(contains(r.body(), "<defs>" + c.gradient)) << r.body();
+    EXPECT_TRUE(contains(r.body(), "fill=\"url(#p0-grad3)\"")) << r.body();
+    pugi::xml_document xml;
+    EXPECT_TRUE(xml.load_string(r.svg().c_str()));
+  }
+
+  // Text filled with a shading: its elements share one gradient.
+  auto text = render(one_page(
+      "<ofd:TextObject ID=\"4\" Boundary=\"10 10 50 10\" Font=\"1\" Size=\"5\"><ofd:FillColor>"
+      "<ofd:AxialShd Extend=\"3\" StartPoint=\"0 0\" EndPoint=\"50 0\">" + segments +
+      "</ofd:AxialShd></ofd:FillColor><ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"5\">AB"
+      "</ofd:TextCode></ofd:TextObject>"));
+  ASSERT_TRUE(text.page);
+  EXPECT_EQ(count(text.body(), "<linearGradient"), 1u);
+  EXPECT_EQ(count(text.body(), "fill=\"url(#p0-grad4)\""), 2u) << text.body();
+  EXPECT_TRUE(contains(text.body(), "gradientTransform=\"matrix(1 0 0 1 10 10)\""));
+
+  // What cannot be drawn is drawn as nothing, with the reason.
+  auto bad = render(one_page(
+      "<ofd:PathObject ID=\"5\" Boundary=\"0 0 40 10\" Fill=\"true\"><ofd:FillColor>"
+      "<ofd:RadialShd StartPoint=\"5 5\" EndPoint=\"5 5\" EndRadius=\"0\">" + segments +
+      "</ofd:RadialShd></ofd:FillColor>" + square +
+      "<ofd:PathObject ID=\"6\" Boundary=\"0 0 40 10\" Fill=\"true\"><ofd:FillColor>"
+      "<ofd:AxialShd StartPoint=\"5\" EndPoint=\"5 5\">" + segments +
+      "</ofd:AxialShd></ofd:FillColor>" + square));
+  ASSERT_TRUE(bad.page);
+  EXPECT_EQ(bad.err,
+            "Not drawn: object 5 on page 0: shading that cannot be drawn: shading end radius is 0\n"
+            "Not drawn: object 6 on page 0: shading that cannot be drawn: shading point is not "
+            "two numbers\n");
+  EXPECT_FALSE(contains(bad.body(), "Gradient"));
+}
+
+TEST(Renderer, WhatAPageCannotShowIsCountedApartFromWhatFailed) {
+  // A stamp of a signature on each page, a picture whose file is missing,
+  // and an object naming a font the document lacks.
+  Fixture f;
+  f.pages = {"<ofd:Layer ID=\"2\"><ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" "
+             "ResourceID=\"7\"/><ofd:TextObject ID=\"4\" Boundary=\"0 0 9 9\" Font=\"77\" "
+             "Size=\"3\"><ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode></ofd:TextObject>"
+             "</ofd:Layer>",
+             ""};
+  f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"><ofd:MediaFile>"
+                   "gone.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+  f.stamps = "<ofd:StampAnnot ID=\"s1\" PageRef=\"100\" Boundary=\"90 8 30 20\"/>"
+             "<ofd:StampAnnot ID=\"s2\" PageRef=\"101\" Boundary=\"90 8 30 20\"/>"
+             "<ofd:StampAnnot ID=\"s3\" PageRef=\"100\" Boundary=\"10 8 30 20\"/>";
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->signature_stamps().size(), 3u);
+  EXPECT_EQ(doc->signature_stamps()[1].signature_id, "1");
+  auto r = render(*doc, 0);
+  ASSERT_TRUE(r.page);
+  EXPECT_EQ(r.err,
+            "Not drawn: object 3 on page 0: picture file is missing\n"
+            "Skipped object 4 on page 0: Resource not found: 77\n"
+            "Not drawn: object s1 on page 0: signature stamp\n"
+            "Not drawn: object s3 on page 0: signature stamp\n");
+  EXPECT_EQ(r.page->skipped_objects, 1u);
+  EXPECT_EQ(r.page->not_drawn_objects, 3u);
+  EXPECT_FALSE(contains(r.body(), "<image"));  // no grey stand-in over the page
+  auto second = render(*doc, 1);
+  ASSERT_TRUE(second.page);
+  EXPECT_EQ(second.err, "Not drawn: object s2 on page 1: signature stamp\n");
+  EXPECT_EQ(second.page->not_drawn_objects, 1u);
 }
 
 TEST(Renderer, OneBadObjectNeverLosesThePage) {
@@ -290,6 +551,29 @@ TEST(Renderer, OneBadObjectNeverLosesThePage) {
   EXPECT_EQ(count(r.body(), "<path"), 1u);
   EXPECT_FALSE(contains(r.svg(), "inf"));
   EXPECT_FALSE(contains(r.svg(), "nan"));
+}
+
+// Pages without a box of their own in a document without a page area are
+// A4; a picture resource that names no file is drawn as nothing.
+TEST(Renderer, WhatTheDocumentLeavesOutHasItsStandIn) {
+  Fixture f;
+  f.page_area = "";
+  f.pages = {"<ofd:Layer ID=\"2\"><ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" "
+             "ResourceID=\"7\"/></ofd:Layer>",
+             ""};
+  f.page_heads = {"", "<ofd:Area><ofd:ApplicationBox>0 0 100 50</ofd:ApplicationBox></ofd:Area>"};
+  f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"/></ofd:MultiMedias>";
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto first = render(*doc, 0);
+  ASSERT_TRUE(first.page) << first.page.error().display();
+  EXPECT_TRUE(contains(first.svg(), "viewBox=\"0 0 210 297\"")) << first.svg();
+  EXPECT_EQ(first.err, "Not drawn: object 3 on page 0: picture file is missing\n");
+  EXPECT_EQ(first.page->not_drawn_objects, 1u);
+  EXPECT_FALSE(contains(first.body(), "<image"));
+  auto second = render(*doc, 1);
+  ASSERT_TRUE(second.page) << second.page.error().display();
+  EXPECT_TRUE(contains(second.svg(), "viewBox=\"0 0 100 50\"")) << second.svg();
 }
 
 TEST(Renderer, OnlyAnUnusablePageFails) {
@@ -354,15 +638,29 @@ TEST(Renderer, IdsCarryThePageIndex) {
   EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
 }
 
+// Pictures are typed by their bytes; JBIG2 (the QR codes of invoices) is
+// re-encoded as PNG; what cannot be decoded or shown is drawn as nothing
+// with its line.
 TEST(Renderer, PictureTypeComesFromItsBytes) {
-  Fixture f = one_page("<ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\"/>"
-                       "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
-                       "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>");
+  const std::string qr_bits(5 * 37, '\xAA');
+  const auto qr = testing::make_jbig2({qr_bits.begin(), qr_bits.end()}, 37, 37, true);
+  Fixture f = one_page(
+      "<ofd:ImageObject ID=\"3\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\"/>"
+      "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
+      "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>"
+      "<ofd:ImageObject ID=\"6\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"9\"/>"
+      "<ofd:ImageObject ID=\"7\" Boundary=\"0 0 9 9\" ResourceID=\"10\"/>");
   f.document_res =
       "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\" Format=\"JPG\"><ofd:MediaFile>a.jpg"
       "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"8\" Type=\"Image\"><ofd:MediaFile>"
-      "b.jb2</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
-  f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"}, {"b.jb2", "jbig2 stream"}};
+      "b.jb2</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"9\" Type=\"Image\" "
+      "Format=\"GBIG2\"><ofd:MediaFile>qr.jb2</ofd:MediaFile></ofd:MultiMedia>"
+      "<ofd:MultiMedia ID=\"10\" Type=\"Image\"><ofd:MediaFile>c.jp2</ofd:MediaFile>"
+      "</ofd:MultiMedia></ofd:MultiMedias>";
+  f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"},
+             {"b.jb2", "jbig2 stream"},
+             {"qr.jb2", std::string(qr.begin(), qr.end())},
+             {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)}};
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
   ::testing::internal::CaptureStdout();
@@ -372,10 +670,16 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(page);
   EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 2u);
-  EXPECT_EQ(count(page->svg, "<image"), 2u);
+  // The JBIG2 picture as a 1-bit grey PNG of 37 by 37.
+  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACUAAAAlAQAA"), 1u);
+  EXPECT_EQ(count(page->svg, "<image"), 3u);
   EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
-  EXPECT_EQ(count(out, "media format:-------"), 2u);  // the second use of 7 is a cache hit
-  EXPECT_EQ(err, "Not drawn: object 4 on page 0: picture format no browser shows\n");
+  EXPECT_EQ(count(out, "media format:-------"), 4u);  // the second use of 7 is a cache hit
+  EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 1u);
+  EXPECT_EQ(err,
+            "Not drawn: object 4 on page 0: picture that cannot be decoded\n"
+            "Not drawn: object 7 on page 0: picture format no browser shows\n");
+  EXPECT_EQ(page->not_drawn_objects, 2u);
 }
 
 TEST(Renderer, ComposedTransformsAndCtmStack) {

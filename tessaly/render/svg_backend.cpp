@@ -67,7 +67,11 @@ void opacity_attribute(ElementWriter& element, std::string_view name, double opa
 
 SvgBackend::SvgBackend(render::RenderOptions options) : options_(std::move(options)) {}
 
-std::string* SvgBackend::page_text() { return pages_.empty() ? nullptr : &pages_.back().content; }
+std::string* SvgBackend::page_text() {
+  if (pages_.empty()) return nullptr;
+  if (!open_definitions_.empty()) return &open_definitions_.back().second;
+  return &pages_.back().content;
+}
 
 Result<void> SvgBackend::begin_document(const render::RenderOptions& options) {
   options_ = options;
@@ -120,6 +124,8 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
   flush_path();
   page_index_ = page_index;
   embedded_families_.clear();
+  gradients_.clear();
+  open_definitions_.clear();
   SvgPage page;
   page.id = element_id(page_index, "page", next());
   page.width = box.width;
@@ -158,7 +164,16 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
 
 Result<void> SvgBackend::end_page() {
   flush_path();
-  if (std::string* out = page_text()) *out += "</svg>\n";
+  while (!open_definitions_.empty()) (void)end_definition();
+  if (std::string* out = page_text()) {
+    if (!pages_.back().definitions.empty()) {
+      *out += "<defs>\n";
+      *out += pages_.back().definitions;
+      *out += "</defs>\n";
+      pages_.back().definitions.clear();
+    }
+    *out += "</svg>\n";
+  }
   current_page_id_.reset();
   return {};
 }
@@ -257,7 +272,55 @@ Result<void> SvgBackend::fill_stroke_path(bool) {
   return {};
 }
 
-void SvgBackend::write_paint(ElementWriter& element, Paint paint) {
+std::string SvgBackend::gradient_url(std::string& out, const render::Gradient& gradient) {
+  for (const auto& [written, url] : gradients_) {
+    if (written == gradient) return url;
+  }
+  const std::string id = element_id(page_index_, "grad", next());
+  const bool linear = gradient.kind == render::Gradient::Kind::Linear;
+  out += "<defs>";
+  ElementWriter element(out, linear ? "linearGradient" : "radialGradient");
+  element.attribute("id", id).attribute("gradientUnits", "userSpaceOnUse");
+  if (linear) {
+    element.number("x1", gradient.x1).number("y1", gradient.y1).number("x2", gradient.x2)
+        .number("y2", gradient.y2);
+  } else {
+    element.number("cx", gradient.x2).number("cy", gradient.y2).number("r", gradient.radius)
+        .number("fx", gradient.x1).number("fy", gradient.y1);
+  }
+  element.attribute("gradientTransform", transform_attr(gradient.transform));
+  if (gradient.spread != render::Gradient::Spread::Pad) {
+    element.attribute("spreadMethod",
+                      gradient.spread == render::Gradient::Spread::Repeat ? "repeat" : "reflect");
+  }
+  element.open();
+  for (const render::GradientStop& stop : gradient.stops) {
+    ElementWriter s(out, "stop");
+    s.number("offset", std::clamp(stop.offset, 0.0, 1.0))
+        .attribute("stop-color", paint_attr(stop.color));
+    opacity_attribute(s, "stop-opacity", opacity_of(stop.color));
+    s.close();
+  }
+  out += linear ? "</linearGradient></defs>\n" : "</radialGradient></defs>\n";
+  std::string url = "url(#" + id + ")";
+  gradients_.emplace_back(gradient, url);
+  return url;
+}
+
+std::pair<std::string, std::string> SvgBackend::write_gradients(std::string& out, Paint paint) {
+  std::pair<std::string, std::string> urls;
+  if (!style_) return urls;
+  if (style_->fill_gradient && paint != Paint::Stroke) {
+    urls.first = gradient_url(out, *style_->fill_gradient);
+  }
+  if (style_->stroke_gradient && paint != Paint::Fill) {
+    urls.second = gradient_url(out, *style_->stroke_gradient);
+  }
+  return urls;
+}
+
+void SvgBackend::write_paint(ElementWriter& element, Paint paint, const std::string& fill_url,
+                             const std::string& stroke_url) {
   const render::GraphicsState defaults;
   const render::GraphicsState& style = style_ ? *style_ : defaults;
   std::optional<Color> fill = style_ ? style.fill_color : std::nullopt;
@@ -265,13 +328,14 @@ void SvgBackend::write_paint(ElementWriter& element, Paint paint) {
   if (paint == Paint::Stroke) fill.reset();
   if (paint == Paint::Fill) stroke.reset();
   element.attribute("fill-rule", style.fill_rule == FillRule::EvenOdd ? "evenodd" : "nonzero")
-      .attribute("fill", paint_attr(fill));
-  if (fill) opacity_attribute(element, "fill-opacity", opacity_of(*fill));
-  element.attribute("stroke", paint_attr(stroke)).number("stroke-width", style.line_width);
+      .attribute("fill", fill_url.empty() ? paint_attr(fill) : fill_url);
+  if (fill && fill_url.empty()) opacity_attribute(element, "fill-opacity", opacity_of(*fill));
+  element.attribute("stroke", stroke_url.empty() ? paint_attr(stroke) : stroke_url)
+      .number("stroke-width", style.line_width);
   element.attribute("stroke-linecap", cap_name(style.line_cap))
       .attribute("stroke-linejoin", join_name(style.line_join));
-  if (!stroke) return;
-  opacity_attribute(element, "stroke-opacity", opacity_of(*stroke));
+  if (!stroke && stroke_url.empty()) return;
+  if (stroke && stroke_url.empty()) opacity_attribute(element, "stroke-opacity", opacity_of(*stroke));
   if (style.line_join == LineJoin::Miter) {
     element.number("stroke-miterlimit", std::max(style.miter_limit, 1.0));
   }
@@ -291,9 +355,10 @@ void SvgBackend::flush_path() {
   std::string* out = page_text();
   if (out) {
     std::string_view data = text::trim_white_space(path_data_);
+    const auto [fill_url, stroke_url] = write_gradients(*out, paint_);
     ElementWriter element(*out, "path");
     element.id(page_index_, "path", next()).attribute("d", data);
-    write_paint(element, paint_);
+    write_paint(element, paint_, fill_url, stroke_url);
     element.close();
     ++stats_.paths;
   }
@@ -324,6 +389,7 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   if (!out) return {};
   const std::string family = font.font_name ? *font.font_name : std::string("Arial");
   embed_font(*out, family);
+  const auto [fill_url, stroke_url] = write_gradients(*out, Paint::FillStroke);
   ElementWriter element(*out, "text");
   element.id(page_index_, "text", counter).number("x", x).number("y", y);
   element.attribute("font-family",
@@ -333,14 +399,16 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   if (font.italic.value_or(false)) element.attribute("font-style", "italic");
   element.attribute("transform", transform_attr(transform));
   if (style_) {
-    element.attribute("fill", paint_attr(style_->fill_color));
-    if (style_->fill_color) {
+    element.attribute("fill", fill_url.empty() ? paint_attr(style_->fill_color) : fill_url);
+    if (style_->fill_color && fill_url.empty()) {
       opacity_attribute(element, "fill-opacity", opacity_of(*style_->fill_color));
     }
-    if (style_->stroke_color) {
-      element.attribute("stroke", paint_attr(style_->stroke_color))
+    if (style_->stroke_color || !stroke_url.empty()) {
+      element.attribute("stroke", stroke_url.empty() ? paint_attr(style_->stroke_color) : stroke_url)
           .number("stroke-width", style_->line_width);
-      opacity_attribute(element, "stroke-opacity", opacity_of(*style_->stroke_color));
+      if (stroke_url.empty()) {
+        opacity_attribute(element, "stroke-opacity", opacity_of(*style_->stroke_color));
+      }
     }
   }
   std::string escaped;
@@ -508,6 +576,42 @@ Result<void> SvgBackend::begin_opacity_group(double opacity) {
 Result<void> SvgBackend::end_group() {
   flush_path();
   if (std::string* out = page_text()) *out += "</g>\n";
+  return {};
+}
+
+Result<std::string> SvgBackend::begin_definition() {
+  flush_path();
+  const std::string id = element_id(page_index_, "unit", next());
+  if (!pages_.empty()) open_definitions_.emplace_back(id, std::string());
+  return id;
+}
+
+Result<void> SvgBackend::end_definition() {
+  flush_path();
+  if (open_definitions_.empty() || pages_.empty()) return {};
+  auto [id, text] = std::move(open_definitions_.back());
+  open_definitions_.pop_back();
+  // Definitions do not nest in the output: one that another uses is
+  // written beside it, and a use finds it by its identifier.
+  std::string& out = pages_.back().definitions;
+  out += "<g id=\"";
+  out += id;
+  out += "\">\n";
+  out += text;
+  out += "</g>\n";
+  return {};
+}
+
+Result<void> SvgBackend::draw_use(std::string_view id, const Matrix& transform) {
+  flush_path();
+  std::string* out = page_text();
+  if (!out) return {};
+  std::string href = "#";
+  href += id;
+  ElementWriter element(*out, "use");
+  element.attribute("xlink:href", href).attribute("transform", transform_attr(transform));
+  element.close();
+  ++stats_.elements;
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tessaly/render/backend.h"
@@ -26,6 +27,9 @@ namespace tessaly::svg {
 struct SvgPage {
   std::string id;       // "p<index>-page<counter>"
   std::string content;  // the page's complete document text
+  // Definitions made so far, written in one defs element before the end
+  // of the page.
+  std::string definitions;
   double width = 0;     // millimetres
   double height = 0;
 };
@@ -64,6 +68,9 @@ class SvgBackend final : public render::RenderBackend {
   Result<void> begin_clip_shapes(std::span<const render::ClipShape> shapes) override;
   Result<void> begin_opacity_group(double opacity) override;
   Result<void> end_group() override;
+  Result<std::string> begin_definition() override;
+  Result<void> end_definition() override;
+  Result<void> draw_use(std::string_view id, const Matrix& transform) override;
   Result<std::string> output() const override;
   std::optional<std::any> extension() const override;
   render::RenderStats stats() const override;
@@ -81,7 +88,15 @@ class SvgBackend final : public render::RenderBackend {
 
   void flush_path();
   void write_path_data(std::string& out, const render::PathGeometry& geometry);
-  void write_paint(ElementWriter& element, Paint paint);
+  // The paints of the current style as attributes; a gradient is named by
+  // the identifier `write_gradients` gave it.
+  void write_paint(ElementWriter& element, Paint paint, const std::string& fill_url,
+                   const std::string& stroke_url);
+  // Writes the gradients of the current style that `paint` uses (one
+  // written for the page already is named again), answering the fill's and
+  // the stroke's "url(#…)" texts (empty for a colour).
+  std::pair<std::string, std::string> write_gradients(std::string& out, Paint paint);
+  std::string gradient_url(std::string& out, const render::Gradient& gradient);
   void embed_font(std::string& out, const std::string& family);
   std::string* page_text();
   std::uint32_t next() { return ++next_id_; }
@@ -98,6 +113,10 @@ class SvgBackend final : public render::RenderBackend {
   bool path_open_ = false;
   Paint paint_ = Paint::Style;
   std::unordered_set<std::string> embedded_families_;  // of the current page
+  // Definitions being made, innermost last: each its identifier and text.
+  std::vector<std::pair<std::string, std::string>> open_definitions_;
+  // Gradients written on the current page with their "url(#…)" texts.
+  std::vector<std::pair<render::Gradient, std::string>> gradients_;
 };
 
 }  // namespace tessaly::svg

@@ -74,6 +74,8 @@ ElementWriter& ElementWriter::id(std::size_t page, std::string_view word, std::u
 
 void ElementWriter::close() { out_ += "/>\n"; }
 
+void ElementWriter::open() { out_ += ">\n"; }
+
 void ElementWriter::close_with_text(std::string_view escaped_text) {
   out_ += '>';
   out_ += escaped_text;

@@ -60,6 +60,9 @@ class ElementWriter {
 
   // Ends the element with "/>" and a newline.
   void close();
+  // Ends the start tag with ">" and a newline: children and the end tag
+  // follow.
+  void open();
   // Ends the element with ">", `escaped_text`, the end tag and a newline.
   void close_with_text(std::string_view escaped_text);
 

@@ -75,7 +75,9 @@ struct Color {
 // element's opacity and whatever else it carries (a colour-space reference,
 // a shading) kept for writing back.
 struct ColorValue {
-  std::string value;
+  // Absent in a colour that paints with what it holds (a shading, a
+  // pattern) instead.
+  std::optional<std::string> value;
   std::optional<double> alpha{};  // 0 (transparent) to 255 (opaque)
   xml::Extras extras{};
 
@@ -86,7 +88,7 @@ struct ColorValue {
   // the channel / 255; three channels may also be written in hexadecimal,
   // "#ee #20 #25", as real producers do. Any other text is read with the
   // colour text grammar, and a text it refuses gives opaque black. Never
-  // fails.
+  // fails. An absent value gives opaque black.
   Color to_color() const;
 
   friend bool operator==(const ColorValue&, const ColorValue&) = default;

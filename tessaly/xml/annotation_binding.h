@@ -35,6 +35,11 @@
 
 namespace tessaly::xml {
 
+// The entries of the index and the annotations of a page: one that does not
+// read is set aside with a note and costs only itself.
+inline constexpr FieldOptions kAnnotationEntries{.presence = Presence::Defaulted,
+                                                 .set_aside_unreadable = true};
+
 // An index entry. A FileLoc is relative to the index's folder, or absolute
 // from the package root.
 template <>
@@ -53,7 +58,7 @@ struct Binding<PageAnnotRefs> {
   static constexpr std::string_view name = "PageAnnotRefs";
   static constexpr std::string_view root = "Annotations";
   static constexpr auto fields = std::tuple{
-      field<&PageAnnotRefs::pages>("Page", kDefaulted),
+      field<&PageAnnotRefs::pages>("Page", kAnnotationEntries),
   };
   static constexpr auto extras = &PageAnnotRefs::extras;
 };
@@ -121,7 +126,7 @@ struct Binding<PageAnnotation> {
   static constexpr std::string_view name = "PageAnnotation";
   static constexpr std::string_view root = "PageAnnot";
   static constexpr auto fields = std::tuple{
-      field<&PageAnnotation::annotations>("Annot", kDefaulted),
+      field<&PageAnnotation::annotations>("Annot", kAnnotationEntries),
   };
   static constexpr auto extras = &PageAnnotation::extras;
 };

@@ -263,9 +263,12 @@ TEST(AnnotationIndexBindingTest, ReadsAProducersIndexAndWritesItBack) {
             R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016"/>)");
 }
 
-TEST(AnnotationBindingTest, FailsWithTheBindingMessages) {
+// An annotation that does not read costs only itself: it is set aside with
+// the binding's message and kept for writing back; the annotations beside
+// it read. Only what breaks the list itself fails the part.
+TEST(AnnotationBindingTest, AnAnnotationThatDoesNotReadCostsOnlyItself) {
   struct Case {
-    std::string_view annots;
+    std::string_view annot;
     std::string_view message;
   };
   const std::string too_deep = [] {
@@ -284,7 +287,6 @@ TEST(AnnotationBindingTest, FailsWithTheBindingMessages) {
       {R"(<Annot ID="1" Type="T"><Appearance Boundary="0 0 1 1"/><Appearance Boundary="0 0 1 1"/></Annot>)",
        "duplicate field `Appearance`"},
       {R"(<Annot ID="1" Type="T"><Parameters/><Parameters/></Annot>)", "duplicate field `Parameters`"},
-      {R"(<Annot ID="1" Type="T"/><Other/><Annot ID="2" Type="T"/>)", "duplicate field `Annot`"},
       {R"(<Annot ID="1" Type="T"><Parameters><Parameter>x</Parameter></Parameters></Annot>)",
        "missing field `@Name`"},
       {R"(<Annot ID="1" Type="T"><Parameters><Parameter Name="a"><b/></Parameter></Parameters></Annot>)",
@@ -299,14 +301,42 @@ TEST(AnnotationBindingTest, FailsWithTheBindingMessages) {
       {too_deep, "nesting deeper than 64 levels"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error_of(c.annots), std::string(kPrefix) + std::string(c.message)) << c.annots;
+    SCOPED_TRACE(c.annot);
+    const std::string text = "<PageAnnot>" + std::string(c.annot) +
+                             R"(<Annot ID="9" Type="Link"/></PageAnnot>)";
+    std::vector<UnreadElement> unread;
+    auto list = from_xml<PageAnnotation>(text, unread);
+    ASSERT_TRUE(list) << list.error().display();
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0].element, "Annot");
+    EXPECT_EQ(unread[0].reason, c.message);
+    ASSERT_EQ(list->annotations.size(), 1u);
+    EXPECT_EQ(list->annotations[0].id, "9");
+    ASSERT_EQ(list->extras.elements.size(), 1u);
+    auto again = from_xml<PageAnnotation>(to_xml(*list).value());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *list);
   }
+  // The ID of a set-aside annotation is noted when it has one.
+  std::vector<UnreadElement> unread;
+  ASSERT_TRUE(from_xml<PageAnnotation>(R"(<PageAnnot><Annot ID="4"/></PageAnnot>)", unread));
+  EXPECT_EQ(unread, (std::vector<UnreadElement>{{"Annot", "4", "missing field `@Type`"}}));
+
+  // An index entry the same way.
+  unread.clear();
+  auto index = from_xml<PageAnnotRefs>(
+      R"(<Annotations><Page PageID="1"/><Page><FileLoc>a.xml</FileLoc></Page></Annotations>)",
+      unread);
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->pages.size(), 1u);
+  EXPECT_EQ(unread, (std::vector<UnreadElement>{{"Page", "", "missing field `FileLoc`"}}));
+}
+
+TEST(AnnotationBindingTest, FailsWithTheBindingMessages) {
+  EXPECT_EQ(error_of(R"(<Annot ID="1" Type="T"/><Other/><Annot ID="2" Type="T"/>)"),
+            std::string(kPrefix) + "duplicate field `Annot`");
   // Malformed XML fails with the parser's message, whatever it is.
   EXPECT_TRUE(error_of(R"(<Annot ID="1" Type="T">)").starts_with(kPrefix));
-
-  auto index = from_xml<PageAnnotRefs>(R"(<Annotations><Page PageID="1"/></Annotations>)");
-  ASSERT_FALSE(index);
-  EXPECT_EQ(index.error().display(), std::string(kPrefix) + "missing field `FileLoc`");
 }
 
 }  // namespace

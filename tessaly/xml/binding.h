@@ -93,6 +93,10 @@ struct FieldOptions {
   std::string_view container_item = {};
   // Path data: its tokens count against the numbers one part may hold.
   bool path_data = false;
+  // For a list of records: an item that does not read is set aside instead
+  // of failing the part. Its element is kept in the record's extras, so a
+  // save writes it back, and the reading notes it (`ReadContext::unread`).
+  bool set_aside_unreadable = false;
 };
 
 inline constexpr FieldOptions kRequired{};

@@ -14,16 +14,21 @@
 //
 // A colour element also carries its opacity (Alpha, 0 to 255) and keeps
 // whatever else it holds (a colour-space reference, a shading) for writing
-// back; a colour record drops unknown children.
+// back; a colour record drops unknown children. A colour element that paints
+// with a shading or a pattern may lack its Value; one that holds nothing
+// else must have it.
 #pragma once
 
 #include <array>
+#include <expected>
+#include <string>
 #include <string_view>
 #include <tuple>
 
 #include "tessaly/types/color.h"
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
+#include "tessaly/xml/messages.h"
 
 namespace tessaly::xml {
 
@@ -39,10 +44,17 @@ template <>
 struct Binding<ColorValue> {
   static constexpr std::string_view name = "ColorValue";
   static constexpr auto fields = std::tuple{
-      field<&ColorValue::value>("@Value"),
+      field<&ColorValue::value>("@Value", kOptional),
       field<&ColorValue::alpha>("@Alpha", kOptional),
   };
   static constexpr auto extras = &ColorValue::extras;
+
+  static std::expected<void, std::string> finish(const ColorValue& color) {
+    if (!color.value && color.extras.elements.empty()) {
+      return std::unexpected(message::missing_field("@Value"));
+    }
+    return {};
+  }
 };
 
 // Components and alpha are kept as read, not limited to 0 … 1.

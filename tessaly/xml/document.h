@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tessaly/error.h"
 
@@ -32,6 +33,26 @@ inline constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding
 // "from_str XML解析错误: " and the reader's message.
 template <class T>
 Result<T> from_xml(std::string_view text);
+
+// UnreadElement
+//
+// A list item a part set aside because it did not read: its element name,
+// its ID attribute (empty when it has none) and the reader's message.
+struct UnreadElement {
+  std::string element;
+  std::string id;
+  std::string reason;
+  friend bool operator==(const UnreadElement&, const UnreadElement&) = default;
+};
+
+// from_xml<T>() noting what it set aside
+//
+// As above; the list items the root record's bindings set aside instead of
+// failing (the entries of a resource file, the annotations of a page) are
+// appended to `unread`. Instantiated for Res, PageAnnotRefs and
+// PageAnnotation.
+template <class T>
+Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread);
 
 // to_xml<T>()
 //

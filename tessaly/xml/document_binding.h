@@ -4,7 +4,8 @@
 // `Bookmarks` container, the attachments and custom tags as the paths of
 // their own parts, template pages among the common data, and the resource
 // files any number of times (none included); the older one-element-per-item
-// forms read as well. Writing uses the container form and the paths.
+// forms read as well. Writing uses the container form and the paths. The
+// page area, and its physical box, may be missing.
 //
 //   tessaly::Result<tessaly::DocumentRoot> root =
 //       tessaly::xml::from_xml<tessaly::DocumentRoot>(text);
@@ -33,7 +34,7 @@ template <>
 struct Binding<PageArea> {
   static constexpr std::string_view name = "PageArea";
   static constexpr auto fields = std::tuple{
-      field<&PageArea::physical_box>("PhysicalBox"),
+      field<&PageArea::physical_box>("PhysicalBox", kOptional),
       field<&PageArea::application_box>("ApplicationBox", kOptional),
       field<&PageArea::content_box>("ContentBox", kOptional),
   };
@@ -56,7 +57,7 @@ struct Binding<CommonData> {
   static constexpr std::string_view name = "CommonData";
   static constexpr auto fields = std::tuple{
       field<&CommonData::default_cs>("DefaultCS", kOptional),
-      field<&CommonData::page_area>("PageArea"),
+      field<&CommonData::page_area>("PageArea", kOptional),
       field<&CommonData::public_res>("PublicRes", kScatteredList),
       field<&CommonData::document_res>("DocumentRes", kScatteredList),
       field<&CommonData::max_unit_id>("MaxUnitID", kLenient),

@@ -47,7 +47,7 @@ TEST(DocumentBindingTest, ReadsAProducersDocumentRootAndWritesTheStandardForm) {
 
   DocumentRoot expected;
   CommonData& common = expected.common_data;
-  common.page_area.physical_box = "0.000000 0.000000 209.956389 297.027602";
+  common.page_area.emplace().physical_box = "0.000000 0.000000 209.956389 297.027602";
   common.public_res = {"PublicRes.xml"};
   common.max_unit_id = 104;
   common.template_pages = {{"2", "Tpls/Tpl_0/Content.xml", "Background", {}},
@@ -122,6 +122,33 @@ TEST(DocumentBindingTest, ReadsTheOneElementPerItemForms) {
   EXPECT_EQ(read(*xml).value(), *root);
 }
 
+// The 2024 national e-invoice has no page area: each page carries its own.
+// A page area may also lack its physical box. Absent stays absent.
+TEST(DocumentBindingTest, APageAreaOrItsPhysicalBoxMayBeMissing) {
+  struct Case {
+    std::string_view common;
+    bool area;
+  };
+  const Case cases[] = {
+      {"<MaxUnitID>1</MaxUnitID>", false},
+      {"<PageArea/><MaxUnitID>1</MaxUnitID>", true},
+      {"<PageArea><ApplicationBox>0 0 9 9</ApplicationBox></PageArea>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.common);
+    auto root = read("<Document><CommonData>" + std::string(c.common) +
+                     "</CommonData><Pages/></Document>");
+    ASSERT_TRUE(root) << root.error().display();
+    EXPECT_EQ(root->common_data.page_area.has_value(), c.area);
+    if (c.area) {
+      EXPECT_FALSE(root->common_data.page_area->physical_box);
+    }
+    const std::string xml = to_xml(*root).value();
+    EXPECT_EQ(xml.find("PhysicalBox"), std::string::npos) << xml;
+    EXPECT_EQ(read(xml).value(), *root);
+  }
+}
+
 TEST(DocumentBindingTest, RefusesBookmarksNestedTooDeep) {
   auto nested = [](int levels) {
     std::string text =
@@ -148,10 +175,6 @@ TEST(DocumentBindingTest, FailsWithTheReadersMessages) {
   const Case cases[] = {
       {"<Document/>", "missing field `CommonData`"},
       {"<Document>" + std::string(kCommon) + "</Document>", "missing field `Pages`"},
-      {"<Document><CommonData><MaxUnitID>1</MaxUnitID></CommonData><Pages/></Document>",
-       "missing field `PageArea`"},
-      {"<Document><CommonData><PageArea/><MaxUnitID>1</MaxUnitID></CommonData><Pages/></Document>",
-       "missing field `PhysicalBox`"},
       {"<Document><CommonData><PageArea><PhysicalBox>0 0 1 1</PhysicalBox></PageArea>"
        "<MaxUnitID>4294967296</MaxUnitID></CommonData><Pages/></Document>",
        "number too large to fit in target type"},

@@ -7,9 +7,11 @@
 //   template Result<std::string> to_xml<Page>(const Page&);
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -57,7 +59,7 @@ std::string finish_part(std::string_view body);
 }  // namespace detail
 
 template <class T>
-Result<T> from_xml(std::string_view text) {
+Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread) {
   auto parsed = detail::ParsedPart::parse(text);
   if (!parsed) {
     return std::unexpected(OfdError::conversion(std::string(kReadFailure) + parsed.error()));
@@ -67,7 +69,15 @@ Result<T> from_xml(std::string_view text) {
   if (auto status = read_record(parsed->root(), record, ctx); !status) {
     return std::unexpected(OfdError::conversion(std::string(kReadFailure) + status.error()));
   }
+  unread.insert(unread.end(), std::make_move_iterator(ctx.unread.begin()),
+                std::make_move_iterator(ctx.unread.end()));
   return record;
+}
+
+template <class T>
+Result<T> from_xml(std::string_view text) {
+  std::vector<UnreadElement> unread;
+  return from_xml<T>(text, unread);
 }
 
 template <class T>

@@ -3,7 +3,7 @@
 // The field tables of a page content part (pages and template pages alike):
 // the page's template references, its box and its layers of content
 // objects. A page without a box of its own uses the document's page area;
-// the box stays absent on writing. A layer's type attribute is kept as read
+// the box stays absent on writing. An Area may lack its PhysicalBox. A layer's type attribute is kept as read
 // (producers write values the layer type enumeration lacks).
 //
 //   tessaly::Result<tessaly::Page> page = tessaly::xml::from_xml<tessaly::Page>(text);
@@ -22,10 +22,15 @@
 
 namespace tessaly::xml {
 
+// A page's Area: the physical box may be missing (the application box, else
+// the document's box, stands in; see `document::page_box`).
 template <>
 struct Binding<PhysicalBox> {
   static constexpr std::string_view name = "PhysicalBox";
-  static constexpr auto fields = std::tuple{field<&PhysicalBox::boundary>("PhysicalBox")};
+  static constexpr auto fields = std::tuple{
+      field<&PhysicalBox::boundary>("PhysicalBox", kOptional),
+      field<&PhysicalBox::application_box>("ApplicationBox", kOptional),
+  };
   static constexpr auto extras = &PhysicalBox::extras;
 };
 

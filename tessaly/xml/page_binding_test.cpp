@@ -1,6 +1,7 @@
 // Tests of the page content binding.
 #include "tessaly/xml/page_binding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,8 +34,8 @@ TEST(PageBindingTest, ReadsAProducersPageAndWritesItBack) {
   EXPECT_EQ(page->template_refs, (std::vector<TemplateRef>{{"2", "Background", {}}}));
   ASSERT_TRUE(page->area);
   EXPECT_EQ(page->area->boundary, "0 0 210 140");
-  EXPECT_EQ(page->area->extras.elements,
-            (std::vector<std::string>{"<ApplicationBox>0 0 210 140</ApplicationBox>"}));
+  EXPECT_EQ(page->area->application_box, "0 0 210 140");
+  EXPECT_TRUE(page->area->extras.empty());
   ASSERT_TRUE(page->content);
   ASSERT_EQ(page->content->layers.size(), 2u);
   const Layer& layer = page->content->layers[0];
@@ -120,7 +121,6 @@ TEST(PageBindingTest, FailsWithTheReadersMessages) {
     std::string_view message;
   };
   const Case cases[] = {
-      {R"(<Page><Area/></Page>)", "missing field `PhysicalBox`"},
       {R"(<Page><Area><PhysicalBox>0 0 1 1</PhysicalBox><PhysicalBox/></Area></Page>)",
        "duplicate field `PhysicalBox`"},
       {R"(<Page><Area><PhysicalBox>0 0 1 1</PhysicalBox></Area><Area/></Page>)",
@@ -139,6 +139,36 @@ TEST(PageBindingTest, FailsWithTheReadersMessages) {
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.text), std::string(kPrefix) + std::string(c.message)) << c.text;
   }
+}
+
+// Producers leave the physical box out of an area: the application box
+// stands in, and an area with neither reads too. Absent stays absent.
+TEST(PageBindingTest, AnAreaWithoutItsPhysicalBoxReadsAndWritesBackAsRead) {
+  struct Case {
+    std::string_view area;
+    std::optional<std::string_view> box_text;
+  };
+  const Case cases[] = {
+      {"<Area><ApplicationBox>0 0 100 50</ApplicationBox><BleedBox>0 0 1 1</BleedBox></Area>",
+       "0 0 100 50"},
+      {"<Area><ContentBox>0 0 1 1</ContentBox></Area>", std::nullopt},
+      {"<Area/>", std::nullopt},
+      {"<Area><PhysicalBox/><ApplicationBox>0 0 9 9</ApplicationBox></Area>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area);
+    auto page = read("<Page>" + std::string(c.area) + "</Page>");
+    ASSERT_TRUE(page) << page.error().display();
+    ASSERT_TRUE(page->area);
+    EXPECT_EQ(page->area->box_text(), c.box_text);
+    auto again = read(to_xml(*page).value());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *page);
+  }
+  auto bare = read("<Page><Area/></Page>");
+  EXPECT_EQ(to_xml(*bare).value(),
+            R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">)"
+            R"(<ofd:Area/></ofd:Page>)");
 }
 
 TEST(PageBindingTest, ABoxThatIsNoBoxReadsAndFailsOnlyWhenUsed) {

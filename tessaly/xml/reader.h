@@ -19,11 +19,13 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "tessaly/limits.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
+#include "tessaly/xml/document.h"
 #include "tessaly/xml/element.h"
 #include "tessaly/xml/messages.h"
 #include "tessaly/xml/table.h"
@@ -42,12 +44,19 @@ struct ReadContext {
   std::size_t objects = 0;
   // Numbers of number lists and tokens of path data read so far.
   std::size_t numbers = 0;
+  // The items set aside so far, in document order.
+  std::vector<UnreadElement> unread;
 };
 
 template <class T>
 Status read_record(Element element, T& out, ReadContext& ctx);
 
 namespace detail {
+
+// Whether the part has gone past the objects or numbers it may hold.
+inline bool past_caps(const ReadContext& ctx) {
+  return ctx.objects > limits::kMaxPartObjects || ctx.numbers > limits::kMaxPartNumbers;
+}
 
 // Adds `count` numbers to the part's; fails once they are past the cap.
 inline Status add_numbers(ReadContext& ctx, std::size_t count) {
@@ -373,7 +382,16 @@ class RecordReader {
         open_ = index;
       }
       auto value = read_value<X>(child, f.options, ctx_);
-      if (!value) return std::unexpected(std::move(value.error()));
+      if (!value) {
+        if constexpr (HasBinding<X> && HasExtras<T>) {
+          // A part past its caps fails whole: setting items aside would
+          // only go on paying for them.
+          if (f.options.set_aside_unreadable && !past_caps(ctx_)) {
+            return set_aside(child, std::move(value.error()));
+          }
+        }
+        return std::unexpected(std::move(value.error()));
+      }
       table::ensure(member).push_back(std::move(*value));
       return {};
     } else if constexpr (IsArray<U>::value) {
@@ -409,6 +427,20 @@ class RecordReader {
       table::assign(member, std::move(*value));
       return {};
     }
+  }
+
+  // Keeps an item that did not read in the extras and notes it.
+  Status set_aside(Element child, std::string reason) {
+    if constexpr (HasExtras<T>) {
+      auto xml = canonical_xml(child);
+      if (!xml) return std::unexpected(std::move(xml.error()));
+      (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+    }
+    const pugi::xml_attribute id = child.node().attribute("ID");
+    ctx_.unread.push_back(UnreadElement{std::string(child.local_name()),
+                                        id ? std::string(id.value()) : std::string(),
+                                        std::move(reason)});
+    return {};
   }
 
   // Ends the open run of list items; a fixed-length list must be complete.

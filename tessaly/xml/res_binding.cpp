@@ -5,6 +5,7 @@
 namespace tessaly::xml {
 
 template Result<Res> from_xml<Res>(std::string_view);
+template Result<Res> from_xml<Res>(std::string_view, std::vector<UnreadElement>&);
 template Result<std::string> to_xml<Res>(const Res&);
 
 template <>

@@ -2,7 +2,9 @@
 //
 // The field tables of a resource file. A container repeated in one file is
 // merged into the first in order; containers and entries this binding does
-// not name (shadings, patterns, palettes, …) are kept and written back.
+// not name (shadings, patterns, palettes, …) are kept and written back, and
+// so is an entry that does not read, which costs only itself. A multimedia
+// entry may lack its MediaFile.
 //
 //   tessaly::Result<tessaly::Res> res = tessaly::xml::from_xml<tessaly::Res>(text);
 //   tessaly::Result<std::string> xml = tessaly::xml::to_xml(std::optional<tessaly::Res>(*res));
@@ -21,6 +23,11 @@
 
 namespace tessaly::xml {
 
+// The entries of a resource file: one that does not read is set aside with
+// a note and costs only itself (see `FieldOptions::set_aside_unreadable`).
+inline constexpr FieldOptions kEntries{.presence = Presence::Defaulted,
+                                       .set_aside_unreadable = true};
+
 template <>
 struct Binding<ColorSpace> {
   static constexpr std::string_view name = "ColorSpace";
@@ -36,7 +43,7 @@ template <>
 struct Binding<ColorSpaces> {
   static constexpr std::string_view name = "ColorSpaces";
   static constexpr auto fields = std::tuple{
-      field<&ColorSpaces::color_space>("ColorSpace", kDefaulted),
+      field<&ColorSpaces::color_space>("ColorSpace", kEntries),
   };
   static constexpr auto extras = &ColorSpaces::extras;
 };
@@ -45,7 +52,7 @@ template <>
 struct Binding<DrawParams> {
   static constexpr std::string_view name = "DrawParams";
   static constexpr auto fields = std::tuple{
-      field<&DrawParams::draw_param>("DrawParam", kDefaulted),
+      field<&DrawParams::draw_param>("DrawParam", kEntries),
   };
   static constexpr auto extras = &DrawParams::extras;
 };
@@ -65,7 +72,7 @@ struct Binding<RFont> {
 template <>
 struct Binding<Fonts> {
   static constexpr std::string_view name = "Fonts";
-  static constexpr auto fields = std::tuple{field<&Fonts::font>("Font", kDefaulted)};
+  static constexpr auto fields = std::tuple{field<&Fonts::font>("Font", kEntries)};
   static constexpr auto extras = &Fonts::extras;
 };
 
@@ -76,7 +83,7 @@ struct Binding<MultiMedia> {
       field<&MultiMedia::id>("@ID"),
       field<&MultiMedia::media_type>("@Type"),
       field<&MultiMedia::format>("@Format", kOptional),
-      field<&MultiMedia::media_file>("MediaFile"),
+      field<&MultiMedia::media_file>("MediaFile", kOptional),
   };
   static constexpr auto extras = &MultiMedia::extras;
 };
@@ -85,7 +92,7 @@ template <>
 struct Binding<MultiMedias> {
   static constexpr std::string_view name = "MultiMedias";
   static constexpr auto fields = std::tuple{
-      field<&MultiMedias::multi_media>("MultiMedia", kDefaulted),
+      field<&MultiMedias::multi_media>("MultiMedia", kEntries),
   };
   static constexpr auto extras = &MultiMedias::extras;
 };
@@ -94,7 +101,7 @@ template <>
 struct Binding<CompositeGraphicUnits> {
   static constexpr std::string_view name = "CompositeGraphicUnits";
   static constexpr auto fields = std::tuple{
-      field<&CompositeGraphicUnits::composite_graphic_unit>("CompositeGraphicUnit", kDefaulted),
+      field<&CompositeGraphicUnits::composite_graphic_unit>("CompositeGraphicUnit", kEntries),
   };
   static constexpr auto extras = &CompositeGraphicUnits::extras;
 };

@@ -170,24 +170,78 @@ TEST(ResBindingTest, LoadedBytesAreSharedAndComparedByContent) {
   EXPECT_FALSE(back->fonts->font[0].data);
 }
 
+// An entry that does not read costs only itself: it is set aside with the
+// reader's message and kept in its container's extras, so that the file
+// writes back whole. What breaks the file itself still fails it.
+TEST(ResBindingTest, AnEntryThatDoesNotReadCostsOnlyItself) {
+  struct Case {
+    std::string_view container;  // holding one bad entry, then a good one
+    std::string_view element;
+    std::string_view id;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {R"(<Fonts><Font/><Font FontName="G" ID="2"/></Fonts>)", "Font", "",
+       "missing field `@FontName`"},
+      {R"(<Fonts><Font FontName="F"/><Font FontName="G" ID="2"/></Fonts>)", "Font", "",
+       "missing field `@ID`"},
+      {R"(<ColorSpaces><ColorSpace ID="1"/><ColorSpace ID="2" Type="RGB"/></ColorSpaces>)",
+       "ColorSpace", "1", "missing field `@Type`"},
+      {R"(<ColorSpaces><ColorSpace Type="RGB" ID="1" BitsPerComponent="-8"/>)"
+       R"(<ColorSpace ID="2" Type="RGB"/></ColorSpaces>)",
+       "ColorSpace", "1", "invalid digit found in string"},
+      {R"(<ColorSpaces><ColorSpace Type="RGB" ID="1" BitsPerComponent=""/>)"
+       R"(<ColorSpace ID="2" Type="RGB"/></ColorSpaces>)",
+       "ColorSpace", "1", "cannot parse integer from empty string"},
+      {R"(<MultiMedias><MultiMedia ID="1" Type="Image"><MediaFile>a</MediaFile>)"
+       R"(<MediaFile>b</MediaFile></MultiMedia><MultiMedia ID="2" Type="Image"/></MultiMedias>)",
+       "MultiMedia", "1", "duplicate field `MediaFile`"},
+      {R"(<DrawParams><DrawParam ID="1" LineWidth="x"/><DrawParam ID="2"/></DrawParams>)",
+       "DrawParam", "1", "invalid float literal"},
+      {R"(<CompositeGraphicUnits><CompositeGraphicUnit ID="1" Width="1" Height="1"/>)"
+       R"(<CompositeGraphicUnit ID="2" Width="1" Height="1"><Content/></CompositeGraphicUnit>)"
+       R"(</CompositeGraphicUnits>)",
+       "CompositeGraphicUnit", "1", "missing field `Content`"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.container);
+    const std::string text = "<Res>" + std::string(c.container) + "</Res>";
+    std::vector<UnreadElement> unread;
+    auto res = from_xml<Res>(text, unread);
+    ASSERT_TRUE(res) << res.error().display();
+    EXPECT_EQ(unread, (std::vector<UnreadElement>{
+                          {std::string(c.element), std::string(c.id), std::string(c.message)}}));
+    // The good entry is read, the bad one kept for writing back.
+    const bool one_good = (res->fonts && res->fonts->font.size() == 1) ||
+                          (res->color_spaces && res->color_spaces->color_space.size() == 1) ||
+                          (res->multi_medias && res->multi_medias->multi_media.size() == 1) ||
+                          (res->draw_params && res->draw_params->draw_param.size() == 1) ||
+                          (res->composite_graphic_units &&
+                           res->composite_graphic_units->composite_graphic_unit.size() == 1);
+    EXPECT_TRUE(one_good);
+    const std::string xml = to_xml(*res).value();
+    std::vector<UnreadElement> again_unread;
+    auto again = from_xml<Res>(xml, again_unread);
+    ASSERT_TRUE(again) << xml;
+    EXPECT_EQ(*again, *res);
+    EXPECT_EQ(again_unread, unread);
+  }
+}
+
+// A multimedia entry may name no file (it is then drawn as nothing).
+TEST(ResBindingTest, AMultimediaEntryMayLackItsFile) {
+  auto res = read(R"(<Res><MultiMedias><MultiMedia ID="1" Type="Image"/></MultiMedias></Res>)");
+  ASSERT_TRUE(res) << res.error().display();
+  EXPECT_FALSE(res->multi_medias->multi_media[0].media_file);
+  EXPECT_EQ(to_xml(*res).value().find("MediaFile"), std::string::npos);
+}
+
 TEST(ResBindingTest, FailsWithTheReadersMessages) {
   struct Case {
     std::string_view text;
     std::string_view message;
   };
   const Case cases[] = {
-      {R"(<Res><Fonts><Font/></Fonts></Res>)", "missing field `@FontName`"},
-      {R"(<Res><Fonts><Font FontName="F"/></Fonts></Res>)", "missing field `@ID`"},
-      {R"(<Res><ColorSpaces><ColorSpace ID="1"/></ColorSpaces></Res>)", "missing field `@Type`"},
-      {R"(<Res><ColorSpaces><ColorSpace Type="RGB" ID="1" BitsPerComponent="-8"/></ColorSpaces></Res>)",
-       "invalid digit found in string"},
-      {R"(<Res><ColorSpaces><ColorSpace Type="RGB" ID="1" BitsPerComponent=""/></ColorSpaces></Res>)",
-       "cannot parse integer from empty string"},
-      {R"(<Res><MultiMedias><MultiMedia ID="1" Type="Image"/></MultiMedias></Res>)",
-       "missing field `MediaFile`"},
-      {R"(<Res><MultiMedias><MultiMedia ID="1" Type="Image"><MediaFile>a</MediaFile>)"
-       R"(<MediaFile>b</MediaFile></MultiMedia></MultiMedias></Res>)",
-       "duplicate field `MediaFile`"},
       {R"(<Res><Fonts><Font FontName="F" ID="1"/><X/><Font FontName="G" ID="2"/></Fonts></Res>)",
        "duplicate field `Font`"},
       {R"(<Res BaseLoc="a" BaseLoc="b"/>)", "duplicate attribute `BaseLoc`"},

@@ -39,12 +39,14 @@ struct DocumentParts {
   std::string annotations;                                  // path, or none
   std::vector<std::pair<std::string, std::string>> templates;  // ID, BaseLoc
   int max_unit_id = 20;
+  bool page_area = true;  // the document's PageArea (0 0 210 297)
 };
 
 inline std::string document(const DocumentParts& d) {
-  std::string common = "<ofd:MaxUnitID>" + std::to_string(d.max_unit_id) +
-                       "</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
-                       "</ofd:PhysicalBox></ofd:PageArea>";
+  std::string common = "<ofd:MaxUnitID>" + std::to_string(d.max_unit_id) + "</ofd:MaxUnitID>";
+  if (d.page_area) {
+    common += "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>";
+  }
   for (const auto& r : d.public_res) common += "<ofd:PublicRes>" + r + "</ofd:PublicRes>";
   for (const auto& r : d.document_res) common += "<ofd:DocumentRes>" + r + "</ofd:DocumentRes>";
   for (const auto& [id, loc] : d.templates) {

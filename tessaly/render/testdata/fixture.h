@@ -20,7 +20,7 @@ struct Fixture {
   std::vector<std::string> pages = {""};
   // Elements placed in a page before its content (area, template refs), per page.
   std::vector<std::string> page_heads;
-  std::string page_area = "0 0 210 297";
+  std::string page_area = "0 0 210 297";  // the document's; empty: no PageArea
   std::string public_res;     // inner XML of PublicRes.xml
   std::string document_res;   // inner XML of DocumentRes.xml
   // Template pages: ID and inner XML of their content.
@@ -29,6 +29,8 @@ struct Fixture {
   std::string annotations;
   // Further entries (fonts, pictures) under Doc_0/Res/.
   std::vector<std::pair<std::string, std::string>> files;
+  // StampAnnot elements of the document's one signature; none: unsigned.
+  std::string stamps;
 
   std::vector<std::uint8_t> package() const {
     const std::string ns = " xmlns:ofd=\"http://www.ofdspec.org/2016\"";
@@ -37,10 +39,27 @@ struct Fixture {
         "OFD.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD" + ns +
                        " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
                        "abc</ofd:DocID></ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml"
-                       "</ofd:DocRoot></ofd:DocBody></ofd:OFD>");
+                       "</ofd:DocRoot>" +
+                       (stamps.empty() ? std::string()
+                                       : "<ofd:Signatures>Doc_0/Signs/Signatures.xml"
+                                         "</ofd:Signatures>") +
+                       "</ofd:DocBody></ofd:OFD>");
+    if (!stamps.empty()) {
+      entries.emplace_back("Doc_0/Signs/Signatures.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures" + ns +
+                               "><ofd:MaxSignId>1</ofd:MaxSignId><ofd:Signature ID=\"1\" "
+                               "BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>");
+      entries.emplace_back("Doc_0/Signs/Sign_0/Signature.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature" + ns +
+                               "><ofd:SignedInfo><ofd:SignatureMethod>1.2.156</ofd:SignatureMethod>" +
+                               stamps + "</ofd:SignedInfo><ofd:SignedValue>/Doc_0/Signs/Sign_0/"
+                               "SignedValue.dat</ofd:SignedValue></ofd:Signature>");
+    }
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document" + ns +
-                      "><ofd:CommonData><ofd:MaxUnitID>900</ofd:MaxUnitID><ofd:PageArea>"
-                      "<ofd:PhysicalBox>" + page_area + "</ofd:PhysicalBox></ofd:PageArea>"
+                      "><ofd:CommonData><ofd:MaxUnitID>900</ofd:MaxUnitID>" +
+                      (page_area.empty() ? std::string()
+                                         : "<ofd:PageArea><ofd:PhysicalBox>" + page_area +
+                                               "</ofd:PhysicalBox></ofd:PageArea>") +
                       "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
                       "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>";
     for (const auto& [id, content] : templates) {

@@ -1,0 +1,231 @@
+// Opening what real producers write: a document opens when one optional or
+// broken element fails, and that element costs only itself, with one
+// warning line naming the part and the element. Each case is a package
+// that did not open before; each opens now, keeps what it can, saves back
+// what it read and reopens to the same document.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/document/page_box.h"
+#include "tessaly/document/round_trip.h"
+#include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/capture.h"
+#include "tessaly/document/testdata/parts.h"
+
+namespace tessaly::document {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using testing::Capture;
+
+std::string page_with(const std::string& inner) { return parts::xml("Page", inner); }
+
+// One path object drawn in a layer.
+std::string layer_path(const std::string& attributes, const std::string& children = "") {
+  return "<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"5\" Boundary=\"0 0 9 9\"" +
+         attributes + ">" + children +
+         "<ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>"
+         "</ofd:Content>";
+}
+
+Entries package(const parts::DocumentParts& d, Entries more) {
+  Entries entries = {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+                     {"Doc_0/Document.xml", parts::document(d)}};
+  for (auto& entry : more) entries.push_back(std::move(entry));
+  return entries;
+}
+
+struct Case {
+  std::string name;
+  Entries entries;
+  std::vector<std::string> warnings;  // standard error, in order
+  std::function<void(const LoadedDocument&)> check;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  {
+    // The 2024 national e-invoice: no PageArea; its page carries an Area.
+    parts::DocumentParts d;
+    d.page_area = false;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
+    all.push_back(
+        {"NoPageArea",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml",
+                      page_with("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>")},
+                     {"Doc_0/Pages/Page_1/Content.xml", parts::page("no area anywhere")},
+                     {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}}),
+         {"Warning: No page area for 'Doc_0/Pages/Page_1/Content.xml'; drawn as A4, 210 × 297 mm"},
+         [](const LoadedDocument& doc) {
+           const CommonData& common = doc.document_root().common_data;
+           EXPECT_FALSE(common.page_area);
+           EXPECT_EQ(page_box(*doc.page_at(0), common).value(), (Boundary{0, 0, 100, 50}));
+           EXPECT_EQ(page_box(*doc.page_at(1), common).value(), kA4);
+         }});
+  }
+  {
+    // Template pages: one Area without PhysicalBox (its ApplicationBox
+    // serves), one with no box at all (the document's serves), one that
+    // does not read (left out; the page opens without it).
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.templates = {{"7", "Tpls/T7.xml"}, {"8", "Tpls/T8.xml"}, {"9", "Tpls/T9.xml"}};
+    const std::string refs = R"(<ofd:Template TemplateID="7"/><ofd:Template TemplateID="8"/>)"
+                             R"(<ofd:Template TemplateID="9"/>)";
+    all.push_back(
+        {"BrokenTemplates",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("body", refs)},
+                     {"Doc_0/Tpls/T7.xml",
+                      page_with("<ofd:Area><ofd:ApplicationBox>0 0 50 60</ofd:ApplicationBox>"
+                                "</ofd:Area><ofd:Content/>")},
+                     {"Doc_0/Tpls/T8.xml", page_with("<ofd:Area/><ofd:Content/>")},
+                     {"Doc_0/Tpls/T9.xml", "<ofd:Page><ofd:Content>"},
+                     {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}}),
+         {"Warning: Area without PhysicalBox in 'Doc_0/Tpls/T7.xml'; using its ApplicationBox",
+          "Warning: Area without PhysicalBox in 'Doc_0/Tpls/T8.xml'; using the document's page area",
+          "Warning: Failed to read 'Doc_0/Tpls/T9.xml': Conversion:from_str XML解析错误: "
+          "Start-end tags mismatch at offset 14, left out"},
+         [](const LoadedDocument& doc) {
+           const Page& page = *doc.page_at(0);
+           ASSERT_EQ(page.templates.size(), 2u);
+           EXPECT_EQ(page.templates[0].boundary, (Boundary{0, 0, 50, 60}));
+           EXPECT_EQ(page.templates[1].boundary, (Boundary{0, 0, 210, 297}));
+           EXPECT_EQ(page.extract_text(), "body");
+         }});
+  }
+  {
+    // A colour that paints with a shading, without Value.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    const std::string shading =
+        R"(<ofd:FillColor><ofd:AxialShd StartPoint="0 0" EndPoint="9 0"><ofd:Segment>)"
+        R"(<ofd:Color Value="255 0 0"/></ofd:Segment><ofd:Segment><ofd:Color Value="0 0 255"/>)"
+        R"(</ofd:Segment></ofd:AxialShd></ofd:FillColor>)";
+    all.push_back({"ShadingWithoutValue",
+                   package(d, {{"Doc_0/Pages/Page_0/Content.xml",
+                                page_with(layer_path(R"( Fill="true")", shading))},
+                               {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}}),
+                   {},
+                   [](const LoadedDocument& doc) {
+                     const auto& path = std::get<PathObject>(doc.page_at(0)->objects()[0]->value);
+                     ASSERT_TRUE(path.fill_color);
+                     EXPECT_FALSE(path.fill_color->value);
+                     EXPECT_EQ(path.fill_color->extras.elements.size(), 1u);
+                   }});
+  }
+  {
+    // A picture resource without MediaFile: kept, skipped with a warning.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    all.push_back(
+        {"MultimediaWithoutFile",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+                     {"Doc_0/PublicRes.xml",
+                      parts::xml("Res",
+                                 R"(<ofd:MultiMedias><ofd:MultiMedia ID="6" Type="Image"/>)"
+                                 R"(</ofd:MultiMedias>)")}}),
+         {"Warning: MultiMedia 6 in 'Doc_0/PublicRes.xml' names no MediaFile; drawn as nothing"},
+         [](const LoadedDocument& doc) {
+           const MultiMedia* media = doc.find_multimedia("6");
+           ASSERT_NE(media, nullptr);
+           EXPECT_FALSE(media->data);
+         }});
+  }
+  {
+    // Entries and annotations that do not read, a resource file and an
+    // annotation index that are not XML: each costs only itself.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.document_res = {"DocumentRes.xml"};
+    d.annotations = "Annots/Annotations.xml";
+    all.push_back(
+        {"UnreadableEntries",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+                     {"Doc_0/PublicRes.xml",
+                      parts::xml("Res", R"(<ofd:Fonts><ofd:Font ID="2"/><ofd:Font ID="3" )"
+                                        R"(FontName="F3"/></ofd:Fonts>)")},
+                     {"Doc_0/DocumentRes.xml", "<ofd:Res"},
+                     {"Doc_0/Annots/Annotations.xml",
+                      parts::annotations({{"1", "Page_0/Annotation.xml"}})},
+                     {"Doc_0/Annots/Page_0/Annotation.xml",
+                      parts::xml("PageAnnot", R"(<ofd:Annot Type="Link"/>)"
+                                              R"(<ofd:Annot ID="a2" Type="Highlight"/>)")}}),
+         {"Warning: Failed to read 'Doc_0/DocumentRes.xml': Conversion:from_str XML解析错误: "
+          "Error parsing start element tag at offset 3, left out",
+          "Warning: Failed to read Font ID=2 in 'Doc_0/PublicRes.xml': missing field "
+          "`@FontName`, left out",
+          "Warning: Failed to read Annot in 'Doc_0/Annots/Page_0/Annotation.xml': missing field "
+          "`@ID`, left out"},
+         [](const LoadedDocument& doc) {
+           EXPECT_EQ(doc.find_font("2"), nullptr);
+           EXPECT_NE(doc.find_font("3"), nullptr);
+           EXPECT_TRUE(doc.document_res().empty());
+           const PageAnnotation* list = doc.page_annotation_at(0);
+           ASSERT_NE(list, nullptr);
+           ASSERT_EQ(list->annotations.size(), 1u);
+           EXPECT_EQ(list->annotations[0].id, "a2");
+         }});
+  }
+  {
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.annotations = "Annots/Annotations.xml";
+    all.push_back({"UnreadableAnnotationIndex",
+                   package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+                               {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})},
+                               {"Doc_0/Annots/Annotations.xml", "<ofd:Annotations><ofd:Page>"}}),
+                   {"Warning: Failed to read 'Doc_0/Annots/Annotations.xml': "
+                    "Conversion:from_str XML解析错误: Start-end tags mismatch at offset 18, "
+                    "left out"},
+                   [](const LoadedDocument& doc) {
+                     EXPECT_EQ(doc.page_annotation_at(0), nullptr);
+                     EXPECT_EQ(doc.page_at(0)->extract_text(), "p");
+                   }});
+  }
+  return all;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class TolerantLoadTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TolerantLoadTest, OpensWarnsAndSavesBackWhatItRead) {
+  const Case& c = GetParam();
+  const std::vector<std::uint8_t> bytes = testing::make_zip(c.entries);
+  std::vector<std::string> warnings;
+  std::optional<LoadedDocument> doc;
+  {
+    Capture capture;
+    auto loaded = LoadedDocument::load(bytes);
+    warnings = capture.err_lines();
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    doc.emplace(std::move(*loaded));
+  }
+  EXPECT_EQ(warnings, c.warnings);
+  c.check(*doc);
+
+  // An unchanged save writes back every part it read, the parts and
+  // elements it could not read included, byte for byte.
+  Capture quiet;
+  std::vector<std::uint8_t> saved;
+  auto again = save_and_reopen(*doc, &saved);
+  ASSERT_TRUE(again) << again.error().display();
+  EXPECT_EQ(round_trip_difference(*doc, *again), "");
+  for (const auto& [name, text] : c.entries) {
+    const PackageArchive& archive = again->archive();
+    ASSERT_TRUE(archive.entries().contains(name)) << name;
+    auto written = archive.get_bytes(name);
+    ASSERT_TRUE(written) << name;
+    EXPECT_EQ(std::string((*written)->begin(), (*written)->end()), text) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealProducers, TolerantLoadTest, ::testing::ValuesIn(cases()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+}  // namespace
+}  // namespace tessaly::document
