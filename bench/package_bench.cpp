@@ -87,8 +87,12 @@ std::size_t floor_work(const std::vector<std::uint8_t>& package) {
   auto archive = PackageArchive::open(package);
   if (!archive) return 0;
   std::size_t parsed = 0;
-  for (const auto& [name, bytes] : archive->entries()) {
-    if (!name.ends_with(".xml")) continue;
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : archive->entries()) names.push_back(name);
+  for (const std::string& name : names) {
+    auto inflated = archive->get_bytes(name);
+    if (!inflated || !name.ends_with(".xml")) continue;
+    const auto& bytes = *inflated;
     pugi::xml_document dom;
     if (dom.load_buffer(bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_ws_pcdata_single)) {
       ++parsed;

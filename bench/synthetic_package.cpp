@@ -54,7 +54,9 @@ tessaly::Result<std::vector<std::uint8_t>> make_synthetic_package(
     const std::string key = archive->find(document::resolve_path(base, ref.base_loc));
     if (key.empty()) continue;
     page_keys.insert(key);
-    page_parts.push_back(archive->entries().at(key));
+    auto part = archive->get_bytes(key);
+    if (!part) return std::unexpected(part.error());
+    page_parts.push_back(*part);
   }
   if (page_parts.empty()) return std::unexpected(OfdError::invalid_structure("no page to copy"));
 
@@ -74,9 +76,14 @@ tessaly::Result<std::vector<std::uint8_t>> make_synthetic_package(
   if (!new_root) return std::unexpected(new_root.error());
 
   std::vector<ZipEntry> entries;
-  for (const auto& [key, bytes] : archive->entries()) {
+  for (const auto& [key, entry] : archive->entries()) {
     if (key == root_key || page_keys.contains(key)) continue;
-    entries.push_back({key, *bytes});
+    // What was not read is copied as it is stored.
+    if (entry.bytes) {
+      entries.push_back({key, *entry.bytes});
+    } else {
+      entries.push_back({key, {}, entry.compressed.get()});
+    }
   }
   entries.push_back({root_key, bytes_of(*new_root)});
   for (std::size_t i = 0; i < pages; ++i) {

@@ -49,16 +49,23 @@ std::string mutate_one_part(const std::uint8_t* data, std::size_t size, std::siz
   if (parts.empty()) return {};
   const std::string& chosen = parts[random() % parts.size()];
 
-  const auto& original = *archive->entries().at(chosen);
+  auto inflated = archive->get_bytes(chosen);
+  if (!inflated) return {};
+  const auto& original = **inflated;
   std::vector<std::uint8_t> mutated(original.begin(), original.end());
   mutated.resize(mutated.size() * 2 + 64);
   mutated.resize(LLVMFuzzerMutate(mutated.data(), original.size(), mutated.size()));
 
   std::vector<tessaly::document::ZipEntry> entries;
   for (const std::string& name : names) {
-    entries.push_back({name, name == chosen ? std::span<const std::uint8_t>(mutated)
-                                            : std::span<const std::uint8_t>(
-                                                  *archive->entries().at(name))});
+    const auto& entry = archive->entries().at(name);
+    if (name == chosen) {
+      entries.push_back({name, mutated});
+    } else if (entry.bytes) {
+      entries.push_back({name, *entry.bytes});
+    } else {
+      entries.push_back({name, {}, entry.compressed.get()});
+    }
   }
   std::ostringstream out;
   if (!tessaly::document::write_zip(entries, out)) return {};

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -107,9 +108,11 @@ void take_package(const fs::path& file, SeedWriter& seeds) {
                                           bytes.size()));
   auto archive = tessaly::document::PackageArchive::open(bytes);
   if (!archive) return;
-  for (const auto& [key, entry] : archive->entries()) {
-    if (!entry || !(key.ends_with(".xml") || key.ends_with(".XML"))) continue;
-    const std::string_view text(reinterpret_cast<const char*>(entry->data()), entry->size());
+  for (const auto& [key, stored] : archive->entries()) {
+    if (!(key.ends_with(".xml") || key.ends_with(".XML"))) continue;
+    auto entry = std::as_const(*archive).get_bytes(key);
+    if (!entry) continue;
+    const std::string_view text(reinterpret_cast<const char*>((*entry)->data()), (*entry)->size());
     pugi::xml_document document;
     if (!document.load_buffer(text.data(), text.size())) continue;
     const auto target = kPartTargets.find(local_name(document.document_element().name()));

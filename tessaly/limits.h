@@ -15,11 +15,30 @@ namespace tessaly::limits {
 inline constexpr std::size_t kMaxZipEntries = 200'000;
 // Unpacked size of one package entry.
 inline constexpr std::uint64_t kMaxEntryBytes = 512ull << 20;  // 512 MiB
-// Unpacked size of all entries of one package together.
-inline constexpr std::uint64_t kMaxTotalBytes = 4ull << 30;  // 4 GiB
+// Unpacked size of the entries of one package held in memory at once. Only
+// the entries the document's parts name are ever unpacked; the others stay
+// compressed.
+inline constexpr std::uint64_t kMaxTotalBytes = 1ull << 30;  // 1 GiB
+
+// Pages of one document.
+inline constexpr std::size_t kMaxPages = 100'000;
+// Pages that name one content part share its content but copy the rest of
+// what it holds (box, template references, elements kept as read): the
+// bytes of the part written without its content, once for every page after
+// the first. All such copies of a document together stay below this.
+inline constexpr std::size_t kMaxPageCopyBytes = 64u << 20;  // 64 MiB
 
 // Element nesting of one XML part; deeper parts fail to read.
 inline constexpr std::size_t kMaxXmlDepth = 256;
+// Elements of one XML part, counted before the part is parsed: the parsed
+// tree costs about 200 bytes per element.
+inline constexpr std::size_t kMaxXmlElements = 1'000'000;
+// Content objects of one part, at any depth. An object costs more than a
+// kilobyte in memory, so this bounds a part's model to a few hundred MB.
+inline constexpr std::size_t kMaxPartObjects = 250'000;
+// Numbers one part may expand to: the items of its number lists ("g"
+// groups expanded) and the tokens of its path data together.
+inline constexpr std::size_t kMaxPartNumbers = 4u << 20;
 // Nesting of composites and page blocks inside each other, and of bookmarks.
 inline constexpr std::size_t kMaxObjectNesting = 64;
 inline constexpr std::size_t kMaxBookmarkDepth = 64;

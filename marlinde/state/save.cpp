@@ -21,12 +21,13 @@ ActionResult AppState::save_to(const std::filesystem::path& path) const {
   std::cout << messages::kSavingTo << path.native() << '\n';
 
   std::ostringstream package;
-  if (auto saved = shared->editor.document().save(package); !saved) {
+  if (auto saved = shared->editor.save(package); !saved) {
     return std::unexpected(saved.error().display());  // the new file is removed
   }
   if (auto done = replacement->commit(std::move(package).str()); !done) {
     return std::unexpected(tessaly::OfdError::io(std::move(done.error())).display());
   }
+  // Only a package safely in place counts as the saved document.
   shared->editor.mark_saved();
   std::cout << messages::kSaved << path.native() << '\n';
   return {};

@@ -103,7 +103,8 @@ struct Template {
   std::string id;
   TemplateType template_type = TemplateType::Background;
   std::optional<Boundary> boundary;
-  std::optional<PageContent> content;
+  // Shared by every page that draws the template.
+  CopyOnWrite<PageContent> content;
   friend bool operator==(const Template&, const Template&) = default;
 };
 
@@ -126,13 +127,14 @@ using PageResources = Shared<std::map<std::string, std::vector<std::uint8_t>>>;
 // A page as its content part holds it (`id`, `templates`, `attributes`,
 // `path` and `base_loc` are not in that part: package access and the
 // library set them). An absent `area` means the document's page area
-// applies.
+// applies. Pages read from one content part share its content until one of
+// them is changed.
 struct Page {
   std::string id;
   std::optional<PhysicalBox> area;
   std::vector<Template> templates;
   std::vector<TemplateRef> template_refs;
-  std::optional<PageContent> content;
+  CopyOnWrite<PageContent> content;
   std::map<std::string, std::string> attributes;
   PageState state;
   PageResources resources =

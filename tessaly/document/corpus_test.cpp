@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,15 @@ TEST(DocumentCorpusTest, EveryPackageOpensAndRoundTrips) {
         } else {
           const std::string difference = round_trip_difference(*doc, *again);
           EXPECT_EQ(difference, "") << name;
-          // Nothing is regenerated but OFD.xml, which carries the save time.
-          for (const auto& [key, bytes] : doc->archive().entries()) {
-            const auto& after = again->archive().entries();
-            if (key == "OFD.xml" || !after.contains(key)) continue;
-            EXPECT_EQ(*after.at(key), *bytes) << name << ": " << key << " changed";
+          // Without changes, nothing is regenerated, OFD.xml included.
+          const LoadedDocument& before = *doc;
+          for (const auto& [key, entry] : before.archive().entries()) {
+            const auto& after = std::as_const(*again).archive();
+            if (!after.entries().contains(key)) continue;
+            auto old_bytes = before.archive().get_bytes(key);
+            auto new_bytes = after.get_bytes(key);
+            ASSERT_TRUE(old_bytes && new_bytes) << name << ": " << key;
+            EXPECT_EQ(**new_bytes, **old_bytes) << name << ": " << key << " changed";
           }
           line += difference.empty() ? ", round trip equal" : ", round trip differs: " + difference;
         }

@@ -15,6 +15,7 @@
 #include "tessaly/document/page_box.h"
 #include "tessaly/document/paths.h"
 #include "tessaly/document/resource_files.h"
+#include "tessaly/limits.h"
 #include "tessaly/xml/annotation_binding.h"
 #include "tessaly/xml/debug.h"
 #include "tessaly/xml/document_binding.h"
@@ -133,42 +134,84 @@ struct LoadedDocument::Loader {
     return {};
   }
 
-  // Every page of the page list, each content part read once. A page whose
-  // part is missing keeps its place without content, so that the pages
-  // after it stay where Document.xml puts them.
+  // Every page of the page list, each content part read once: pages that
+  // name the same part copy the page read from it and share its content. A
+  // page whose part is missing keeps its place without content, so that the
+  // pages after it stay where Document.xml puts them.
   Result<void> read_pages() {
     PageManager& manager = doc.document_root_.page_refs.pages_mgr;
     const auto& refs = doc.document_root_.page_refs.pages;
+    if (refs.size() > limits::kMaxPages) {
+      return std::unexpected(OfdError::invalid_structure(
+          "the document has more than " + std::to_string(limits::kMaxPages) + " pages"));
+    }
+    struct Part {
+      Page page;
+      std::optional<std::size_t> copy_bytes;  // what one more page copies of it
+    };
+    std::map<std::string, Part, std::less<>> parts;
+    std::size_t copied = 0;
     for (std::size_t i = 0; i < refs.size(); ++i) {
       const std::string path = resolve_path(doc.base_, refs[i].base_loc);
       std::cout << diagnostics::kPagePath << path << '\n';
-      Page page;
-      auto text = doc.archive_.read_text(path);
-      if (!text) {
-        std::cerr << diagnostics::kPageMissing << path << '\n';
-        // A part that is there but not UTF-8 keeps its entry's name.
-        const std::string key = doc.archive_.find(path);
-        page.path = key.empty() ? path : key;
-        doc.missing_page_paths_.insert(page.path);
+      const std::string key = doc.archive_.find(path);
+      auto part = parts.find(key.empty() ? path : key);
+      if (part == parts.end()) {
+        auto page = read_page_part(path, key);
+        if (!page) return std::unexpected(std::move(page.error()));
+        if (auto attached = attach_templates(*page); !attached) return attached;
+        part = parts.emplace(key.empty() ? path : key, Part{std::move(*page), std::nullopt}).first;
       } else {
-        auto parsed = xml::from_xml<Page>(*text);
-        if (!parsed) return std::unexpected(std::move(parsed.error()));
-        std::cout << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
-        page = std::move(*parsed);
-        page.path = doc.archive_.find(path);
-        page.state.loaded = true;
-        doc.loaded_part_keys_.push_back(page.path);
+        if (!part->second.copy_bytes) part->second.copy_bytes = copy_bytes(part->second.page);
+        copied += *part->second.copy_bytes;
+        if (copied > limits::kMaxPageCopyBytes) {
+          return std::unexpected(OfdError::invalid_structure(
+              "the pages that share content parts copy more than " +
+              std::to_string(limits::kMaxPageCopyBytes) + " bytes of them"));
+        }
       }
+      Page page = part->second.page;
       warn_area(page.path, page.area, doc.document_root_.common_data);
       page.id = std::to_string(i);
       page.state.page_id = page.id;
       page.state.page_index = static_cast<std::uint32_t>(i);
       page.base_loc = refs[i].base_loc;
-      if (auto attached = attach_templates(page); !attached) return attached;
       doc.claim_path(page.path);
       (void)manager.add_page(std::move(page));
     }
     return {};
+  }
+
+  // The page a content part holds, or a page without content when the part
+  // is missing (or not UTF-8).
+  Result<Page> read_page_part(const std::string& path, const std::string& key) {
+    Page page;
+    auto text = doc.archive_.read_text(path);
+    if (!text) {
+      std::cerr << diagnostics::kPageMissing << path << '\n';
+      // A part that is there but not UTF-8 keeps its entry's name.
+      page.path = key.empty() ? path : key;
+      doc.missing_page_paths_.insert(page.path);
+      return page;
+    }
+    auto parsed = xml::from_xml<Page>(*text);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    std::cout << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
+    page = std::move(*parsed);
+    page.path = key;
+    page.state.loaded = true;
+    doc.loaded_part_keys_.push_back(page.path);
+    return page;
+  }
+
+  // What a page read from a part copies of it: the part written without
+  // its content, and the attached templates (whose content is shared).
+  static std::size_t copy_bytes(const Page& page) {
+    Page outside = page;
+    outside.content.reset();
+    outside.templates.clear();
+    return xml::to_xml(outside).value_or(std::string()).size() +
+           page.templates.size() * sizeof(Template);
   }
 
   Result<void> attach_templates(Page& page) {
@@ -309,12 +352,19 @@ struct LoadedDocument::Loader {
 };
 
 Result<LoadedDocument> LoadedDocument::load(std::span<const std::uint8_t> package_bytes) {
-  auto archive = PackageArchive::open(package_bytes);
+  // The package's bytes outlive the load: what it does not inflate is
+  // copied out of them only at its end.
+  auto archive = PackageArchive::open_borrowing(package_bytes);
   if (!archive) return std::unexpected(std::move(archive.error()));
   LoadedDocument doc;
   doc.archive_ = std::move(*archive);
   Loader loader{doc};
-  if (auto loaded = loader.run(); !loaded) return std::unexpected(std::move(loaded.error()));
+  auto loaded = loader.run();
+  doc.archive_.keep_compressed();
+  // A part that names a damaged entry fails the load, even where the
+  // loader takes a missing one in its stride.
+  if (const auto& failure = doc.archive_.inflate_failure()) return std::unexpected(*failure);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
   return doc;
 }
 

@@ -7,6 +7,8 @@
 #include <png.h>
 
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/limits.h"
+#include "tessaly/xml/page_binding.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/capture.h"
 #include "tessaly/document/testdata/parts.h"
@@ -364,6 +366,114 @@ TEST(LoadTest, DocumentWithoutAnnotationIndexHasNoLists) {
   ASSERT_TRUE(doc) << doc.error().display();
   EXPECT_FALSE(doc->document_root().annot_refs);
   EXPECT_EQ(doc->page_annotation_at(0), nullptr);
+}
+
+// `count` page references, all naming one content part holding `page`.
+Entries shared_pages(std::size_t count, const std::string& page = parts::page("same")) {
+  parts::DocumentParts d;
+  for (std::size_t i = 0; i < count; ++i) {
+    d.pages.emplace_back(std::to_string(i + 1), "Pages/Page_0/Content.xml");
+  }
+  return {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", page},
+  };
+}
+
+// Each content part is read once; the pages that name it share its
+// content until one of them changes.
+TEST(LoadTest, ReadsEachContentPartOnceAndSharesItCopyOnWrite) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"},
+             {"2", "Pages/Page_1/Content.xml"},
+             {"3", "/Doc_0/Pages/Page_0/Content.xml"},
+             {"4", "Pages/page_0/content.xml"}};
+  d.templates = {{"50", "Tpl.xml"}};
+  const std::string with_template = parts::page("zero", R"(<ofd:Template TemplateID="50"/>)");
+  Capture capture;
+  auto doc = LoadedDocument::load(testing::make_zip({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", with_template},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("one", R"(<ofd:Template TemplateID="50"/>)")},
+      {"Doc_0/Tpl.xml", parts::page("form")},
+  }));
+  ASSERT_TRUE(doc) << doc.error().display();
+  const auto lines = capture.out_lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("Page: "); }),
+            2);
+  ASSERT_EQ(doc->page_count(), 4u);
+  const Page& first = *doc->page_at(0);
+  for (std::size_t i : {2u, 3u}) {
+    const Page& same = *doc->page_at(i);
+    EXPECT_TRUE(same.content.shares_with(first.content)) << i;
+    EXPECT_EQ(same.path, "Doc_0/Pages/Page_0/Content.xml");
+    EXPECT_EQ(same.id, std::to_string(i));
+  }
+  EXPECT_FALSE(doc->page_at(1)->content.shares_with(first.content));
+  // Every page that draws the template shares its content too.
+  ASSERT_EQ(doc->page_at(1)->templates.size(), 1u);
+  EXPECT_TRUE(doc->page_at(1)->templates[0].content.shares_with(first.templates.at(0).content));
+
+  // A change gives the changed page its own copy; the others keep theirs.
+  Page& changed = *doc->page_at(2);
+  changed.content->layers.at(0).objects.clear();
+  EXPECT_FALSE(changed.content.shares_with(first.content));
+  EXPECT_TRUE(doc->page_at(3)->content.shares_with(first.content));
+  EXPECT_EQ(first.extract_text(), "zero");
+  EXPECT_EQ(changed.extract_text(), "");
+}
+
+// 1,000 references to one part of 700 objects: the part is held once.
+TEST(LoadTest, ManyReferencesToOnePartCostOnePart) {
+  std::string objects;
+  for (int i = 0; i < 700; ++i) {
+    objects += R"(<ofd:PathObject ID=")" + std::to_string(i) +
+               R"(" Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)";
+  }
+  auto doc = load(shared_pages(
+      1000, parts::xml("Page", "<ofd:Content><ofd:Layer ID=\"1\">" + objects +
+                                   "</ofd:Layer></ofd:Content>")));
+  ASSERT_TRUE(doc) << doc.error().display();
+  ASSERT_EQ(doc->page_count(), 1000u);
+  const LoadedDocument& read = *doc;  // reading through a const page copies nothing
+  EXPECT_EQ(read.page_at(999)->content->layers.at(0).objects.size(), 700u);
+  EXPECT_TRUE(read.page_at(999)->content.shares_with(read.page_at(0)->content));
+}
+
+TEST(LoadTest, OpensAtThePageCapAndRefusesOnePageMore) {
+  auto at = load(shared_pages(limits::kMaxPages));
+  ASSERT_TRUE(at) << at.error().display();
+  EXPECT_EQ(at->page_count(), limits::kMaxPages);
+  auto past = load(shared_pages(limits::kMaxPages + 1));
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().display(), "Invalid OFD structure: the document has more than " +
+                                        std::to_string(limits::kMaxPages) + " pages");
+}
+
+// Pages that share a part copy what it holds besides its content: here a
+// kept attribute of 1 MiB written, 64 times, right at the cap and just past.
+TEST(LoadTest, BoundsWhatPagesSharingAPartCopyOfIt) {
+  const auto page_with = [](std::size_t length) {
+    return parts::xml("Page", "", " X=\"" + std::string(length, 'a') + "\"");
+  };
+  auto written = xml::to_xml(*xml::from_xml<Page>(page_with(0)));
+  ASSERT_TRUE(written);
+  const std::size_t copy = std::size_t{1} << 20;
+  const std::size_t length = copy - written->size();
+  ASSERT_EQ(limits::kMaxPageCopyBytes % copy, 0u);
+  const std::size_t pages = limits::kMaxPageCopyBytes / copy + 1;
+
+  auto at = load(shared_pages(pages, page_with(length)));
+  ASSERT_TRUE(at) << at.error().display();
+  EXPECT_EQ(at->page_count(), pages);
+  auto past = load(shared_pages(pages, page_with(length + 1)));
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().display(),
+            "Invalid OFD structure: the pages that share content parts copy more than " +
+                std::to_string(limits::kMaxPageCopyBytes) + " bytes of them");
 }
 
 }  // namespace

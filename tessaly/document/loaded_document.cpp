@@ -131,6 +131,10 @@ void LoadedDocument::claim_path(std::string_view path) {
   claimed_paths_.insert(ascii_lower(normalize_path(path)));
 }
 
+void LoadedDocument::release_path(std::string_view path) {
+  claimed_paths_.erase(ascii_lower(normalize_path(path)));
+}
+
 void LoadedDocument::renumber_pages() {
   auto& pages = document_root_.page_refs.pages_mgr.pages;
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -250,6 +254,19 @@ Result<void> LoadedDocument::add_page(Page page) {
   return document_root_.page_refs.pages_mgr.add_page(std::move(page));
 }
 
+std::optional<RemovedPage> LoadedDocument::remove_added_page() {
+  if (page_count() == 0) return std::nullopt;
+  const std::size_t last = page_count() - 1;
+  const std::string ref_id = document_root_.page_refs.pages[last].id;
+  if (!added_ref_ids_.contains(ref_id)) return std::nullopt;
+  auto removed = remove_page(last);
+  if (removed) {
+    release_path(removed->page.path);
+    added_ref_ids_.erase(ref_id);
+  }
+  return removed;
+}
+
 Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t position) {
   if (position >= page_count()) {
     return std::unexpected(OfdError::invalid_structure(
@@ -262,7 +279,8 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
     for (std::size_t k = 1; path_in_use(resolve_path(base_, path)); ++k) {
       path = "Annots/Annotations_" + std::to_string(k) + ".xml";
     }
-    claim_path(resolve_path(base_, path));
+    created.index_path = resolve_path(base_, path);
+    claim_path(created.index_path);
     unread_index_path_ = std::move(document_root_.annotations_path);
     document_root_.annotations_path = path;
     document_root_.annot_refs.emplace();
@@ -300,7 +318,8 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
   for (std::size_t k = 1; path_in_use(resolve_path(folder, file_loc)); ++k) {
     file_loc = name + "_" + std::to_string(k) + "/Annotation.xml";
   }
-  claim_path(resolve_path(folder, file_loc));
+  created.list_path = resolve_path(folder, file_loc);
+  claim_path(created.list_path);
   PageAnnotRef entry;
   entry.base_loc = file_loc;
   entry.id = ref_id;
@@ -335,6 +354,8 @@ void LoadedDocument::remove_created_annotations(const CreatedAnnotations& create
     unread_index_path_.reset();
     annotation_loaded_.clear();
   }
+  if (!created.list_path.empty()) release_path(created.list_path);
+  if (!created.index_path.empty()) release_path(created.index_path);
 }
 
 }  // namespace tessaly::document

@@ -97,7 +97,19 @@ struct CreatedAnnotations {
   bool entry = false;              // an index entry for the page, at `entry_position`
   bool list = false;               // the page's (empty) annotation list
   std::size_t entry_position = 0;  // the page's index entry
+  // The package paths taken for the index and the list (empty: none).
+  std::string index_path;
+  std::string list_path;
   friend bool operator==(const CreatedAnnotations&, const CreatedAnnotations&) = default;
+};
+
+// ModDateUpdate
+//
+// When `LoadedDocument::save` sets the document's ModDate to now.
+enum class ModDateUpdate : std::uint8_t {
+  IfPackageChanged,  // when some entry is written differently from the source package
+  Always,
+  Never,
 };
 
 // LoadedDocument
@@ -132,15 +144,20 @@ class LoadedDocument {
 
   // LoadedDocument::save()
   //
-  // Sets the document's ModDate to now and writes the document as one ZIP
-  // package, OFD.xml at the top, into `out`. Every entry of the source
-  // package is written back byte for byte except the parts the document
-  // regenerates; a part whose record still equals what its source bytes
-  // read to is written from those bytes. Entries of removed pages (their
-  // content and annotation files) are dropped. Fails with the error of the
-  // XML writer (nothing written), "ZIP archive error: " or "I/O error: "
-  // (`out` may hold a partial package).
-  Result<void> save(std::ostream& out);
+  // Writes the document as one ZIP package, OFD.xml at the top, into `out`.
+  // Every entry of the source package is written back byte for byte except
+  // the parts the document regenerates; a part whose record still equals
+  // what its source bytes read to is written from those bytes, so a
+  // document without changes writes its package unchanged. Entries of
+  // removed pages (their content and annotation files) are dropped. Pages
+  // that name one content part but no longer hold the same page write it
+  // once, for the pages that still match it, and each other page gets a
+  // part of its own, which its page reference then names. ModDate is set to
+  // now as `mod_date` says, before OFD.xml is written; the document keeps
+  // it even when the save fails later. Fails with the error of the XML
+  // writer (nothing written), "ZIP archive error: " or "I/O error: " (`out`
+  // may hold a partial package).
+  Result<void> save(std::ostream& out, ModDateUpdate mod_date = ModDateUpdate::IfPackageChanged);
 
   // Pages, in document order.
   std::size_t page_count() const;
@@ -228,6 +245,14 @@ class LoadedDocument {
   // only when MaxUnitID cannot be raised.
   Result<void> add_page(Page page);
 
+  // LoadedDocument::remove_added_page()
+  //
+  // Undoes `add_page`: takes out the last page, which `add_page` appended,
+  // and gives back its unit ID and its content path, so that adding it
+  // again takes the same ones. Nothing, and no change, when the last page
+  // is not one `add_page` made.
+  std::optional<RemovedPage> remove_added_page();
+
   // LoadedDocument::ensure_page_annotations()
   //
   // Makes sure the page at `position` has an annotation list that
@@ -243,7 +268,8 @@ class LoadedDocument {
   // LoadedDocument::remove_created_annotations()
   //
   // Undoes `ensure_page_annotations`: removes exactly what `created` says it
-  // created. The document must be as it was right after that call.
+  // created and gives back the paths it took. The document must be as it
+  // was right after that call.
   void remove_created_annotations(const CreatedAnnotations& created);
 
  private:
@@ -259,6 +285,7 @@ class LoadedDocument {
   // has already placed there.
   bool path_in_use(std::string_view path) const;
   void claim_path(std::string_view path);
+  void release_path(std::string_view path);
   void renumber_pages();
 
   PackageArchive archive_;

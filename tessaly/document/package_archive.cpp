@@ -1,81 +1,12 @@
 #include "tessaly/document/package_archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-#include <iconv.h>
-#include <locale.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "tessaly/document/paths.h"
 #include "tessaly/limits.h"
 
 namespace tessaly::document {
 namespace {
-
-// The C.UTF-8 locale, made once: making it costs milliseconds, more than
-// opening a small package. It is never changed or freed.
-locale_t c_utf8_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return locale;
-}
-
-// libarchive converts entry names through the thread's locale; without a
-// UTF-8 locale it hands back no name at all for non-ASCII ones.
-class Utf8Locale {
- public:
-  Utf8Locale() : locale_(c_utf8_locale()) {
-    if (locale_ != static_cast<locale_t>(0)) previous_ = uselocale(locale_);
-  }
-  ~Utf8Locale() {
-    if (locale_ != static_cast<locale_t>(0)) uselocale(previous_);
-  }
-  Utf8Locale(const Utf8Locale&) = delete;
-  Utf8Locale& operator=(const Utf8Locale&) = delete;
-
- private:
-  locale_t locale_;
-  locale_t previous_ = static_cast<locale_t>(0);
-};
-
-struct ArchiveReadDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-using ArchiveReader = std::unique_ptr<archive, ArchiveReadDeleter>;
-
-OfdError zip_error(archive* a, std::string_view fallback) {
-  const char* message = a ? archive_error_string(a) : nullptr;
-  return OfdError::zip(message ? std::string(message) : std::string(fallback));
-}
-
-// Names stored without the UTF-8 flag come from Chinese systems: GB18030.
-// Empty when `raw` is no GB18030 either: such a name is no UTF-8 key, and
-// a save would write it back as another name.
-std::string from_gb18030(std::string_view raw) {
-  iconv_t cd = iconv_open("UTF-8", "GB18030");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(raw.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(raw.data());
-  std::size_t in_left = raw.size();
-  char* dst = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(cd, &in, &in_left, &dst, &out_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) return {};
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-std::string entry_name(archive_entry* entry) {
-  if (const char* utf8 = archive_entry_pathname_utf8(entry); utf8 && utf8_error(utf8).empty()) {
-    return utf8;
-  }
-  const char* raw = archive_entry_pathname(entry);
-  if (!raw) return {};
-  if (utf8_error(raw).empty()) return raw;
-  return from_gb18030(raw);
-}
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
@@ -121,86 +52,60 @@ std::string utf8_error(std::string_view text) {
 }
 
 Result<PackageArchive> PackageArchive::open(std::span<const std::uint8_t> bytes) {
-  Utf8Locale utf8_locale;
-  ArchiveReader reader(archive_read_new());
-  if (!reader) return std::unexpected(OfdError::zip("cannot create a ZIP reader"));
-  // Only the seekable reader: it reads the central directory, so a cut-off
-  // file fails instead of yielding part of its entries.
-  archive_read_support_format_zip_seekable(reader.get());
-  if (bytes.empty()) return std::unexpected(OfdError::zip("the file is empty"));
-  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-    return std::unexpected(zip_error(reader.get(), "not a ZIP archive"));
-  }
+  auto archive = open_borrowing(bytes);
+  if (archive) archive->keep_compressed();
+  return archive;
+}
 
-  struct RawEntry {
-    std::string name;
-    SharedBytes bytes;
-  };
-  std::vector<RawEntry> raw_entries;
-  std::uint64_t total = 0;
-  std::vector<std::uint8_t> buffer;
-  for (;;) {
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(reader.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      return std::unexpected(zip_error(reader.get(), "unreadable entry header"));
-    }
-    if (raw_entries.size() >= limits::kMaxZipEntries) {
-      return std::unexpected(OfdError::zip("more than " + std::to_string(limits::kMaxZipEntries) +
-                                           " entries"));
-    }
-    std::string name = entry_name(entry);
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    if (archive_entry_size_is_set(entry) &&
-        static_cast<std::uint64_t>(archive_entry_size(entry)) > limits::kMaxEntryBytes) {
-      return std::unexpected(OfdError::zip("entry '" + name + "' is larger than the limit of " +
-                                           std::to_string(limits::kMaxEntryBytes) + " bytes"));
-    }
-    buffer.clear();
-    if (archive_entry_size_is_set(entry)) {
-      buffer.reserve(static_cast<std::size_t>(archive_entry_size(entry)));
-    }
-    std::uint8_t chunk[64 * 1024];
-    for (;;) {
-      const la_ssize_t n = archive_read_data(reader.get(), chunk, sizeof chunk);
-      if (n == 0) break;
-      if (n < 0) {
-        const char* message = archive_error_string(reader.get());
-        return std::unexpected(OfdError::zip(message ? message : "cannot decompress an entry"));
-      }
-      total += static_cast<std::uint64_t>(n);
-      if (buffer.size() + static_cast<std::size_t>(n) > limits::kMaxEntryBytes) {
-        return std::unexpected(OfdError::zip("entry '" + name + "' is larger than the limit of " +
-                                             std::to_string(limits::kMaxEntryBytes) + " bytes"));
-      }
-      if (total > limits::kMaxTotalBytes) {
-        return std::unexpected(OfdError::zip("the package unpacks to more than " +
-                                             std::to_string(limits::kMaxTotalBytes) + " bytes"));
-      }
-      buffer.insert(buffer.end(), chunk, chunk + n);
-    }
-    raw_entries.push_back({std::move(name), std::make_shared<const std::vector<std::uint8_t>>(buffer)});
+void PackageArchive::keep_compressed() {
+  for (const auto& [key, data] : borrowed_) {
+    PackageEntry& entry = entries_.at(key);
+    if (!entry.compressed) continue;
+    auto kept = std::make_shared<CompressedData>(*entry.compressed);
+    kept->bytes.assign(data.begin(), data.end());
+    entry.compressed = std::move(kept);
   }
+  borrowed_.clear();
+}
+
+std::span<const std::uint8_t> PackageArchive::compressed_bytes(const std::string& key,
+                                                               const CompressedData& data) const {
+  const auto borrowed = borrowed_.find(key);
+  return borrowed != borrowed_.end() ? borrowed->second : std::span<const std::uint8_t>(data.bytes);
+}
+
+Result<PackageArchive> PackageArchive::open_borrowing(std::span<const std::uint8_t> bytes) {
+  auto directory = read_zip_directory(bytes);
+  if (!directory) return std::unexpected(std::move(directory.error()));
 
   PackageArchive result;
-  const auto ofd = std::find_if(raw_entries.begin(), raw_entries.end(), [](const RawEntry& e) {
+  const auto ofd = std::find_if(directory->begin(), directory->end(), [](const ZipDirectoryEntry& e) {
     return std::string_view(e.name).ends_with("OFD.xml");
   });
-  if (ofd == raw_entries.end()) {
+  if (ofd == directory->end()) {
     return std::unexpected(OfdError::invalid_structure("OFD.xml not found in archive"));
   }
   const auto sep = ofd->name.find_last_of("/\\");
   result.root_dir_ = sep == std::string::npos ? std::string() : normalize_path(ofd->name.substr(0, sep));
 
   const std::string prefix = result.root_dir_.empty() ? std::string() : result.root_dir_ + "/";
-  for (auto& e : raw_entries) {
+  for (ZipDirectoryEntry& e : *directory) {
+    if (!e.regular) continue;
     std::string key = normalize_path(e.name);
     if (!prefix.empty() && key.starts_with(prefix)) key.erase(0, prefix.size());
     // A name that does not decode, or that names nothing ("a/.."), is no
     // path any part can refer to, and no name a save could write back.
     if (key.empty()) continue;
-    result.entries_[key] = std::move(e.bytes);
+    auto compressed = std::make_shared<CompressedData>();
+    compressed->method = e.method;
+    compressed->flags = e.flags;
+    compressed->crc32 = e.crc32;
+    compressed->size = e.size;
+    result.borrowed_.emplace(key, e.data);
+    // Two names that come to one key ("a\\b" and "a/b") are one name here.
+    if (!result.entries_.emplace(key, PackageEntry{nullptr, std::move(compressed)}).second) {
+      return std::unexpected(OfdError::zip("two entries are named '" + key + "'"));
+    }
   }
   for (const auto& [key, value] : result.entries_) {
     result.folded_[ascii_lower(key)].push_back(key);
@@ -216,20 +121,61 @@ std::string PackageArchive::find(std::string_view path) const {
   return {};
 }
 
-Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
-  const std::string key = find(path);
-  if (key.empty()) return std::unexpected(OfdError::resource_not_found(std::string(path)));
-  return entries_.at(key);
+namespace {
+
+Result<SharedBytes> inflate(const std::string& key, const CompressedData& data,
+                            std::span<const std::uint8_t> bytes_in) {
+  auto bytes = inflate_entry(key, data.method, data.crc32, data.size, bytes_in);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
-Result<std::string> PackageArchive::read_text(std::string_view path) const {
-  auto bytes = get_bytes(path);
+Result<std::string> as_text(Result<SharedBytes> bytes) {
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   std::string text((*bytes)->begin(), (*bytes)->end());
   if (std::string error = utf8_error(text); !error.empty()) {
     return std::unexpected(OfdError::conversion("UTF-8 decoding error: " + error));
   }
   return text;
+}
+
+}  // namespace
+
+Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
+  const std::string key = find(path);
+  if (key.empty()) return std::unexpected(OfdError::resource_not_found(std::string(path)));
+  const PackageEntry& entry = entries_.at(key);
+  if (entry.bytes) return entry.bytes;
+  return inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
+}
+
+Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
+  const std::string key = find(path);
+  if (key.empty()) return std::unexpected(OfdError::resource_not_found(std::string(path)));
+  PackageEntry& entry = entries_.at(key);
+  if (entry.bytes) return entry.bytes;
+  Result<SharedBytes> bytes =
+      inflated_bytes_ + entry.compressed->size > limits::kMaxTotalBytes
+          ? std::unexpected(OfdError::zip("the package unpacks to more than " +
+                                          std::to_string(limits::kMaxTotalBytes) + " bytes"))
+          : inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
+  if (!bytes) {
+    if (!inflate_failure_) inflate_failure_ = bytes.error();
+    return bytes;
+  }
+  inflated_bytes_ += (*bytes)->size();
+  entry.bytes = *bytes;
+  entry.compressed.reset();
+  borrowed_.erase(key);
+  return bytes;
+}
+
+Result<std::string> PackageArchive::read_text(std::string_view path) const {
+  return as_text(get_bytes(path));
+}
+
+Result<std::string> PackageArchive::read_text(std::string_view path) {
+  return as_text(get_bytes(path));
 }
 
 }  // namespace tessaly::document

@@ -1,8 +1,10 @@
 // File: package_archive.h
 //
-// An OFD package held in memory: every regular entry of the ZIP archive
-// decompressed once at open, keyed by its path relative to the folder of the
-// package's OFD.xml, and looked up by normalised path.
+// An OFD package held in memory: every regular entry of the ZIP archive,
+// keyed by its path relative to the folder of the package's OFD.xml, and
+// looked up by normalised path. Entries stay compressed until the document
+// reads them; those it reads are inflated once and kept, the others are
+// written back by a save as they came.
 //
 //   auto archive = tessaly::document::PackageArchive::open(bytes);
 //   auto text = archive->read_text("Doc_0/Document.xml");
@@ -10,12 +12,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "tessaly/document/zip_reader.h"
 #include "tessaly/error.h"
 
 namespace tessaly::document {
@@ -24,15 +28,28 @@ namespace tessaly::document {
 // images keep the archive's bytes instead of copies).
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// PackageEntry
+//
+// One entry of a package: inflated, or still as the archive stores it.
+struct PackageEntry {
+  SharedBytes bytes;                                  // null while compressed
+  std::shared_ptr<const CompressedData> compressed;   // null once inflated
+};
+
+class LoadedDocument;
+
 class PackageArchive {
  public:
   // PackageArchive::open()
   //
-  // Reads a whole ZIP archive from memory. Fails with "ZIP archive error: "
-  // for anything that is not a complete, readable ZIP archive (an empty or
-  // truncated file included) or that goes over the limits of
-  // `tessaly/limits.h`; with "Invalid OFD structure: OFD.xml not found in
-  // archive" when no entry name ends with "OFD.xml".
+  // Reads the directory of a ZIP archive held in memory and keeps each
+  // entry's compressed data (nothing is inflated yet). Fails with "ZIP
+  // archive error: " for anything that is not a complete, readable ZIP
+  // archive (an empty or truncated file included), whose local headers
+  // name entries otherwise than its directory, that holds a name twice or
+  // that goes over the limits of `tessaly/limits.h`; with "Invalid OFD
+  // structure: OFD.xml not found in archive" when no entry name ends with
+  // "OFD.xml".
   static Result<PackageArchive> open(std::span<const std::uint8_t> bytes);
 
   // The folder of OFD.xml inside the archive, without a trailing "/".
@@ -47,25 +64,59 @@ class PackageArchive {
 
   // PackageArchive::get_bytes()
   //
-  // The entry a path names; "Resource not found: " and the path as given
-  // when there is none.
+  // The entry a path names, inflated; "Resource not found: " and the path
+  // as given when there is none, "ZIP archive error: " when its data does
+  // not inflate. Through a non-const archive the entry stays inflated (the
+  // document reads what its parts name this way), counted against
+  // `limits::kMaxTotalBytes`: going past it fails too. Through a const one
+  // a compressed entry is inflated for the caller alone.
+  Result<SharedBytes> get_bytes(std::string_view path);
   Result<SharedBytes> get_bytes(std::string_view path) const;
 
   // PackageArchive::read_text()
   //
-  // The entry as UTF-8 text (a byte-order mark is kept); "Conversion:UTF-8
-  // decoding error: …" when it is not valid UTF-8.
+  // The entry as UTF-8 text (a byte-order mark is kept), as `get_bytes`
+  // gets it; "Conversion:UTF-8 decoding error: …" when it is not valid
+  // UTF-8.
+  Result<std::string> read_text(std::string_view path);
   Result<std::string> read_text(std::string_view path) const;
 
   // Every entry, keyed by normalised path. An entry whose name does not
   // decode, or normalises to nothing ("a/.."), is left out.
-  const std::unordered_map<std::string, SharedBytes>& entries() const { return entries_; }
+  const std::unordered_map<std::string, PackageEntry>& entries() const { return entries_; }
+
+  // The bytes of the entries held inflated.
+  std::uint64_t inflated_bytes() const { return inflated_bytes_; }
+
+  // The first failure of the non-const `get_bytes` to inflate an entry: a
+  // part that names a damaged entry fails the document's load with it,
+  // whatever the part's reader makes of the entry's absence.
+  const std::optional<OfdError>& inflate_failure() const { return inflate_failure_; }
 
  private:
+  friend class LoadedDocument;
+
+  // PackageArchive::open_borrowing()
+  //
+  // `open`, but the compressed data of each entry stays in `bytes`, which
+  // must outlive the archive until `keep_compressed` has run: loading a
+  // document copies out only what it has not inflated by then.
+  static Result<PackageArchive> open_borrowing(std::span<const std::uint8_t> bytes);
+  // Copies the compressed data of every entry still compressed out of the
+  // borrowed bytes.
+  void keep_compressed();
+  // The compressed bytes of the entry under `key`.
+  std::span<const std::uint8_t> compressed_bytes(const std::string& key,
+                                                 const CompressedData& data) const;
+
   std::string root_dir_;
-  std::unordered_map<std::string, SharedBytes> entries_;
+  std::unordered_map<std::string, PackageEntry> entries_;
+  // While borrowing: each compressed entry's data inside the package bytes.
+  std::unordered_map<std::string, std::span<const std::uint8_t>> borrowed_;
   // Lower-cased key -> keys, for producers that wrote a path in another case.
   std::unordered_map<std::string, std::vector<std::string>> folded_;
+  std::uint64_t inflated_bytes_ = 0;
+  std::optional<OfdError> inflate_failure_;
 };
 
 // utf8_error()

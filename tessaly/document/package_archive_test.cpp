@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include "tessaly/document/test_package.h"
+#include "tessaly/document/zip_writer.h"
+#include "tessaly/limits.h"
 
 namespace tessaly::document {
 namespace {
@@ -144,6 +151,150 @@ TEST(PackageArchiveTest, ReadTextRefusesWhatIsNotUtf8) {
   auto text = archive->read_text("gbk.xml");
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().display(), "Conversion:UTF-8 decoding error: invalid utf-8 sequence from index 0");
+}
+
+// A reader that trusts the local header and one that trusts the central
+// directory must see the same files: a package where they differ, or that
+// names one entry twice, is refused. (The local name used to win silently.)
+TEST(PackageArchiveTest, RefusesEntriesNamedTwiceOrOtherwiseInTheirLocalHeader) {
+  auto renamed = testing::make_zip({{"OFD.xml", "ofd"}, {"Doc_0/Signs/a.dat", "signed"}});
+  testing::rename_entry(renamed, "Doc_0/Signs/a.dat", "Doc_0/Signs/b.dat", true,
+                        testing::Headers::LocalOnly);
+  struct Case {
+    std::string_view what;
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"local name differs", renamed,
+       "ZIP archive error: entry 'Doc_0/Signs/a.dat' is named 'Doc_0/Signs/b.dat' in its local "
+       "header"},
+      {"one name twice", testing::make_zip({{"OFD.xml", "ofd"}, {"a.xml", "1"}, {"a.xml", "2"}}),
+       "ZIP archive error: two entries are named 'a.xml'"},
+      {"two names, one path", testing::make_zip({{"OFD.xml", "ofd"}, {"a\\b.xml", "1"}, {"a/b.xml", "2"}}),
+       "ZIP archive error: two entries are named 'a/b.xml'"},
+  };
+  for (const Case& c : cases) {
+    auto archive = PackageArchive::open(c.bytes);
+    ASSERT_FALSE(archive) << c.what;
+    EXPECT_EQ(archive.error().display(), c.message) << c.what;
+  }
+}
+
+TEST(PackageArchiveTest, OpensAtTheEntryCapAndRefusesOneEntryMore) {
+  for (const std::size_t count : {limits::kMaxZipEntries, limits::kMaxZipEntries + 1}) {
+    std::vector<std::pair<std::string, std::string>> entries{{"OFD.xml", "ofd"}};
+    while (entries.size() < count) entries.emplace_back("e/" + std::to_string(entries.size()), "");
+    auto archive = PackageArchive::open(testing::make_zip(entries));
+    if (count == limits::kMaxZipEntries) {
+      ASSERT_TRUE(archive) << archive.error().display();
+      EXPECT_EQ(archive->entries().size(), count);
+    } else {
+      ASSERT_FALSE(archive);
+      EXPECT_EQ(archive.error().display(),
+                "ZIP archive error: more than " + std::to_string(limits::kMaxZipEntries) + " entries");
+    }
+  }
+}
+
+// What an entry's headers declare is checked against what its data
+// inflates to; never more than the declared size is allocated.
+TEST(PackageArchiveTest, RefusesDataThatInflatesOtherwiseThanDeclared) {
+  const std::string data = "0123456789 0123456789";
+  struct Case {
+    std::string_view what;
+    std::optional<std::uint32_t> size;
+    std::optional<std::uint32_t> crc;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"past the declared size", 20, std::nullopt,
+       "ZIP archive error: entry 'Doc_0/big.bin' inflates past its declared size"},
+      {"short of it", 22, std::nullopt,
+       "ZIP archive error: entry 'Doc_0/big.bin' is shorter than its declared size"},
+      {"another CRC", std::nullopt, 7,
+       "ZIP archive error: entry 'Doc_0/big.bin' fails its CRC check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bytes = testing::make_zip({{"OFD.xml", "ofd"}, {"Doc_0/big.bin", data}});
+    testing::patch_entry(bytes, "Doc_0/big.bin", c.size, c.crc);
+    auto archive = PackageArchive::open(bytes);
+    ASSERT_TRUE(archive) << archive.error().display();  // nothing is inflated yet
+    auto got = archive->get_bytes("Doc_0/big.bin");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().display(), c.message);
+    ASSERT_TRUE(archive->inflate_failure());
+    EXPECT_EQ(archive->inflate_failure()->display(), c.message);
+  }
+}
+
+// Entries stay compressed until read; a read through a non-const archive
+// keeps the entry inflated, one through a const archive does not.
+TEST(PackageArchiveTest, InflatesAnEntryOnlyWhenItIsRead) {
+  const std::string text(100'000, 'x');
+  auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ofd"}, {"a.txt", text}}));
+  ASSERT_TRUE(archive) << archive.error().display();
+  const auto& entry = archive->entries().at("a.txt");
+  ASSERT_TRUE(entry.compressed);
+  EXPECT_FALSE(entry.bytes);
+  EXPECT_LT(entry.compressed->bytes.size(), 1000u);
+
+  EXPECT_EQ(text_of(*std::as_const(*archive).get_bytes("a.txt")), text);
+  EXPECT_FALSE(archive->entries().at("a.txt").bytes);
+  EXPECT_EQ(archive->inflated_bytes(), 0u);
+
+  EXPECT_EQ(text_of(*archive->get_bytes("a.txt")), text);
+  EXPECT_TRUE(archive->entries().at("a.txt").bytes);
+  EXPECT_FALSE(archive->entries().at("a.txt").compressed);
+  EXPECT_EQ(archive->inflated_bytes(), text.size());
+}
+
+// Two entries of the largest size, all the inflated bytes one package may
+// hold, are kept; one byte more is refused.
+TEST(PackageArchiveTest, KeepsAtMostTheTotalCapInflated) {
+  static_assert(2 * limits::kMaxEntryBytes == limits::kMaxTotalBytes);
+  CompressedData zeros;
+  zeros.method = 8;
+  zeros.size = limits::kMaxEntryBytes;
+  {
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::vector<std::uint8_t> chunk(1u << 20, 0);
+    std::vector<std::uint8_t> out(1u << 20);
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::uint64_t left = zeros.size; left > 0; left -= chunk.size()) {
+      crc = crc32(crc, chunk.data(), static_cast<uInt>(chunk.size()));
+      stream.next_in = const_cast<Bytef*>(chunk.data());
+      stream.avail_in = static_cast<uInt>(chunk.size());
+      const int flush = left == chunk.size() ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        zeros.bytes.insert(zeros.bytes.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+      } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    zeros.crc32 = static_cast<std::uint32_t>(crc);
+  }
+  const std::vector<std::uint8_t> one{1};
+  std::ostringstream out;
+  ASSERT_TRUE(write_zip({{"OFD.xml", one},
+                         {"a.bin", {}, &zeros},
+                         {"b.bin", {}, &zeros},
+                         {"c.bin", one}},
+                        out));
+  const std::string bytes = out.str();
+  auto archive = PackageArchive::open(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(archive) << archive.error().display();
+  ASSERT_TRUE(archive->get_bytes("a.bin"));
+  ASSERT_TRUE(archive->get_bytes("b.bin"));
+  EXPECT_EQ(archive->inflated_bytes(), limits::kMaxTotalBytes);
+  auto past = archive->get_bytes("c.bin");
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().display(), "ZIP archive error: the package unpacks to more than " +
+                                        std::to_string(limits::kMaxTotalBytes) + " bytes");
 }
 
 }  // namespace

@@ -160,13 +160,15 @@ TEST(PageChangesTest, EnsuringAnnotationsCreatesTheIndexAndListThenTakesThemBack
   EXPECT_EQ(entries[0].id, "9");
   // Annots/Page_9/Annotation.xml is taken by another entry of the package.
   EXPECT_EQ(entries[0].base_loc, "Page_9_1/Annotation.xml");
+  EXPECT_EQ(created->index_path, "Doc_0/Annots/Annotations.xml");
+  EXPECT_EQ(created->list_path, "Doc_0/Annots/Page_9_1/Annotation.xml");
   ASSERT_NE(doc.page_annotation_at(1), nullptr);
   EXPECT_TRUE(doc.page_annotation_at(1)->annotations.empty());
   EXPECT_EQ(doc.page_annotation_at(0), nullptr);
 
   auto again = doc.ensure_page_annotations(1);
   ASSERT_TRUE(again);
-  EXPECT_EQ(*again, (CreatedAnnotations{.page = 1, .entry_position = 0}));
+  EXPECT_EQ(*again, (CreatedAnnotations{.page = 1, .entry_position = 0, .index_path = {}, .list_path = {}}));
 
   doc.remove_created_annotations(*created);
   EXPECT_EQ(doc.document_root(), before);
@@ -193,7 +195,8 @@ TEST(PageChangesTest, EnsuringAnnotationsOfAnEntryWhoseFileDidNotReadCreatesOnly
   const DocumentRoot before = doc.document_root();
   auto created = doc.ensure_page_annotations(1);
   ASSERT_TRUE(created);
-  EXPECT_EQ(*created, (CreatedAnnotations{.page = 1, .list = true, .entry_position = 1}));
+  EXPECT_EQ(*created, (CreatedAnnotations{
+                          .page = 1, .list = true, .entry_position = 1, .index_path = {}, .list_path = {}}));
   EXPECT_NE(doc.page_annotation_at(1), nullptr);
   doc.remove_created_annotations(*created);
   EXPECT_EQ(doc.document_root(), before);

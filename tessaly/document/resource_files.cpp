@@ -67,7 +67,7 @@ std::string image_format(std::string_view path) {
   return dot == std::string_view::npos ? std::string("png") : std::string(last.substr(dot + 1));
 }
 
-void load_res_files(Res& res, const std::string& base, const PackageArchive& archive,
+void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
                     const SharedBytes& placeholder, Trail trail, std::string_view part) {
   if (trail == Trail::Write) std::cout << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
   const std::string folder = files_folder(res, base);

@@ -48,8 +48,8 @@ std::string image_format(std::string_view path);
 // resource file, when it names no file). The files lie in the folder
 // `BaseLoc` names: from the package root when it begins with "/", else
 // under `base` (the folder of Document.xml). Bytes are shared with the
-// archive.
-void load_res_files(Res& res, const std::string& base, const PackageArchive& archive,
+// archive, which keeps them inflated.
+void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
                     const SharedBytes& placeholder, Trail trail, std::string_view part = {});
 
 }  // namespace tessaly::document

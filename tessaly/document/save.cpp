@@ -3,6 +3,7 @@
 // record has not changed is written from its source bytes too.
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -26,14 +27,18 @@ namespace {
 
 constexpr std::string_view kOfdXml = "OFD.xml";
 
-// One entry of the package being written: source bytes, or a new text.
+// One entry of the package being written: source bytes (inflated, or as
+// the source archive stored them), or a new text.
 struct OutputEntry {
   SharedBytes shared;
   std::string text;
+  std::shared_ptr<const CompressedData> compressed;
 
-  std::span<const std::uint8_t> bytes() const {
-    if (shared) return *shared;
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  bool from_source() const { return shared || compressed; }
+  ZipEntry zip_entry(const std::string& name) const {
+    if (compressed) return {name, {}, compressed.get()};
+    if (shared) return {name, *shared};
+    return {name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}};
   }
 };
 
@@ -53,27 +58,35 @@ struct LoadedDocument::Saver {
   LoadedDocument& doc;
   std::map<std::string, OutputEntry> out;
 
-  // The entry for `record` under `key`: its source bytes when the record
-  // still writes as they read (after `fixup`, the changes loading makes),
-  // else its new text.
+  // The source bytes of `key` when `text` is what `record` writes and the
+  // source still reads (after `fixup`, the changes loading makes) to a
+  // record that writes the same; null otherwise.
+  template <class T, class Fixup = NoFixup>
+  SharedBytes source_if_same(const std::string& text, const std::string& key, Fixup fixup = {}) {
+    if (!doc.archive_.entries().contains(key)) return nullptr;
+    // The parts the document read are held inflated.
+    auto source = std::as_const(doc.archive_).get_bytes(key);
+    if (!source) return nullptr;
+    const auto& bytes = **source;
+    auto again = xml::from_xml<T>(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!again) return nullptr;
+    fixup(*again);
+    auto rewritten = xml::to_xml(*again);
+    return rewritten && *rewritten == text ? *source : nullptr;
+  }
+
+  // The entry for `record` under `key`: its source bytes when it still
+  // writes as they read, else its new text.
   template <class T, class Fixup = NoFixup>
   Result<void> put(const T& record, const std::string& key, Fixup fixup = {}) {
     auto text = xml::to_xml(record);
     if (!text) return std::unexpected(std::move(text.error()));
-    const auto& entries = doc.archive_.entries();
-    if (const auto source = entries.find(key); source != entries.end()) {
-      const auto& bytes = *source->second;
-      auto again = xml::from_xml<T>(
-          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      if (again) {
-        fixup(*again);
-        if (auto rewritten = xml::to_xml(*again); rewritten && *rewritten == *text) {
-          out[key] = OutputEntry{source->second, {}};
-          return {};
-        }
-      }
+    if (SharedBytes source = source_if_same<T>(*text, key, fixup)) {
+      out[key] = OutputEntry{std::move(source), {}, nullptr};
+    } else {
+      out[key] = OutputEntry{nullptr, std::move(*text), nullptr};
     }
-    out[key] = OutputEntry{nullptr, std::move(*text)};
     return {};
   }
 
@@ -99,8 +112,11 @@ struct LoadedDocument::Saver {
     return key.empty() ? path : key;
   }
 
+  // Everything but OFD.xml, whose ModDate depends on what this finds.
   Result<void> collect() {
-    for (const auto& [key, bytes] : doc.archive_.entries()) out[key] = OutputEntry{bytes, {}};
+    for (const auto& [key, entry] : doc.archive_.entries()) {
+      out[key] = OutputEntry{entry.bytes, {}, entry.compressed};
+    }
     // The parts of pages (and their annotation lists) no longer in the
     // document go; the pages still there write theirs again below.
     const std::set<std::string> kept = kept_parts();
@@ -108,7 +124,9 @@ struct LoadedDocument::Saver {
       if (!kept.contains(key)) out.erase(key);
     }
 
-    if (auto r = put(doc.ofd_document_, std::string(kOfdXml)); !r) return r;
+    // Pages first: a page may get a part of its own, which its page
+    // reference in Document.xml then names.
+    if (auto r = put_pages(); !r) return r;
     if (auto r = put(doc.document_root_, doc.document_key_); !r) return r;
     get_parent_dir(parent_text(doc.ofd_document_.doc_body.doc_root.path));
 
@@ -120,21 +138,6 @@ struct LoadedDocument::Saver {
         });
         if (!r) return r;
       }
-    }
-
-    const std::string empty_page = xml::to_xml(Page{}).value_or("");
-    for (const Page& page : doc.pages()) {
-      const bool unread = doc.missing_page_paths_.contains(page.path);
-      if (!unread && doc.archive_.entries().contains(page.path)) {
-        if (auto r = put(page, page.path); !r) return r;
-        continue;
-      }
-      auto text = xml::to_xml(page);
-      if (!text) return std::unexpected(std::move(text.error()));
-      // A page whose part could not be read keeps what the package had there
-      // (nothing, or bytes that are not UTF-8) until it gets content.
-      if (unread && *text == empty_page) continue;
-      out[page.path] = OutputEntry{nullptr, std::move(*text)};
     }
 
     const auto& index = doc.document_root_.annot_refs;
@@ -151,26 +154,149 @@ struct LoadedDocument::Saver {
     return {};
   }
 
+  // Whether the package written differs from the source in any entry: one
+  // written anew, or one left out.
+  bool changed() const {
+    for (const auto& [key, entry] : out) {
+      if (!entry.from_source()) return true;
+    }
+    for (const auto& [key, bytes] : doc.archive_.entries()) {
+      if (!out.contains(key)) return true;
+    }
+    return false;
+  }
+
+  // The part of a page whose part could not be read is what the package had
+  // there (nothing, or bytes that are not UTF-8) until the page gets content.
+  bool keeps_unread_part(const Page& page, const std::string& text) const {
+    static const std::string empty_page = xml::to_xml(Page{}).value_or("");
+    return doc.missing_page_paths_.contains(page.path) && text == empty_page;
+  }
+
+  // The content part of `page` under its path: the source bytes while it
+  // reads the same, else its new text.
+  Result<void> put_page(const Page& page) {
+    auto text = xml::to_xml(page);
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (keeps_unread_part(page, *text)) return {};
+    const bool unread = doc.missing_page_paths_.contains(page.path);
+    if (!unread) {
+      if (SharedBytes source = source_if_same<Page>(*text, page.path)) {
+        out[page.path] = OutputEntry{std::move(source), {}, nullptr};
+        return {};
+      }
+    }
+    out[page.path] = OutputEntry{nullptr, std::move(*text), nullptr};
+    return {};
+  }
+
+  // Whether `page` writes what its part holds now, so that it may keep it.
+  bool reads_as_its_part(const Page& page) {
+    auto text = xml::to_xml(page);
+    if (!text) return false;
+    if (doc.missing_page_paths_.contains(page.path)) return keeps_unread_part(page, *text);
+    return source_if_same<Page>(*text, page.path) != nullptr;
+  }
+
+  // Pages that name one content part write it once. When they no longer
+  // hold the same page, the one that still reads as the part (else the
+  // first) keeps it, and every other gets a part of its own, named by its
+  // page reference: a change to one of them is never lost, and the others
+  // are left as they were.
+  Result<void> put_pages() {
+    auto& pages = doc.document_root_.page_refs.pages_mgr.pages;
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::size_t>> sharing;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      auto& positions = sharing[pages[i].path];
+      if (positions.empty()) order.push_back(pages[i].path);
+      positions.push_back(i);
+    }
+    for (const std::string& path : order) {
+      const std::vector<std::size_t>& positions = sharing[path];
+      // One page of each different record, and which one each page has.
+      std::vector<std::size_t> kinds;
+      std::vector<std::size_t> kind_of(positions.size());
+      for (std::size_t k = 0; k < positions.size(); ++k) {
+        const Page& page = pages[positions[k]];
+        std::size_t kind = 0;
+        while (kind < kinds.size() && !same_part(pages[kinds[kind]], page)) ++kind;
+        if (kind == kinds.size()) kinds.push_back(positions[k]);
+        kind_of[k] = kind;
+      }
+      std::size_t keeper = 0;
+      if (kinds.size() > 1) {
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+          if (reads_as_its_part(pages[kinds[kind]])) {
+            keeper = kind;
+            break;
+          }
+        }
+      }
+      if (auto r = put_page(pages[kinds[keeper]]); !r) return r;
+      for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        if (kind == keeper) continue;
+        const auto [new_path, base_loc] = new_part_path();
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+          if (kind_of[k] != kind) continue;
+          pages[positions[k]].path = new_path;
+          pages[positions[k]].base_loc = base_loc;
+          doc.document_root_.page_refs.pages[positions[k]].base_loc = base_loc;
+        }
+        auto text = xml::to_xml(pages[kinds[kind]]);
+        if (!text) return std::unexpected(std::move(text.error()));
+        out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr};
+      }
+    }
+    return {};
+  }
+
+  // Whether two pages hold the same as their content part.
+  static bool same_part(const Page& a, const Page& b) {
+    return a.content == b.content && a.area == b.area && a.template_refs == b.template_refs &&
+           a.extras == b.extras;
+  }
+
+  // An unused content path for a page that gets a part of its own, claimed
+  // for it; and the page reference's location of it.
+  std::pair<std::string, std::string> new_part_path() {
+    for (std::size_t k = doc.page_count();; ++k) {
+      std::string base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
+      std::string path = resolve_path(doc.base_, base_loc);
+      if (doc.path_in_use(path) || out.contains(path)) continue;
+      doc.claim_path(path);
+      return {std::move(path), std::move(base_loc)};
+    }
+  }
+
   Result<void> write(std::ostream& stream) const {
     std::vector<ZipEntry> entries;
     entries.reserve(out.size());
     // OFD.xml first: some readers look for it there.
     if (const auto ofd = out.find(std::string(kOfdXml)); ofd != out.end()) {
-      entries.push_back({ofd->first, ofd->second.bytes()});
+      entries.push_back(ofd->second.zip_entry(ofd->first));
     }
     for (const auto& [name, entry] : out) {
-      if (name != kOfdXml) entries.push_back({name, entry.bytes()});
+      if (name != kOfdXml) entries.push_back(entry.zip_entry(name));
     }
     for (const ZipEntry& entry : entries) std::cout << diagnostics::kWritingFile << entry.name << '\n';
     return write_zip(entries, stream);
   }
 };
 
-Result<void> LoadedDocument::save(std::ostream& out) {
-  touch_mod_date(ofd_document_.doc_body.doc_info);
+Result<void> LoadedDocument::save(std::ostream& out, ModDateUpdate mod_date) {
   std::cout << diagnostics::kCreateArchive << '\n';
   Saver saver{*this, {}};
   if (auto collected = saver.collect(); !collected) return collected;
+  bool touch = mod_date == ModDateUpdate::Always;
+  if (mod_date == ModDateUpdate::IfPackageChanged) {
+    auto ofd = xml::to_xml(ofd_document_);
+    if (!ofd) return std::unexpected(std::move(ofd.error()));
+    touch = saver.changed() ||
+            !saver.source_if_same<OFDDocument>(*ofd, std::string(kOfdXml));
+  }
+  if (touch) touch_mod_date(ofd_document_.doc_body.doc_info);
+  if (auto r = saver.put(ofd_document_, std::string(kOfdXml)); !r) return r;
   return saver.write(out);
 }
 

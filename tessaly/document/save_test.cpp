@@ -4,6 +4,7 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"
@@ -39,7 +40,11 @@ std::map<std::string, std::string> entries_of(const std::vector<std::uint8_t>& p
   EXPECT_TRUE(archive) << archive.error().display();
   std::map<std::string, std::string> entries;
   if (!archive) return entries;
-  for (const auto& [name, bytes] : archive->entries()) entries[name] = {bytes->begin(), bytes->end()};
+  for (const auto& [name, entry] : archive->entries()) {
+    auto bytes = std::as_const(*archive).get_bytes(name);
+    EXPECT_TRUE(bytes) << name;
+    if (bytes) entries[name] = {(*bytes)->begin(), (*bytes)->end()};
+  }
   return entries;
 }
 
@@ -85,20 +90,47 @@ Entries package(const std::string& root = "") {
   return entries;
 }
 
-TEST(SaveTest, WritesBackEveryEntryByteForByteButOfdXml) {
+// A save without changes writes the package as it came, OFD.xml included:
+// signatures over it stay valid.
+TEST(SaveTest, WritesAnUnchangedDocumentBackByteForByteOfdXmlIncluded) {
   LoadedDocument doc = load(package());
   const auto saved = entries_of(save(doc));
-  const auto source = as_map(package());
-  ASSERT_EQ(saved.size(), source.size());
-  for (const auto& [name, bytes] : source) {
-    ASSERT_TRUE(saved.contains(name)) << name;
-    if (name != "OFD.xml") {
-      EXPECT_EQ(saved.at(name), bytes) << name;
+  EXPECT_EQ(saved, as_map(package()));
+  EXPECT_FALSE(doc.ofd_document().doc_body.doc_info.mod_date);
+}
+
+TEST(SaveTest, SetsModDateOnlyWhenSomethingChangedOrAsAsked) {
+  struct Case {
+    std::string_view what;
+    bool edit;
+    ModDateUpdate update;
+    bool stamped;
+  };
+  const Case cases[] = {
+      {"unchanged", false, ModDateUpdate::IfPackageChanged, false},
+      {"changed", true, ModDateUpdate::IfPackageChanged, true},
+      {"unchanged, always", false, ModDateUpdate::Always, true},
+      {"changed, never", true, ModDateUpdate::Never, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedDocument doc = load(package());
+    if (c.edit) doc.page_at(1)->content->layers.at(0).objects.clear();
+    Capture quiet;
+    std::ostringstream out;
+    ASSERT_TRUE(doc.save(out, c.update));
+    const std::string bytes = out.str();
+    const auto saved = entries_of({bytes.begin(), bytes.end()});
+    const auto& mod_date = doc.ofd_document().doc_body.doc_info.mod_date;
+    EXPECT_EQ(mod_date.has_value(), c.stamped);
+    if (c.stamped) {
+      EXPECT_TRUE(mod_date->ends_with("+00:00")) << *mod_date;
+      EXPECT_NE(saved.at("OFD.xml").find("<ofd:ModDate>" + *mod_date + "</ofd:ModDate>"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(saved.at("OFD.xml"), as_map(package()).at("OFD.xml"));
     }
   }
-  // OFD.xml carries the save time.
-  EXPECT_NE(saved.at("OFD.xml").find("<ofd:ModDate>"), std::string::npos);
-  EXPECT_TRUE(doc.ofd_document().doc_body.doc_info.mod_date->ends_with("+00:00"));
 }
 
 TEST(SaveTest, PutsOfdXmlAtTheTopWhateverFolderItCameFrom) {
@@ -303,6 +335,141 @@ TEST(SaveTest, ReportsAStreamThatFails) {
   auto saved = doc.save(out);
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().display().starts_with("I/O error: ")) << saved.error().display();
+}
+
+}  // namespace
+}  // namespace tessaly::document
+
+namespace tessaly::document {
+namespace {
+
+// Three page references; the first two name one content part.
+Entries shared_part_package() {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"},
+             {"2", "Pages/Page_0/Content.xml"},
+             {"3", "Pages/Page_1/Content.xml"}};
+  return {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("shared")},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("own")},
+      {"Doc_0/PublicRes.xml", parts::res({})},
+  };
+}
+
+void append_text(Page& page, const std::string& text) {
+  TextObject object = TextObject::make();
+  TextCode run;
+  run.text = text;
+  run.x = 0;
+  run.y = 3;
+  object.text_codes.push_back(std::move(run));
+  ASSERT_TRUE(page.add_object(ContentObject{std::move(object)}));
+}
+
+// Two pages that name one part: a change to either is saved, in a part of
+// its own that its page reference names, and the other page keeps the part
+// as it was. (The part used to be written once per page, the last one
+// winning: a change to the first page was lost.)
+TEST(SaveTest, APageThatSharesItsPartAndChangesGetsAPartOfItsOwn) {
+  struct Case {
+    std::string_view what;
+    std::vector<std::size_t> edited;
+    std::vector<std::string> texts;  // of the three pages when opened again
+    std::vector<std::string> parts;  // their page references' BaseLoc
+  };
+  const Case cases[] = {
+      {"first page changed", {0}, {"shared edited0", "shared", "own"},
+       {"Pages/Page_3/Content.xml", "Pages/Page_0/Content.xml", "Pages/Page_1/Content.xml"}},
+      {"second page changed", {1}, {"shared", "shared edited1", "own"},
+       {"Pages/Page_0/Content.xml", "Pages/Page_3/Content.xml", "Pages/Page_1/Content.xml"}},
+      {"both changed", {0, 1}, {"shared edited0", "shared edited1", "own"},
+       {"Pages/Page_0/Content.xml", "Pages/Page_3/Content.xml", "Pages/Page_1/Content.xml"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedDocument doc = load(shared_part_package());
+    for (std::size_t i : c.edited) append_text(*doc.page_at(i), "edited" + std::to_string(i));
+    const auto bytes = save(doc);
+    const auto saved = entries_of(bytes);
+    if (c.edited.size() == 1) {
+      EXPECT_EQ(saved.at("Doc_0/Pages/Page_0/Content.xml"), parts::page("shared"));
+    }
+    Capture quiet;
+    auto again = LoadedDocument::load(bytes);
+    ASSERT_TRUE(again) << again.error().display();
+    ASSERT_EQ(again->page_count(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(again->page_at(i)->extract_text(), c.texts[i]) << i;
+      EXPECT_EQ(again->document_root().page_refs.pages[i].base_loc, c.parts[i]) << i;
+      EXPECT_EQ(doc.document_root().page_refs.pages[i].base_loc, c.parts[i]) << i;
+    }
+    // A second save (keeping the first one's ModDate) writes the same.
+    std::ostringstream second;
+    ASSERT_TRUE(doc.save(second, ModDateUpdate::Never));
+    const std::string second_bytes = second.str();
+    EXPECT_EQ(entries_of({second_bytes.begin(), second_bytes.end()}), saved);
+  }
+}
+
+// What no part names stays compressed in memory and is written back as it
+// was stored; what the parts name is inflated once.
+TEST(SaveTest, CopiesTheEntriesNoPartNamesAsTheyWereStored) {
+  const auto source_bytes = testing::make_zip(package());
+  Capture quiet;
+  auto doc = LoadedDocument::load(source_bytes);
+  ASSERT_TRUE(doc) << doc.error().display();
+  auto source = PackageArchive::open(source_bytes);
+  ASSERT_TRUE(source);
+  const auto& entries = doc->archive().entries();
+  for (const char* unread : {"Doc_0/Signs/Signatures.xml", "Doc_0/Signs/Sign_0/SignedValue.dat",
+                             "Doc_0/Attachs/Attachments.xml", "readme.txt"}) {
+    SCOPED_TRACE(unread);
+    ASSERT_TRUE(entries.at(unread).compressed);
+    EXPECT_FALSE(entries.at(unread).bytes);
+  }
+  for (const char* read : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_2/Content.xml",
+                           "Doc_0/Res/font.ttf", "Doc_0/Annots/Page_1/Annotation.xml"}) {
+    SCOPED_TRACE(read);
+    EXPECT_TRUE(entries.at(read).bytes);
+    EXPECT_FALSE(entries.at(read).compressed);
+  }
+
+  std::ostringstream out;
+  ASSERT_TRUE(doc->save(out));
+  const std::string saved_bytes = out.str();
+  auto saved = PackageArchive::open(
+      std::span(reinterpret_cast<const std::uint8_t*>(saved_bytes.data()), saved_bytes.size()));
+  ASSERT_TRUE(saved) << saved.error().display();
+  for (const char* unread : {"Doc_0/Signs/Sign_0/SignedValue.dat", "readme.txt"}) {
+    EXPECT_EQ(*saved->entries().at(unread).compressed, *source->entries().at(unread).compressed)
+        << unread;
+  }
+}
+
+// A part the document reads must inflate; an entry no part names is kept
+// as it came, damaged or not.
+TEST(SaveTest, ADamagedPartFailsTheLoadAndADamagedUnreadEntryIsKept) {
+  auto bytes = testing::make_zip(package());
+  testing::patch_entry(bytes, "Doc_0/Pages/Page_1/Content.xml", std::nullopt, 1);
+  Capture quiet;
+  auto damaged_part = LoadedDocument::load(bytes);
+  ASSERT_FALSE(damaged_part);
+  EXPECT_EQ(damaged_part.error().display(),
+            "ZIP archive error: entry 'Doc_0/Pages/Page_1/Content.xml' fails its CRC check");
+
+  bytes = testing::make_zip(package());
+  testing::patch_entry(bytes, "readme.txt", std::nullopt, 1);
+  auto damaged_unread = LoadedDocument::load(bytes);
+  ASSERT_TRUE(damaged_unread) << damaged_unread.error().display();
+  std::ostringstream out;
+  ASSERT_TRUE(damaged_unread->save(out));
+  const std::string saved_bytes = out.str();
+  auto saved = PackageArchive::open(
+      std::span(reinterpret_cast<const std::uint8_t*>(saved_bytes.data()), saved_bytes.size()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->entries().at("readme.txt").compressed->crc32, 1u);
 }
 
 }  // namespace

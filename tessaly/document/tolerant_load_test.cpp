@@ -216,11 +216,11 @@ TEST_P(TolerantLoadTest, OpensWarnsAndSavesBackWhatItRead) {
   ASSERT_TRUE(again) << again.error().display();
   EXPECT_EQ(round_trip_difference(*doc, *again), "");
   for (const auto& [name, text] : c.entries) {
-    if (name == "OFD.xml") continue;
-    const auto& entries = again->archive().entries();
-    const auto found = entries.find(name);
-    ASSERT_NE(found, entries.end()) << name;
-    EXPECT_EQ(std::string(found->second->begin(), found->second->end()), text) << name;
+    const PackageArchive& archive = again->archive();
+    ASSERT_TRUE(archive.entries().contains(name)) << name;
+    auto written = archive.get_bytes(name);
+    ASSERT_TRUE(written) << name;
+    EXPECT_EQ(std::string((*written)->begin(), (*written)->end()), text) << name;
   }
 }
 

@@ -15,8 +15,7 @@ EditResult AddPageCommand::execute(document::LoadedDocument& document) {
 EditResult AddPageCommand::undo(document::LoadedDocument& document) {
   if (!inserted_position_) return std::unexpected(EditError::NoState);
   // The page is still the last one when the history is undone in order.
-  if (*inserted_position_ + 1 != document.page_count() ||
-      !document.remove_page(*inserted_position_)) {
+  if (*inserted_position_ + 1 != document.page_count() || !document.remove_added_page()) {
     return std::unexpected(EditError::InvalidOperation);
   }
   inserted_position_.reset();

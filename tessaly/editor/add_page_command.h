@@ -20,7 +20,8 @@ class AddPageCommand : public EditCommand {
   // `InvalidOperation` when the document refuses it.
   EditResult execute(document::LoadedDocument& document) override;
 
-  // Removes the appended page and gives back the unit ID it took. Fails
+  // Removes the appended page and gives back the unit ID and the content
+  // path it took, so that a redo takes the same ones. Fails
   // with `NoState` when nothing was appended, `InvalidOperation` when it is
   // no longer the last page.
   EditResult undo(document::LoadedDocument& document) override;

@@ -64,6 +64,11 @@ bool DocumentEditor::is_changed_since_saved() const {
   return !saved_depth_ || *saved_depth_ != undo_stack_.size();
 }
 
+Result<void> DocumentEditor::save(std::ostream& out) {
+  return document_.save(out, is_changed_since_saved() ? document::ModDateUpdate::Always
+                                                      : document::ModDateUpdate::Never);
+}
+
 EditResult DocumentEditor::delete_page(std::size_t page_index) {
   return execute(std::make_unique<DeletePageCommand>(page_index));
 }

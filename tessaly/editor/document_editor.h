@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,15 @@ class DocumentEditor {
   //
   // The document as it is now is the saved one.
   void mark_saved() { saved_depth_ = undo_stack_.size(); }
+
+  // DocumentEditor::save()
+  //
+  // Writes the document as a package into `out` (`LoadedDocument::save`),
+  // setting ModDate to now only when `is_changed_since_saved()`: a document
+  // saved without changes writes its package unchanged, OFD.xml included.
+  // Does not mark the document saved: call `mark_saved` once the package is
+  // safely stored.
+  Result<void> save(std::ostream& out);
 
   // One recorded step each.
   EditResult delete_page(std::size_t page_index);

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 namespace tessaly::editor {
 namespace {
 
+using testing::Annotations;
 using testing::annotation_ids;
 using testing::layer_object_ids;
 using testing::load_sample;
@@ -299,6 +302,53 @@ TEST_F(DocumentEditorTest, PageAnnotationsAreCopiesAndEmptyWithoutAList) {
   EXPECT_TRUE(editor_->get_page_annotations(1).annotations.empty());
   EXPECT_EQ(editor_->get_page_annotations(2).annotations.size(), 1u);
   EXPECT_TRUE(editor_->get_page_annotations(3).annotations.empty());
+}
+
+// A save without changes writes the package unchanged, OFD.xml (and its
+// ModDate) included; a save after a change stamps ModDate.
+TEST(DocumentEditorSaveTest, StampsModDateOnlyWhenTheDocumentChanged) {
+  auto document = load_sample();
+  ASSERT_TRUE(document) << document.error();
+  DocumentEditor editor = DocumentEditor::make(std::move(*document));
+  const auto save = [&] {
+    std::ostringstream out;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(editor.save(out));
+    ::testing::internal::GetCapturedStdout();
+    const std::string bytes = out.str();
+    auto archive = document::PackageArchive::open(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(archive);
+    auto ofd = archive->get_bytes("OFD.xml");
+    return ofd ? std::string((*ofd)->begin(), (*ofd)->end()) : std::string();
+  };
+  const auto mod_date = [&] {
+    return editor.document().ofd_document().doc_body.doc_info.mod_date.value_or("");
+  };
+  std::string source_ofd;
+  for (const auto& [name, text] : testing::sample_entries(Annotations::Indexed)) {
+    if (name == "OFD.xml") source_ofd = text;
+  }
+
+  EXPECT_EQ(save(), source_ofd);
+  EXPECT_EQ(mod_date(), "2024-03-02");
+
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(editor.delete_page(2));
+  ASSERT_TRUE(editor.undo());
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(save(), source_ofd);  // undone back to the opened state
+
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(editor.redo());
+  ::testing::internal::GetCapturedStdout();
+  const std::string changed = save();
+  EXPECT_NE(mod_date(), "2024-03-02");
+  EXPECT_NE(changed.find("<ofd:ModDate>" + mod_date() + "</ofd:ModDate>"), std::string::npos);
+  editor.mark_saved();
+  const std::string stamp = mod_date();
+  EXPECT_EQ(save(), changed);  // saved again without a change: the same stamp
+  EXPECT_EQ(mod_date(), stamp);
 }
 
 }  // namespace

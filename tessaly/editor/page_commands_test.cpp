@@ -5,6 +5,7 @@
 
 #include "tessaly/editor/add_page_command.h"
 #include "tessaly/editor/delete_page_command.h"
+#include "tessaly/editor/document_editor.h"
 #include "tessaly/editor/test_document.h"
 
 namespace tessaly::editor {
@@ -112,6 +113,52 @@ TEST(AddPageCommand, UndoRefusesWhenItsPageIsNoLongerLast) {
   ASSERT_TRUE(second.execute(*document));
   EXPECT_EQ(first.undo(*document), std::unexpected(EditError::InvalidOperation));
   EXPECT_EQ(document->page_count(), 5u);
+}
+
+// Undo gives back the package paths an add took: undo then redo saves the
+// names the first add saved. (They used to stay taken, so the redone page
+// and the redone annotation index came out under new names.)
+TEST(AddCommands, UndoThenRedoSavesTheNamesOfTheFirstAdd) {
+  struct Case {
+    std::string_view what;
+    testing::Annotations annotations;
+    bool (*add)(DocumentEditor&);
+    std::vector<std::string> names;  // the entries the add brings
+  };
+  const Case cases[] = {
+      {"page", testing::Annotations::Indexed,
+       [](DocumentEditor& e) { return e.add_page(Page::make("new", 210, 297)).has_value(); },
+       {"Doc_0/Pages/Page_3/Content.xml"}},
+      {"annotation, no index yet", testing::Annotations::None,
+       [](DocumentEditor& e) {
+         Annotation annotation;
+         annotation.id = "n1";
+         annotation.annot_type = "Highlight";
+         annotation.appearance = Appearance{"1 1 2 2", {}, {}};
+         return e.add_annotation(0, annotation).has_value();
+       },
+       {"Doc_0/Annots/Annotations.xml", "Doc_0/Annots/Page_1/Annotation.xml"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto document = load_sample(c.annotations);
+    ASSERT_TRUE(document) << document.error();
+    DocumentEditor editor = DocumentEditor::make(std::move(*document));
+    ::testing::internal::CaptureStdout();
+    const auto before = testing::saved_parts(editor.document());
+    ASSERT_TRUE(c.add(editor));
+    const auto first = testing::saved_parts(editor.document());
+    ASSERT_TRUE(editor.undo());
+    ASSERT_TRUE(editor.redo());
+    const auto again = testing::saved_parts(editor.document());
+    ::testing::internal::GetCapturedStdout();
+    std::vector<std::string> added;
+    for (const auto& [name, text] : first) {
+      if (!before.contains(name)) added.push_back(name);
+    }
+    EXPECT_EQ(added, c.names);
+    EXPECT_EQ(testing::differing_parts(again, first), Ids{});
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "tessaly/editor/test_document.h"
 
 #include <sstream>
+#include <utility>
 
 #include "tessaly/document/package_archive.h"
 #include "tessaly/document/test_package.h"
+#include "tessaly/xml/ofd_binding.h"
 
 namespace tessaly::editor::testing {
 namespace {
@@ -133,13 +135,16 @@ std::map<std::string, std::string> saved_parts(document::LoadedDocument& documen
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!archive) return {};
   std::map<std::string, std::string> parts;
-  for (const auto& [name, data] : archive->entries()) {
-    std::string text(data->begin(), data->end());
+  for (const auto& [name, entry] : archive->entries()) {
+    auto data = std::as_const(*archive).get_bytes(name);
+    if (!data) return {};
+    std::string text((*data)->begin(), (*data)->end());
+    // OFD.xml without its ModDate, which a save after a change sets, in the
+    // writer's form: a package saved as it came has it in its producer's.
     if (name.ends_with("OFD.xml")) {
-      const std::size_t begin = text.find("<ofd:ModDate>");
-      const std::size_t end = text.find("</ofd:ModDate>");
-      if (begin != std::string::npos && end != std::string::npos && begin < end) {
-        text.erase(begin, end + std::string_view("</ofd:ModDate>").size() - begin);
+      if (auto ofd = xml::from_xml<OFDDocument>(text)) {
+        ofd->doc_body.doc_info.mod_date.reset();
+        text = xml::to_xml(*ofd).value_or(text);
       }
     }
     parts.emplace(name, std::move(text));

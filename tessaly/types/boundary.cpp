@@ -14,16 +14,19 @@ constexpr std::string_view kWrongCount = "边界需要4个数字，但得到: ";
 }  // namespace
 
 std::expected<Boundary, std::string> Boundary::from_str(std::string_view text) {
-  const auto tokens = text::split_white_space(text);
   // Every token is read before the count is judged, so a bad number is
-  // reported even in a text of the wrong length.
+  // reported even in a text of the wrong length; one at a time, so a long
+  // text costs no memory.
   std::array<double, 4> values{};
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    auto value = text::parse_number(tokens[i]);
+  std::size_t count = 0;
+  std::size_t pos = 0;
+  while (auto token = text::next_white_space_token(text, pos)) {
+    auto value = text::parse_number(*token);
     if (!value) return std::unexpected(std::string(kBadNumber) + value.error());
-    if (i < values.size()) values[i] = *value;
+    if (count < values.size()) values[count] = *value;
+    ++count;
   }
-  if (tokens.size() != values.size()) {
+  if (count != values.size()) {
     return std::unexpected(std::string(kWrongCount) + std::string(text));
   }
   return Boundary{values[0], values[1], values[2], values[3]};

@@ -386,7 +386,10 @@ std::string Color::to_css() const {
 
 Color ColorValue::to_color() const {
   if (!value) return Color::black();
-  if (auto color = channel_color(text::split_white_space(*value))) return *color;
+  // Only the short forms are channel lists: a long text is never split.
+  if (text::count_white_space_tokens(*value) <= 4) {
+    if (auto color = channel_color(text::split_white_space(*value))) return *color;
+  }
   if (auto color = Color::from_str(*value)) return *color;
   return Color::black();
 }

@@ -40,8 +40,10 @@ Matrix Matrix::make(double a, double b, double c, double d, double e, double f) 
 }
 
 std::expected<Matrix, std::string> Matrix::from_str(std::string_view text) {
+  // Counted before anything is kept, so a hostile text of millions of
+  // numbers costs no memory.
+  if (text::count_white_space_tokens(text) != 6) return std::unexpected(std::string(kWrongCount));
   const auto tokens = text::split_white_space(text);
-  if (tokens.size() != 6) return std::unexpected(std::string(kWrongCount));
   std::array<double, 6> values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
     auto value = text::parse_number(tokens[i]);

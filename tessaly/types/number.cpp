@@ -126,23 +126,32 @@ bool is_white_space(char32_t c) {
          c == 0x205F || c == 0x3000;
 }
 
-std::vector<std::string_view> split_white_space(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
+std::optional<std::string_view> next_white_space_token(std::string_view text, std::size_t& pos) {
   std::size_t start = std::string_view::npos;
-  while (i < text.size()) {
-    const std::size_t at = i;
-    if (is_white_space(decode_utf8(text, i))) {
-      if (start != std::string_view::npos) {
-        tokens.push_back(text.substr(start, at - start));
-        start = std::string_view::npos;
-      }
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    if (is_white_space(decode_utf8(text, pos))) {
+      if (start != std::string_view::npos) return text.substr(start, at - start);
     } else if (start == std::string_view::npos) {
       start = at;
     }
   }
-  if (start != std::string_view::npos) tokens.push_back(text.substr(start));
+  if (start != std::string_view::npos) return text.substr(start);
+  return std::nullopt;
+}
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t pos = 0;
+  while (auto token = next_white_space_token(text, pos)) tokens.push_back(*token);
   return tokens;
+}
+
+std::size_t count_white_space_tokens(std::string_view text) {
+  std::size_t count = 0;
+  std::size_t pos = 0;
+  while (next_white_space_token(text, pos)) ++count;
+  return count;
 }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -88,6 +89,21 @@ bool is_white_space(char32_t code_point);
 // The tokens of `text` between runs of Unicode white space; white space at
 // either end yields no token. The views point into `text`.
 std::vector<std::string_view> split_white_space(std::string_view text);
+
+// next_white_space_token()
+//
+// The first token of `text` at or after `pos` (as `split_white_space` cuts
+// them), moving `pos` past it; nothing when only white space is left. For
+// texts too long to hold every token of at once.
+//
+//   std::size_t pos = 0;
+//   while (auto token = next_white_space_token(text, pos)) use(*token);
+std::optional<std::string_view> next_white_space_token(std::string_view text, std::size_t& pos);
+
+// count_white_space_tokens()
+//
+// The number of tokens `split_white_space` would give, without holding them.
+std::size_t count_white_space_tokens(std::string_view text);
 
 // trim_white_space()
 //

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "tessaly/limits.h"
 #include "tessaly/types/number.h"
@@ -9,32 +10,44 @@
 namespace tessaly::text {
 
 std::vector<double> parse_delta_list(std::string_view text) {
-  const auto tokens = split_white_space(text);
+  // Tokens are read one at a time with one token of look-ahead for a group,
+  // so a text of millions of numbers is never held as tokens.
   std::vector<double> values;
-  std::size_t i = 0;
-  while (i < tokens.size()) {
-    if (tokens[i] == "g" && i + 2 < tokens.size()) {
-      const auto count = parse_unsigned<std::uint64_t>(tokens[i + 1]);
-      const auto value = parse_number(tokens[i + 2]);
+  std::size_t pos = 0;
+  std::optional<std::string_view> token = next_white_space_token(text, pos);
+  while (token) {
+    if (*token == "g") {
+      std::size_t after = pos;
+      const auto count_token = next_white_space_token(text, after);
+      std::size_t after_value = after;
+      const auto value_token =
+          count_token ? next_white_space_token(text, after_value) : std::nullopt;
+      if (!value_token) {  // too few tokens left for a group
+        token = count_token;
+        pos = after;
+        if (!count_token) break;
+        // The count is read again as an ordinary number.
+        continue;
+      }
+      const auto count = parse_unsigned<std::uint64_t>(*count_token);
+      const auto value = parse_number(*value_token);
       // A group that would go past the cap is dropped like an invalid one,
       // so a hostile count never turns into a huge allocation.
       if (count && value && *count <= limits::kMaxNumberListLength - values.size()) {
         values.insert(values.end(), static_cast<std::size_t>(*count), *value);
-        i += 3;
+        pos = after_value;
+        token = next_white_space_token(text, pos);
         continue;
       }
       // Only the "g" goes; its count is read again as an ordinary number.
-      ++i;
+      token = count_token;
+      pos = after;
       continue;
     }
-    if (tokens[i] == "g") {  // too few tokens left for a group
-      ++i;
-      continue;
-    }
-    if (auto value = parse_number(tokens[i]); value && values.size() < limits::kMaxNumberListLength) {
+    if (auto value = parse_number(*token); value && values.size() < limits::kMaxNumberListLength) {
       values.push_back(*value);
     }
-    ++i;
+    token = next_white_space_token(text, pos);
   }
   return values;
 }

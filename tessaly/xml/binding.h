@@ -91,6 +91,8 @@ struct FieldOptions {
   // what gets written. An element is taken as the container when it has no
   // attributes and no text of its own.
   std::string_view container_item = {};
+  // Path data: its tokens count against the numbers one part may hold.
+  bool path_data = false;
   // For a list of records: an item that does not read is set aside instead
   // of failing the part. Its element is kept in the record's extras, so a
   // save writes it back, and the reading notes it (`ReadContext::unread`).
@@ -105,6 +107,7 @@ inline constexpr FieldOptions kDefaulted{.presence = Presence::Defaulted};
 // Required by the standard but left out by some producers: read when there,
 // written only when not empty.
 inline constexpr FieldOptions kLenient{.presence = Presence::Defaulted, .omit_empty = true};
+inline constexpr FieldOptions kPathData{.path_data = true};
 
 template <class M>
 struct MemberTraits;
@@ -188,11 +191,19 @@ concept HasVariantBinding = requires { VariantBinding<T>::names; };
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 
+// A holder that reads and writes like std::optional (a copy-on-write value).
+template <class T>
+concept OptionalLike = requires { typename T::optional_value_type; };
+
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {
   using Inner = T;
+};
+template <OptionalLike T>
+struct IsOptional<T> : std::true_type {
+  using Inner = typename T::optional_value_type;
 };
 template <class T>
 struct IsVector : std::false_type {};
@@ -216,6 +227,10 @@ struct UnwrapOptional {
 template <class T>
 struct UnwrapOptional<std::optional<T>> {
   using type = T;
+};
+template <OptionalLike T>
+struct UnwrapOptional<T> {
+  using type = typename T::optional_value_type;
 };
 template <class T>
 using Unwrapped = typename UnwrapOptional<T>::type;

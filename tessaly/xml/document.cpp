@@ -1,6 +1,7 @@
 #include "tessaly/xml/document_impl.h"
 
 #include "tessaly/limits.h"
+#include "tessaly/xml/messages.h"
 
 namespace tessaly::xml::detail {
 namespace {
@@ -39,6 +40,19 @@ std::size_t depth_of(pugi::xml_node root) {
   return deepest;
 }
 
+// Start tags in `text`, counted without parsing: every "<" that opens no
+// end tag, comment, declaration or processing instruction. Markup inside
+// comments and CDATA counts too, which only errs on the safe side.
+std::size_t count_start_tags(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] != '/' && text[at + 1] != '!' && text[at + 1] != '?') {
+      ++count;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 std::string strip_ofd_prefix(std::string_view text) {
@@ -66,6 +80,11 @@ std::string strip_ofd_prefix(std::string_view text) {
 std::expected<ParsedPart, std::string> ParsedPart::parse(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   ParsedPart part;
+  // The tree is never built for a part past the cap: it would cost far more
+  // than the text.
+  if (count_start_tags(text) > limits::kMaxXmlElements) {
+    return std::unexpected(message::too_many_elements(limits::kMaxXmlElements));
+  }
   part.buffer_ = std::make_unique<std::string>(strip_ofd_prefix(text));
   part.document_ = std::make_unique<pugi::xml_document>();
   std::string& buffer = *part.buffer_;

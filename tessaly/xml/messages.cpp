@@ -50,4 +50,16 @@ std::string nesting_too_deep(std::size_t limit) {
   return "nesting deeper than " + std::to_string(limit) + " levels";
 }
 
+std::string too_many_elements(std::size_t limit) {
+  return "more than " + std::to_string(limit) + " elements in one part";
+}
+
+std::string too_many_objects(std::size_t limit) {
+  return "more than " + std::to_string(limit) + " content objects in one part";
+}
+
+std::string too_many_numbers(std::size_t limit) {
+  return "more than " + std::to_string(limit) + " numbers in one part";
+}
+
 }  // namespace tessaly::xml::message

@@ -28,5 +28,10 @@ std::string unexpected_element(std::string_view name);
 std::string unexpected_text();
 // Element or object nesting deeper than the reader allows.
 std::string nesting_too_deep(std::size_t limit);
+// A part holds more elements, content objects or numbers than the reader
+// allows.
+std::string too_many_elements(std::size_t limit);
+std::string too_many_objects(std::size_t limit);
+std::string too_many_numbers(std::size_t limit);
 
 }  // namespace tessaly::xml::message

@@ -92,13 +92,15 @@ template <>
 struct Codec<std::vector<double>> {
   static std::expected<std::vector<double>, std::string> read(std::string_view text) {
     std::vector<double> values;
-    for (std::string_view token : text::split_white_space(text)) {
-      auto value = text::parse_number(token);
+    std::size_t pos = 0;
+    while (auto token = text::next_white_space_token(text, pos)) {
+      auto value = text::parse_number(*token);
       if (!value) return std::unexpected(std::move(value.error()));
       values.push_back(*value);
     }
     return values;
   }
+  static std::size_t numbers(const std::vector<double>& value) { return value.size(); }
   static void write(std::string& out, const std::vector<double>& value) {
     out += text::join_numbers(value);
   }
@@ -173,7 +175,7 @@ struct Binding<ClipPath> {
   static constexpr std::string_view name = "Path";
   static constexpr auto fields = std::tuple{
       field<&ClipPath::boundary>("@Boundary"),
-      field<&ClipPath::abbreviated_data>("AbbreviatedData"),
+      field<&ClipPath::abbreviated_data>("AbbreviatedData", kPathData),
       field<&ClipPath::ctm>("@CTM", kOptional),
       field<&ClipPath::rule>("@Rule", kOptional),
   };
@@ -231,7 +233,7 @@ struct Binding<PathObject> {
   static constexpr auto fields = std::tuple{
       field<&PathObject::id>("@ID", kLenient),
       field<&PathObject::boundary>("@Boundary"),
-      field<&PathObject::abbreviated_data>("AbbreviatedData"),
+      field<&PathObject::abbreviated_data>("AbbreviatedData", kPathData),
       field<&PathObject::fill>("@Fill", kOptional),
       field<&PathObject::stroke>("@Stroke", kOptional),
       field<&PathObject::fill_color>("FillColor", kOptional),

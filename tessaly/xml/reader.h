@@ -16,11 +16,13 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "tessaly/limits.h"
+#include "tessaly/types/number.h"
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
 #include "tessaly/xml/document.h"
@@ -38,6 +40,10 @@ using Status = std::expected<void, std::string>;
 struct ReadContext {
   // Content objects (composites, page blocks) open around the current one.
   std::size_t object_depth = 0;
+  // Content objects read so far, at any depth.
+  std::size_t objects = 0;
+  // Numbers of number lists and tokens of path data read so far.
+  std::size_t numbers = 0;
   // The items set aside so far, in document order.
   std::vector<UnreadElement> unread;
 };
@@ -46,6 +52,52 @@ template <class T>
 Status read_record(Element element, T& out, ReadContext& ctx);
 
 namespace detail {
+
+// Whether the part has gone past the objects or numbers it may hold.
+inline bool past_caps(const ReadContext& ctx) {
+  return ctx.objects > limits::kMaxPartObjects || ctx.numbers > limits::kMaxPartNumbers;
+}
+
+// Adds `count` numbers to the part's; fails once they are past the cap.
+inline Status add_numbers(ReadContext& ctx, std::size_t count) {
+  ctx.numbers += count;
+  if (ctx.numbers > limits::kMaxPartNumbers) {
+    return std::unexpected(message::too_many_numbers(limits::kMaxPartNumbers));
+  }
+  return {};
+}
+
+// Counts the numbers a value read with a codec holds: the items of a
+// number list (its groups expanded) and the tokens of path data, which the
+// renderer holds one by one. Path data is counted before it is read.
+template <class X>
+Status count_text_numbers(std::string_view text, const FieldOptions& options, ReadContext& ctx) {
+  if constexpr (std::is_same_v<X, std::string>) {
+    if (options.path_data) return add_numbers(ctx, text::count_white_space_tokens(text));
+  }
+  return {};
+}
+template <class X>
+Status count_value_numbers(const X& value, ReadContext& ctx) {
+  if constexpr (requires { Codec<X>::numbers(value); }) {
+    return add_numbers(ctx, Codec<X>::numbers(value));
+  }
+  return {};
+}
+
+template <class X>
+std::expected<X, std::string> read_leaf(std::string_view text, const FieldOptions& options,
+                                        ReadContext& ctx) {
+  if (auto counted = count_text_numbers<X>(text, options, ctx); !counted) {
+    return std::unexpected(std::move(counted.error()));
+  }
+  auto value = Codec<X>::read(text);
+  if (!value) return value;
+  if (auto counted = count_value_numbers(*value, ctx); !counted) {
+    return std::unexpected(std::move(counted.error()));
+  }
+  return value;
+}
 
 template <class X>
 std::expected<X, std::string> read_value(Element element, const FieldOptions& options,
@@ -60,7 +112,8 @@ std::expected<X, std::string> read_value(Element element, const FieldOptions& op
     static_assert(HasCodec<X>, "a field's value needs a Binding or a Codec");
     auto text = element_text(element, options.trim);
     if (!text) return std::unexpected(std::move(text.error()));
-    return Codec<X>::read(text->has_value() ? std::string_view(**text) : std::string_view{});
+    return read_leaf<X>(text->has_value() ? std::string_view(**text) : std::string_view{},
+                        options, ctx);
   }
 }
 
@@ -190,7 +243,7 @@ class RecordReader {
     seen_[index] = true;
     using U = Unwrapped<typename F::Value>;
     static_assert(HasCodec<U>, "an attribute's value needs a Codec");
-    auto read = Codec<U>::read(value);
+    auto read = read_leaf<U>(value, f.options, ctx_);
     if (!read) return std::unexpected(std::move(read.error()));
     table::assign(record.*(F::member), std::move(*read));
     return {};
@@ -214,7 +267,7 @@ class RecordReader {
     if (!text) return std::unexpected(std::move(text.error()));
     if (!text->has_value()) return {};
     using U = Unwrapped<typename std::remove_cvref_t<decltype(f)>::Value>;
-    auto value = Codec<U>::read(**text);
+    auto value = read_leaf<U>(**text, f.options, ctx_);
     if (!value) return std::unexpected(std::move(value.error()));
     seen_[table::kContentIndex<T>] = true;
     table::assign(out_.*(f.member), std::move(*value));
@@ -278,6 +331,9 @@ class RecordReader {
       if (ctx_.object_depth >= limits::kMaxObjectNesting) {
         return std::unexpected(message::nesting_too_deep(limits::kMaxObjectNesting));
       }
+      if (++ctx_.objects > limits::kMaxPartObjects) {
+        return std::unexpected(message::too_many_objects(limits::kMaxPartObjects));
+      }
       ++ctx_.object_depth;
       auto item = read_variant<Item>(alternative, child, ctx_);
       --ctx_.object_depth;
@@ -328,7 +384,11 @@ class RecordReader {
       auto value = read_value<X>(child, f.options, ctx_);
       if (!value) {
         if constexpr (HasBinding<X> && HasExtras<T>) {
-          if (f.options.set_aside_unreadable) return set_aside(child, std::move(value.error()));
+          // A part past its caps fails whole: setting items aside would
+          // only go on paying for them.
+          if (f.options.set_aside_unreadable && !past_caps(ctx_)) {
+            return set_aside(child, std::move(value.error()));
+          }
         }
         return std::unexpected(std::move(value.error()));
       }

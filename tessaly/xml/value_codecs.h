@@ -37,6 +37,7 @@ struct Codec<DeltaArray> {
   static void write(std::string& out, const DeltaArray& value) {
     out += text::join_numbers(value.values);
   }
+  static std::size_t numbers(const DeltaArray& value) { return value.values.size(); }
 };
 
 }  // namespace tessaly::xml

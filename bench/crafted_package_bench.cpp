@@ -1,0 +1,110 @@
+// What the crafted hostile packages of `crafted_packages.h` cost: opening
+// each, then (when it opens) rendering every page and saving it unchanged.
+//
+//   build/bench/crafted_package_bench --benchmark_filter='Crafted/zero_entries/'
+//
+// Run one package per process: peak_MB is the process's peak resident
+// memory, which only grows. Counters: open_s, render_s and save_s, the
+// seconds of each step (render and save 0 when the package does not open);
+// pages; peak_MB. The label is the error a package fails with, or "opens".
+#include <sys/resource.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/crafted_packages.h"
+#include "tessaly/document/loaded_document.h"
+#include "tessaly/render/render_page.h"
+
+namespace {
+
+using tessaly::document::LoadedDocument;
+
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Drops the library's diagnostic lines while it lives.
+class Silence {
+ public:
+  Silence() : out_(std::cout.rdbuf(&sink_)), err_(std::cerr.rdbuf(&sink_)) {}
+  ~Silence() {
+    std::cout.rdbuf(out_);
+    std::cerr.rdbuf(err_);
+  }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  NullBuffer sink_;
+  std::streambuf* out_;
+  std::streambuf* err_;
+};
+
+double peak_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void run_crafted(benchmark::State& state, const std::string& name) {
+  const std::vector<std::uint8_t> package = bench::crafted_package(name);
+  for (auto _ : state) {
+    Silence silence;
+    tessaly::Result<LoadedDocument> doc = std::unexpected(tessaly::OfdError::io("not opened"));
+    const double open_s = seconds([&] { doc = LoadedDocument::load(package); });
+    double render_s = 0;
+    double save_s = 0;
+    std::string label = "opens";
+    if (doc) {
+      render_s = seconds([&] {
+        for (std::size_t i = 0; i < doc->page_count(); ++i) {
+          auto page = tessaly::render::render_page_svg(*doc, i);
+          benchmark::DoNotOptimize(page);
+        }
+      });
+      save_s = seconds([&] {
+        std::ostringstream out;
+        auto saved = doc->save(out);
+        if (!saved) label = "save fails: " + saved.error().display();
+      });
+    } else {
+      label = doc.error().display();
+    }
+    state.counters["package_kB"] = static_cast<double>(package.size()) / 1024.0;
+    state.counters["open_s"] = open_s;
+    state.counters["render_s"] = render_s;
+    state.counters["save_s"] = save_s;
+    state.counters["pages"] = doc ? static_cast<double>(doc->page_count()) : 0;
+    state.counters["peak_MB"] = peak_mb();
+    state.SetLabel(label);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (const std::string& name : bench::crafted_names()) {
+    benchmark::RegisterBenchmark(("Crafted/" + name).c_str(), run_crafted, name)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,188 @@
+#include "bench/crafted_packages.h"
+
+#include <zlib.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "tessaly/document/zip_writer.h"
+
+namespace bench {
+namespace {
+
+using tessaly::document::CompressedData;
+using tessaly::document::ZipEntry;
+
+const std::string kNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+// An entry deflated while `generate` hands it over piece by piece: `emit`
+// takes each piece.
+CompressedData deflated(const std::function<void(const std::function<void(std::string_view)>&)>& generate) {
+  CompressedData data;
+  data.method = 8;
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::vector<std::uint8_t> out(1u << 20);
+  uLong crc = crc32(0, nullptr, 0);
+  const auto push = [&](std::string_view piece, int flush) {
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+    data.size += piece.size();
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      data.bytes.insert(data.bytes.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  };
+  std::string buffer;
+  generate([&](std::string_view piece) {
+    buffer += piece;
+    if (buffer.size() >= (1u << 20)) {
+      push(buffer, Z_NO_FLUSH);
+      buffer.clear();
+    }
+  });
+  push(buffer, Z_FINISH);
+  deflateEnd(&stream);
+  data.crc32 = static_cast<std::uint32_t>(crc);
+  return data;
+}
+
+CompressedData deflated_text(const std::string& text) {
+  return deflated([&](const auto& emit) { emit(text); });
+}
+
+std::string part(const std::string& root, const std::string& body, const std::string& attributes = "") {
+  return kDeclaration + "<ofd:" + root + kNamespace + attributes + ">" + body + "</ofd:" + root + ">";
+}
+
+std::string ofd_xml() {
+  return part("OFD",
+              "<ofd:DocBody><ofd:DocInfo><ofd:DocID>c0ffee</ofd:DocID></ofd:DocInfo>"
+              "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody>",
+              R"( Version="1.0" DocType="OFD")");
+}
+
+std::string document_xml(std::size_t pages) {
+  std::string refs;
+  for (std::size_t i = 0; i < pages; ++i) {
+    refs += R"(<ofd:Page ID=")" + std::to_string(i + 10) + R"(" BaseLoc="Pages/Page_0/Content.xml"/>)";
+  }
+  return part("Document",
+              "<ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 "
+              "297</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
+              "</ofd:CommonData><ofd:Pages>" +
+                  refs + "</ofd:Pages>");
+}
+
+std::string public_res() {
+  return part("Res", R"(<ofd:Fonts><ofd:Font ID="1" FontName="SimSun"/></ofd:Fonts>)",
+              R"( BaseLoc="Res")");
+}
+
+std::string text_object(std::size_t id, const std::string& run_attributes = "") {
+  return R"(<ofd:TextObject ID=")" + std::to_string(id) +
+         R"(" Boundary="10 10 100 5" Font="1" Size="3"><ofd:TextCode X="0" Y="3")" +
+         run_attributes + ">a</ofd:TextCode></ofd:TextObject>";
+}
+
+std::string path_object(std::size_t id) {
+  return R"(<ofd:PathObject ID=")" + std::to_string(id) +
+         R"(" Boundary="10 10 50 50" Stroke="true"><ofd:AbbreviatedData>M 0 0 L 50 50 L 0 50 C)"
+         "</ofd:AbbreviatedData></ofd:PathObject>";
+}
+
+// A package of OFD.xml, Document.xml with `pages` references to one part,
+// the public resources, that part, and `extra` entries.
+std::vector<std::uint8_t> package(std::size_t pages, const CompressedData& page_part,
+                                  const std::vector<std::pair<std::string, const CompressedData*>>& extra = {}) {
+  const CompressedData ofd = deflated_text(ofd_xml());
+  const CompressedData document = deflated_text(document_xml(pages));
+  const CompressedData res = deflated_text(public_res());
+  std::vector<ZipEntry> entries = {
+      {"OFD.xml", {}, &ofd},
+      {"Doc_0/Document.xml", {}, &document},
+      {"Doc_0/PublicRes.xml", {}, &res},
+      {"Doc_0/Pages/Page_0/Content.xml", {}, &page_part},
+  };
+  for (const auto& [name, data] : extra) entries.push_back({name, {}, data});
+  std::ostringstream out;
+  if (!tessaly::document::write_zip(entries, out)) return {};
+  const std::string bytes = out.str();
+  return {bytes.begin(), bytes.end()};
+}
+
+// A page part: its layer holds what `objects` emits.
+CompressedData page_part(const std::function<void(const std::function<void(std::string_view)>&)>& objects) {
+  return deflated([&](const auto& emit) {
+    emit(kDeclaration + "<ofd:Page" + kNamespace + "><ofd:Content><ofd:Layer ID=\"2\">");
+    objects(emit);
+    emit("</ofd:Layer></ofd:Content></ofd:Page>");
+  });
+}
+
+std::vector<std::uint8_t> shared_part(std::size_t pages) {
+  const CompressedData page = page_part([](const auto& emit) {
+    for (std::size_t i = 0; i < 700; ++i) emit(i % 2 ? text_object(100 + i) : path_object(100 + i));
+  });
+  return package(pages, page);
+}
+
+std::vector<std::uint8_t> delta_runs() {
+  const CompressedData page = page_part([](const auto& emit) {
+    for (std::size_t i = 0; i < 100; ++i) emit(text_object(100 + i, R"( DeltaX="g 1048575 0.1")"));
+  });
+  return package(1, page);
+}
+
+std::vector<std::uint8_t> zero_entries() {
+  const CompressedData page = page_part([](const auto& emit) { emit(text_object(100)); });
+  const std::string zeros(1u << 20, '\0');
+  const CompressedData entry = deflated([&](const auto& emit) {
+    for (int i = 0; i < 511; ++i) emit(zeros);
+  });
+  std::vector<std::string> names;
+  for (int i = 0; i < 7; ++i) names.push_back("Doc_0/Attachs/zeros_" + std::to_string(i) + ".bin");
+  std::vector<std::pair<std::string, const CompressedData*>> extra;
+  for (const std::string& name : names) extra.emplace_back(name, &entry);
+  return package(1, page, extra);
+}
+
+std::vector<std::uint8_t> long_path() {
+  const CompressedData page = page_part([](const auto& emit) {
+    emit(R"(<ofd:PathObject ID="100" Boundary="0 0 100 100" Stroke="true"><ofd:AbbreviatedData>M 0 0)");
+    for (std::size_t i = 0; i < 10'000'000; ++i) emit(i % 2 ? " L 10 10" : " L 0 0");
+    emit("</ofd:AbbreviatedData></ofd:PathObject>");
+  });
+  return package(1, page);
+}
+
+std::vector<std::uint8_t> text_objects() {
+  const CompressedData page = page_part([](const auto& emit) {
+    for (std::size_t i = 0; i < 1'000'000; ++i) emit(text_object(100 + i));
+  });
+  return package(1, page);
+}
+
+}  // namespace
+
+std::vector<std::string> crafted_names() {
+  return {"shared_part_1000", "shared_part_20000", "delta_runs", "zero_entries", "long_path",
+          "text_objects"};
+}
+
+std::vector<std::uint8_t> crafted_package(const std::string& name) {
+  if (name == "shared_part_1000") return shared_part(1000);
+  if (name == "shared_part_20000") return shared_part(20000);
+  if (name == "delta_runs") return delta_runs();
+  if (name == "zero_entries") return zero_entries();
+  if (name == "long_path") return long_path();
+  if (name == "text_objects") return text_objects();
+  return {};
+}
+
+}  // namespace bench

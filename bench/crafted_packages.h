@@ -1,0 +1,31 @@
+// File: crafted_packages.h
+//
+// Small hostile packages, each built to make one part of the library do a
+// great deal of work for few bytes: many page references to one large
+// part, number lists whose groups expand to millions of numbers, large
+// entries of zeros no part names, a path of millions of commands, a part
+// of a million text objects. Big parts are deflated as they are generated,
+// so making a package never holds its inflated text.
+//
+//   auto package = bench::crafted_package("shared_part_1000");
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The names of the crafted packages, in the order they are described:
+//   shared_part_1000, shared_part_20000  1,000 / 20,000 page references to
+//                                        one content part of 700 objects;
+//   delta_runs       100 text runs, each DeltaX="g 1048575 0.1";
+//   zero_entries     seven entries of 511 MiB of zeros that no part names;
+//   long_path        one path of 10 million commands;
+//   text_objects     one part of a million text objects.
+std::vector<std::string> crafted_names();
+
+// The package `name` names; empty for an unknown name.
+std::vector<std::uint8_t> crafted_package(const std::string& name);
+
+}  // namespace bench
