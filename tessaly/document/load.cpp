@@ -85,6 +85,13 @@ struct LoadedDocument::Loader {
 
   LoadedDocument& doc;
   SharedBytes placeholder = placeholder_png();
+
+  // The package path of the part at `path`: its entry's key when it has
+  // one (the entry may spell it in another case), else the path.
+  std::string part_name(std::string_view path) const {
+    std::string key = doc.archive_.find(path);
+    return key.empty() ? std::string(path) : key;
+  }
   // Template pages read so far, by ID; nothing for one whose part is missing.
   std::map<std::string, std::optional<Template>, std::less<>> templates;
 
@@ -108,11 +115,12 @@ struct LoadedDocument::Loader {
   }
 
   Result<void> read_ofd() {
-    auto text = doc.archive_.read_text("OFD.xml");
-    if (!text) return std::unexpected(std::move(text.error()));
+    constexpr std::string_view kPart = "OFD.xml";
+    auto text = doc.archive_.read_text(kPart);
+    if (!text) return std::unexpected(std::move(text.error()).in_part(kPart));
     auto ofd = xml::from_xml<OFDDocument>(*text);
-    if (!ofd) return std::unexpected(std::move(ofd.error()));
-    if (auto valid = validate(*ofd); !valid) return valid;
+    if (!ofd) return std::unexpected(std::move(ofd.error()).in_part(kPart));
+    if (auto valid = validate(*ofd); !valid) return std::unexpected(std::move(valid.error()).in_part(kPart));
     std::cout << diagnostics::kOfdXml << xml::debug_text(*ofd) << '\n';
     doc.ofd_document_ = std::move(*ofd);
     return {};
@@ -121,9 +129,9 @@ struct LoadedDocument::Loader {
   Result<void> read_document_root() {
     const std::string& path = doc.ofd_document_.doc_body.doc_root.path;
     auto text = doc.archive_.read_text(path);
-    if (!text) return std::unexpected(std::move(text.error()));
+    if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     auto root = xml::from_xml<DocumentRoot>(*text);
-    if (!root) return std::unexpected(std::move(root.error()));
+    if (!root) return std::unexpected(std::move(root.error()).in_part(part_name(path)));
     std::cout << diagnostics::kDocumentXml << xml::debug_text(*root) << '\n';
     doc.document_root_ = std::move(*root);
     doc.document_key_ = doc.archive_.find(path);
@@ -195,7 +203,7 @@ struct LoadedDocument::Loader {
       return page;
     }
     auto parsed = xml::from_xml<Page>(*text);
-    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    if (!parsed) return std::unexpected(std::move(parsed.error()).in_part(part_name(path)));
     std::cout << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
     page = std::move(*parsed);
     page.path = key;
@@ -343,10 +351,11 @@ struct LoadedDocument::Loader {
 
   Result<PageAnnotation> read_page_annotation(const std::string& path) {
     auto text = doc.archive_.read_text(path);
-    if (!text) return std::unexpected(std::move(text.error()));
+    if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     std::vector<xml::UnreadElement> unread;
     auto list = xml::from_xml<PageAnnotation>(*text, unread);
-    if (list) warn_unread(doc.archive_.find(path), unread);
+    if (!list) return std::unexpected(std::move(list.error()).in_part(part_name(path)));
+    warn_unread(doc.archive_.find(path), unread);
     return list;
   }
 };

@@ -213,6 +213,53 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
   }
 }
 
+// A part that stops the load is named in the error, with the element and
+// offset the XML reader found when it read; the text stays what it was.
+TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "pages/page_1/content.xml"}};
+  const std::string bad_page = parts::xml("Page", "<ofd:Area/><ofd:Area/>");
+  struct Case {
+    std::string what;
+    Entries entries;
+    std::string error;
+    ErrorSite site;
+  };
+  const Entries good = {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("q")},
+  };
+  auto with = [&](const std::string& name, std::optional<std::string> text) {
+    Entries entries;
+    for (const auto& entry : good) {
+      if (entry.first != name) entries.push_back(entry);
+      else if (text) entries.emplace_back(name, *text);
+    }
+    return entries;
+  };
+  const Case cases[] = {
+      // The entry's own spelling names the part, not the reference's.
+      {"page", with("Doc_0/Pages/Page_1/Content.xml", bad_page),
+       "Conversion:from_str XML解析错误: duplicate field `Area`",
+       {"Doc_0/Pages/Page_1/Content.xml", "/ofd:Page/ofd:Area[2]", bad_page.rfind("<ofd:Area/>")}},
+      {"missing Document.xml", with("Doc_0/Document.xml", std::nullopt),
+       "Resource not found: Doc_0/Document.xml", {"Doc_0/Document.xml", "", std::nullopt}},
+      {"Document.xml not UTF-8", with("Doc_0/Document.xml", "<ofd:Document>\xff"),
+       "Conversion:UTF-8 decoding error", {"Doc_0/Document.xml", "", std::nullopt}},
+      {"OFD.xml version", with("OFD.xml", parts::ofd("Doc_0/Document.xml", "5f1b", "3.0")),
+       "Unsupported OFD version: 3.0", {"OFD.xml", "", std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = load(c.entries);
+    ASSERT_FALSE(doc);
+    EXPECT_TRUE(doc.error().display().starts_with(c.error)) << doc.error().display();
+    EXPECT_EQ(doc.error().site(), c.site);
+  }
+}
+
 TEST(LoadTest, OpensADocumentWithAnEmptyDocIdWithOneWarning) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}};
