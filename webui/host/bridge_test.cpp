@@ -151,7 +151,9 @@ class BridgeEventTest : public BridgeTest {
       // and the page wrote every field native code reads.
       const auto read = parse_event_message(message);
       EXPECT_TRUE(read.has_value()) << message;
-      if (read) EXPECT_EQ(Json::parse(event_message_to_json(*read)), parsed.back()) << message;
+      if (read) {
+        EXPECT_EQ(Json::parse(event_message_to_json(*read)), parsed.back()) << message;
+      }
     }
     recorder_.messages.clear();
     return parsed;
