@@ -85,7 +85,7 @@ std::string_view fallback_mime_type(RasterFormat format);
 
 }  // namespace tessaly::render
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 // image_to_data_uri()
 //
@@ -97,4 +97,4 @@ std::expected<std::string, std::string> image_to_data_uri(
     std::span<const std::uint8_t> bytes, render::RasterFormat format,
     const DiagnosticSink& sink = DiagnosticSink::standard());
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg
