@@ -113,7 +113,9 @@ struct LoadedDocument::Loader {
     auto ofd = xml::from_xml<OFDDocument>(*text);
     if (!ofd) return std::unexpected(std::move(ofd.error()));
     if (auto valid = validate(*ofd); !valid) return valid;
-    std::cout << diagnostics::kOfdXml << xml::debug_text(*ofd) << '\n';
+    std::cout << diagnostics::kOfdXml;
+    xml::write_debug(std::cout, *ofd);
+    std::cout << '\n';
     doc.ofd_document_ = std::move(*ofd);
     return {};
   }
@@ -124,7 +126,9 @@ struct LoadedDocument::Loader {
     if (!text) return std::unexpected(std::move(text.error()));
     auto root = xml::from_xml<DocumentRoot>(*text);
     if (!root) return std::unexpected(std::move(root.error()));
-    std::cout << diagnostics::kDocumentXml << xml::debug_text(*root) << '\n';
+    std::cout << diagnostics::kDocumentXml;
+    xml::write_debug(std::cout, *root);
+    std::cout << '\n';
     doc.document_root_ = std::move(*root);
     doc.document_key_ = doc.archive_.find(path);
     // The lines of the folder as the path names it; the folder itself is
@@ -196,7 +200,10 @@ struct LoadedDocument::Loader {
     }
     auto parsed = xml::from_xml<Page>(*text);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
-    std::cout << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
+    // Written as it is formed: a page's text can be as long as its part.
+    std::cout << diagnostics::kPage;
+    xml::write_debug(std::cout, *parsed);
+    std::cout << '\n';
     page = std::move(*parsed);
     page.path = key;
     page.state.loaded = true;
@@ -315,7 +322,9 @@ struct LoadedDocument::Loader {
       doc.annotation_loaded_.push_back(true);
       doc.loaded_part_keys_.push_back(doc.archive_.find(path));
     }
-    std::cout << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
+    std::cout << diagnostics::kAnnotation;
+    xml::write_debug(std::cout, *index);
+    std::cout << '\n';
     doc.document_root_.annot_refs = std::move(*index);
   }
 
