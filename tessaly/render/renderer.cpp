@@ -46,8 +46,10 @@ bool finite(const Matrix& m) {
          std::isfinite(m.e) && std::isfinite(m.f);
 }
 
-// The object's own CTM, then its box origin, then the enclosing transform.
-Matrix object_space(const std::optional<Matrix>& ctm, const Boundary& box, const Matrix& enclosing) {
+// The object's own CTM (an optional matrix), then its box origin, then the
+// enclosing transform.
+template <class Ctm>
+Matrix object_space(const Ctm& ctm, const Boundary& box, const Matrix& enclosing) {
   const Matrix placed = mul(translation(box.x, box.y), enclosing);
   return ctm ? mul(*ctm, placed) : placed;
 }
@@ -56,7 +58,7 @@ Matrix object_space(const std::optional<Matrix>& ctm, const Boundary& box, const
 double length_scale(const Matrix& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::string_view name) {
-  for (const auto& [key, value] : extras.attributes) {
+  for (const auto& [key, value] : extras.attributes()) {
     if (key == name) return std::string_view(value);
   }
   return std::nullopt;
@@ -147,6 +149,32 @@ bool drawable(char32_t c) {
   if (c == U' ' || c < 0x20 || c == 0x7F) return false;
   return c != 0xFFFE && c != 0xFFFF;
 }
+
+// The advances of a run, one character after another; past the last one
+// the last goes on (none: no advance).
+class Advances {
+ public:
+  explicit Advances(const DeltaArray* deltas) {
+    if (deltas && !deltas->empty()) {
+      at_ = deltas->begin();
+      end_ = deltas->end();
+      last_ = deltas->back();
+      some_ = true;
+    }
+  }
+  bool none() const { return !some_; }
+  double next() {
+    if (!some_) return 0;
+    if (at_ == end_) return last_;
+    return *at_++;
+  }
+
+ private:
+  DeltaArray::Iterator at_;
+  DeltaArray::Iterator end_;
+  double last_ = 0;
+  bool some_ = false;
+};
 
 // One text element to write.
 struct Placed {
@@ -337,9 +365,8 @@ Result<void> Renderer::render_object(const ContentObject& object,
       object.value);
 }
 
-Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
-                                  const std::optional<Matrix>& object_ctm,
-                                  std::string_view object_id) {
+Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
+                                  const Matrix* object_ctm, std::string_view object_id) {
   if (!clips) return 0;
   // With TransFlag the areas lie in the object's own space, under its CTM;
   // without, in its box space (the CTM does not reach them).
@@ -455,7 +482,8 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
 
-  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.ctm, path.id);
+  auto clips = begin_clips(path.clips.get(), mul(translation(box->x, box->y), ctm_),
+                           path.ctm.get(), path.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) return r;
   if (auto r = backend_->begin_path(); !r) return r;
@@ -553,14 +581,9 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     last_x = x0;
     last_y = y0;
     if (code.text.empty()) continue;
-    const std::vector<double> no_advances;
-    const std::vector<double>& dx = code.delta_x ? code.delta_x->values : no_advances;
-    const std::vector<double>& dy = code.delta_y ? code.delta_y->values : no_advances;
-    const auto advance = [](const std::vector<double>& deltas, std::size_t k) {
-      if (deltas.empty()) return 0.0;
-      return k < deltas.size() ? deltas[k] : deltas.back();
-    };
-    if (dx.empty() && dy.empty()) {
+    Advances dx(code.delta_x.has_value() ? &*code.delta_x : nullptr);
+    Advances dy(code.delta_y.has_value() ? &*code.delta_y : nullptr);
+    if (dx.none() && dy.none()) {
       std::string run;
       bool whole = true;
       std::size_t i = 0;
@@ -580,7 +603,6 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     double x = x0;
     double y = y0;
     std::size_t i = 0;
-    std::size_t k = 0;
     while (i < code.text.size()) {
       const Utf8Char c = next_char(code.text, i);
       if (glyph_out_of_reach(position, c.code)) {
@@ -589,9 +611,8 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
         placed.push_back(Placed{x, y, std::string(c.bytes), Matrix{}});
       }
       ++position;
-      x += advance(dx, k);
-      y += advance(dy, k);
-      ++k;
+      x += dx.next();
+      y += dy.next();
     }
   }
   if (dropped_glyphs) not_drawn(text.id, kGlyphsNotDrawn);
@@ -675,25 +696,28 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
 
   Font element_font = text.font;
   element_font.size = text::format_number(*size);
+  FontStyle& element_style =
+      element_font.style ? *element_font.style : element_font.style.emplace();
   if (embedded) {
-    element_font.font_name = embedded_family(font->id);
+    element_style.font_name = embedded_family(font->id);
     state.font_data = font->data;
     state.font_mime_type = font_mime_type(*font->data, font->font_file);
     state.font_fallback = font->font_name;
   } else {
-    element_font.font_name = font->font_name.empty() ? font->family_name.value_or("")
-                                                     : font->font_name;
+    element_style.font_name = font->font_name.empty() ? font->family_name.value_or("")
+                                                      : font->font_name;
   }
-  state.font_name = element_font.font_name.value_or("");
+  state.font_name = element_style.font_name.value_or("");
   state.font_size = element_font.size;
   if (auto weight = extra_attribute(text.extras, "Weight")) {
-    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) element_font.weight = *w;
+    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) element_style.weight = *w;
   } else if (flag(font->extras, "Bold")) {
-    element_font.weight = 700;
+    element_style.weight = 700;
   }
-  if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_font.italic = true;
+  if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_style.italic = true;
 
-  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.ctm, text.id);
+  auto clips = begin_clips(text.clips.get(), mul(translation(box->x, box->y), ctm_),
+                           text.ctm.get(), text.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) {
     end_groups(*clips);
@@ -754,9 +778,9 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
   if (!box) return std::unexpected(OfdError::render(box.error()));
   // The picture fills the unit square its CTM maps; without a CTM it fills
   // its box.
-  const std::optional<Matrix> own =
-      image.ctm ? image.ctm : std::optional<Matrix>(Matrix::make(box->width, 0, 0, box->height, 0, 0));
-  const Matrix m = object_space(own, *box, ctm_);
+  const Matrix own =
+      image.ctm ? *image.ctm : Matrix::make(box->width, 0, 0, box->height, 0, 0);
+  const Matrix m = object_space(&own, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   auto cached = cached_image(image, doc);
   if (!cached) return std::unexpected(cached.error());
@@ -769,7 +793,8 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
-  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), own, image.id);
+  auto clips =
+      begin_clips(image.clips.get(), mul(translation(box->x, box->y), ctm_), &own, image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));
   end_groups(*clips);
@@ -799,8 +824,8 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
   const Matrix m = object_space(composite.ctm, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
 
-  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_),
-                           composite.ctm, composite.id);
+  auto clips = begin_clips(composite.clips.get(), mul(translation(box->x, box->y), ctm_),
+                           composite.ctm.get(), composite.id);
   if (!clips) return std::unexpected(clips.error());
   int groups = *clips;
   const double alpha = unit_alpha(composite.alpha);

@@ -126,8 +126,8 @@ class Renderer {
   // areas placed in the object's box space `box_space`, or, where TransFlag
   // says so, in the object's own space under `object_ctm`; answers how many
   // groups to close, or the error of an area's path data.
-  Result<int> begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
-                          const std::optional<Matrix>& object_ctm, std::string_view object_id);
+  Result<int> begin_clips(const Clips* clips, const Matrix& box_space, const Matrix* object_ctm,
+                          std::string_view object_id);
   void end_groups(int count);
 
   const CharMap& char_map(const RFont& font);

@@ -387,7 +387,8 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   std::string* out = page_text();
   const std::uint32_t counter = next();
   if (!out) return {};
-  const std::string family = font.font_name ? *font.font_name : std::string("Arial");
+  const FontStyle* face = font.style.get();
+  const std::string family = face && face->font_name ? *face->font_name : std::string("Arial");
   embed_font(*out, family);
   const auto [fill_url, stroke_url] = write_gradients(*out, Paint::FillStroke);
   ElementWriter element(*out, "text");
@@ -395,8 +396,10 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   element.attribute("font-family",
                     family_list(family, style_ ? style_->font_fallback : std::nullopt));
   element.attribute("font-size", font.size);
-  if (font.weight && *font.weight != 400) element.attribute("font-weight", std::to_string(*font.weight));
-  if (font.italic.value_or(false)) element.attribute("font-style", "italic");
+  if (face && face->weight && *face->weight != 400) {
+    element.attribute("font-weight", std::to_string(*face->weight));
+  }
+  if (face && face->italic.value_or(false)) element.attribute("font-style", "italic");
   element.attribute("transform", transform_attr(transform));
   if (style_) {
     element.attribute("fill", fill_url.empty() ? paint_attr(style_->fill_color) : fill_url);

@@ -231,7 +231,7 @@ class RecordReader {
     }
     if (!matched) {
       if constexpr (HasExtras<T>) {
-        (out_.*Binding<T>::extras).attributes.emplace_back(std::string(full), std::move(*value));
+        (out_.*Binding<T>::extras).attributes().emplace_back(std::string(full), std::move(*value));
       }
     }
     return status;
@@ -345,7 +345,7 @@ class RecordReader {
       if constexpr (HasExtras<T>) {
         auto xml = canonical_xml(child);
         if (!xml) return std::unexpected(std::move(xml.error()));
-        (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+        (out_.*Binding<T>::extras).elements().push_back(std::move(*xml));
       }
       return {};
     }
@@ -434,7 +434,7 @@ class RecordReader {
     if constexpr (HasExtras<T>) {
       auto xml = canonical_xml(child);
       if (!xml) return std::unexpected(std::move(xml.error()));
-      (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+      (out_.*Binding<T>::extras).elements().push_back(std::move(*xml));
     }
     const pugi::xml_attribute id = child.node().attribute("ID");
     ctx_.unread.push_back(UnreadElement{std::string(child.local_name()),
