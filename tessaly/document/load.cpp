@@ -108,7 +108,7 @@ struct LoadedDocument::Loader {
   }
 
   Result<void> read_ofd() {
-    auto text = doc.archive_.read_text("OFD.xml");
+    auto text = doc.archive_.read_part("OFD.xml");
     if (!text) return std::unexpected(std::move(text.error()));
     auto ofd = xml::from_xml<OFDDocument>(*text);
     if (!ofd) return std::unexpected(std::move(ofd.error()));
@@ -122,7 +122,7 @@ struct LoadedDocument::Loader {
 
   Result<void> read_document_root() {
     const std::string& path = doc.ofd_document_.doc_body.doc_root.path;
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::unexpected(std::move(text.error()));
     auto root = xml::from_xml<DocumentRoot>(*text);
     if (!root) return std::unexpected(std::move(root.error()));
@@ -190,7 +190,7 @@ struct LoadedDocument::Loader {
   // is missing (or not UTF-8).
   Result<Page> read_page_part(const std::string& path, const std::string& key) {
     Page page;
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) {
       std::cerr << diagnostics::kPageMissing << path << '\n';
       // A part that is there but not UTF-8 keeps its entry's name.
@@ -245,7 +245,7 @@ struct LoadedDocument::Loader {
   // read is left out with a warning: its pages open without it.
   std::optional<Template> read_template(const TemplatePage& template_page) {
     const std::string path = resolve_path(doc.base_, template_page.base_loc);
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::nullopt;
     auto parsed = xml::from_xml<Page>(*text);
     if (!parsed) {
@@ -267,7 +267,7 @@ struct LoadedDocument::Loader {
   // when it is there but does not read). An entry of it that does not read
   // costs only itself.
   std::optional<ResourceFile> read_res(const std::string& path) {
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::nullopt;
     std::vector<xml::UnreadElement> unread;
     auto res = xml::from_xml<Res>(*text, unread);
@@ -291,7 +291,7 @@ struct LoadedDocument::Loader {
     const std::string index_path =
         annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
     if (index_path.empty()) return;
-    auto text = doc.archive_.read_text(index_path);
+    auto text = doc.archive_.read_part(index_path);
     if (!text) return;
     std::vector<xml::UnreadElement> unread;
     auto index = xml::from_xml<PageAnnotRefs>(*text, unread);
@@ -334,13 +334,13 @@ struct LoadedDocument::Loader {
     const auto& list_path = doc.ofd_document_.doc_body.signatures_path;
     if (!list_path) return;
     const std::string list_key = doc.archive_.find(resolve_path("", *list_path));
-    auto list_text = doc.archive_.read_text(list_key);
+    auto list_text = doc.archive_.read_part(list_key);
     if (!list_text) return;
     auto list = xml::from_xml<SignatureList>(*list_text);
     if (!list) return;
     const std::string folder = folder_of(list_key);
     for (const SignatureRef& ref : list->signatures) {
-      auto text = doc.archive_.read_text(resolve_path(folder, ref.base_loc));
+      auto text = doc.archive_.read_part(resolve_path(folder, ref.base_loc));
       if (!text) continue;
       auto part = xml::from_xml<SignaturePart>(*text);
       if (!part) continue;
@@ -351,7 +351,7 @@ struct LoadedDocument::Loader {
   }
 
   Result<PageAnnotation> read_page_annotation(const std::string& path) {
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::unexpected(std::move(text.error()));
     std::vector<xml::UnreadElement> unread;
     auto list = xml::from_xml<PageAnnotation>(*text, unread);
