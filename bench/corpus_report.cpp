@@ -34,7 +34,7 @@
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"
-#include "tessaly/render/render_page.h"
+#include "tessaly/render/document_renderer.h"
 
 namespace {
 
@@ -126,8 +126,9 @@ Row check_package(const fs::path& file) {
   std::size_t skipped = 0;
   std::size_t not_drawn = 0;
   const auto render_start = std::chrono::steady_clock::now();
+  tessaly::render::DocumentRenderer pages(*doc);
   for (std::size_t i = 0; i < doc->page_count(); ++i) {
-    auto page = tessaly::render::render_page_svg(*doc, i);
+    auto page = pages.render_page(i);
     if (!page) {
       if (row.error.empty()) row.error = "page " + std::to_string(i) + ": " + page.error().display();
       continue;

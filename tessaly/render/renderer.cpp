@@ -231,6 +231,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   draws_left_ = limits::kMaxObjectsPerPage;
   budget_spent_ = false;
   unit_ids_.clear();
+  page_images_.clear();
   if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
   save_state();
   ctm_ = Matrix{};
@@ -732,11 +733,24 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
 
 Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
                                                   const document::LoadedDocument& doc) {
-  if (const CachedImage* hit = image_cache_.find(image.resource_id)) return hit;
+  const bool first_on_page = page_images_.insert(image.resource_id).second;
+  if (const CachedImage* hit = image_cache_.find(image.resource_id)) {
+    // A page drawn by a renderer that has decoded the picture before shows
+    // the lines of its decoding all the same, as a renderer of its own would.
+    if (first_on_page) {
+      if (const auto lines = image_lines_.find(image.resource_id); lines != image_lines_.end()) {
+        std::cout << lines->second;
+      }
+    }
+    return hit;
+  }
   const MultiMedia* media = doc.find_multimedia(image.resource_id);
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
-  std::cout << "media format:-------" << (media->format ? *media->format : std::string("none"))
-            << '\n';
+  std::string& lines = image_lines_[image.resource_id];
+  lines = "media format:-------";
+  lines += media->format ? *media->format : std::string("none");
+  lines += '\n';
+  std::cout << lines;
   CachedImage cached;
   // A resource that names no file, or whose file is missing, draws nothing:
   // a stand-in would cover what lies below the picture.
@@ -756,7 +770,11 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
     if (auto uri = svg::image_to_data_uri(*media->data, *kind)) {
       cached.data_uri = std::move(*uri);
     } else {
-      std::cout << "Failed to convert image to base64: " << uri.error() << '\n';
+      const std::size_t start = lines.size();
+      lines += "Failed to convert image to base64: ";
+      lines += uri.error();
+      lines += '\n';
+      std::cout << std::string_view(lines).substr(start);
       cached.undecodable = true;
       // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
       // shows at all.

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,10 @@ class Renderer {
   Matrix ctm_;
   std::vector<Matrix> ctm_stack_;
   LruCache<std::string, CachedImage> image_cache_;
+  // The lines each picture's decoding wrote, by resource, written again for
+  // each later page that draws it; the pictures the current page has drawn.
+  std::unordered_map<std::string, std::string> image_lines_;
+  std::unordered_set<std::string> page_images_;
   std::unordered_map<const RFont*, CharMap> char_maps_;
 
   // The identifier of the page's definition of `unit` (as drawn under the

@@ -85,7 +85,7 @@ Result<void> SvgBackend::begin_document(const render::RenderOptions& options) {
 Result<void> SvgBackend::end_document() {
   flush_path();
   if (pages_.size() == 1) {
-    output_ = pages_.front().content;
+    output_ = std::move(pages_.front().content);
   } else if (pages_.size() > 1) {
     output_.clear();
     output_ += kXmlDeclaration;
@@ -369,6 +369,10 @@ void SvgBackend::flush_path() {
 
 void SvgBackend::embed_font(std::string& out, const std::string& family) {
   if (!style_ || !style_->font_data || style_->font_data->empty()) return;
+  if (shared_) {
+    shared_->add_font(family, style_->font_mime_type, *style_->font_data);
+    return;
+  }
   if (!embedded_families_.insert(family).second) return;
   const std::vector<std::uint8_t>& bytes = *style_->font_data;
   out.reserve(out.size() + bytes.size() / 3 * 4 + 256);
@@ -438,6 +442,38 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
     height *= rest->d;
     rest.reset();
   }
+  if (shared_) {
+    if (const std::string picture = shared_->picture_id(image); !picture.empty()) {
+      // The shared picture is a unit square: the rectangle goes into the
+      // transform, before what is left of the given one.
+      Matrix placed;
+      placed.a = width;
+      placed.d = height;
+      placed.e = x;
+      placed.f = y;
+      if (rest) {
+        const Matrix& r = *rest;
+        Matrix both;
+        both.a = width * r.a;
+        both.b = width * r.b;
+        both.c = height * r.c;
+        both.d = height * r.d;
+        both.e = x * r.a + y * r.c + r.e;
+        both.f = x * r.b + y * r.d + r.f;
+        placed = both;
+      }
+      ElementWriter element(*out, "use");
+      element.id(page_index_, "img", counter)
+          .attribute("xlink:href", "#" + picture)
+          .attribute("transform", transform_attr(placed));
+      opacity_attribute(element, "opacity",
+                        std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
+      element.close();
+      ++stats_.images;
+      ++stats_.elements;
+      return {};
+    }
+  }
   out->reserve(out->size() + image.data_uri.size() + 256);
   ElementWriter element(*out, "image");
   element.id(page_index_, "img", counter)
@@ -446,7 +482,7 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
       .number("width", width)
       .number("height", height)
       .attribute("preserveAspectRatio", "none")
-      .attribute("xlink:href", image.data_uri);
+      .verbatim_attribute("xlink:href", image.data_uri);
   if (rest) element.attribute("transform", transform_attr(*rest));
   opacity_attribute(element, "opacity", std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
   element.close();

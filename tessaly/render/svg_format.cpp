@@ -56,6 +56,16 @@ ElementWriter& ElementWriter::attribute(std::string_view name, std::string_view 
   return *this;
 }
 
+ElementWriter& ElementWriter::verbatim_attribute(std::string_view name, std::string_view value) {
+  if (value.empty()) return *this;
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+  out_ += value;
+  out_ += '"';
+  return *this;
+}
+
 ElementWriter& ElementWriter::number(std::string_view name, double value) {
   out_ += ' ';
   out_ += name;

@@ -54,6 +54,9 @@ class ElementWriter {
   ElementWriter(std::string& out, std::string_view name);
 
   ElementWriter& attribute(std::string_view name, std::string_view value);
+  // An attribute whose value holds nothing XML escapes (a base64 data URI),
+  // written as it is.
+  ElementWriter& verbatim_attribute(std::string_view name, std::string_view value);
   ElementWriter& number(std::string_view name, double value);
   // An identifier "p<page>-<word><counter>".
   ElementWriter& id(std::size_t page, std::string_view word, std::uint32_t counter);
