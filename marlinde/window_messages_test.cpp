@@ -226,6 +226,7 @@ TEST_F(WindowMessagesTest, TheUnsavedChangesQuestionIsANativeDialog) {
     void choose_save_path(const host::SaveRequest& request, PathChosen done) override {
       scripted_->choose_save_path(request, std::move(done));
     }
+    void print(std::shared_ptr<host::PrintJob> job) override { scripted_->print(std::move(job)); }
     void ask(const host::QuestionRequest& request, AnswerChosen done) override {
       host::NativeDialogs(parent).ask(request, [this, done = std::move(done)](std::size_t answer) {
         answers.push_back(answer);

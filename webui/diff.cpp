@@ -104,7 +104,8 @@ void replay_unit(const Mounted& unit, NodeId parent_dom, std::vector<Edit>& edit
       edits.push_back(edit::Create{unit.dom, unit.tag});
       for (const auto& a : unit.attributes) edits.push_back(edit::SetAttribute{unit.dom, a.name, a.value});
       for (const auto& l : unit.listeners) {
-        edits.push_back(edit::Listen{unit.dom, l.type, l.id, l.options.prevent_default, l.options.stop_propagation});
+        edits.push_back(
+            edit::Listen{unit.dom, l.type, l.id, l.options.prevent_default, l.options.stop_propagation, l.window});
       }
       if (unit.html) edits.push_back(edit::SetInnerHtml{unit.dom, *unit.html});
       for (const auto& child : unit.children) replay_unit(*child, unit.dom, edits);

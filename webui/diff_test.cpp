@@ -419,6 +419,11 @@ void expect_same_tree(const testing::DomNode& a, const testing::DomNode& b) {
     EXPECT_EQ(listener.prevent, b.listeners.at(type).prevent);
     EXPECT_EQ(listener.stop, b.listeners.at(type).stop);
   }
+  ASSERT_EQ(a.window_listeners.size(), b.window_listeners.size());
+  for (const auto& [type, listener] : a.window_listeners) {
+    ASSERT_TRUE(b.window_listeners.contains(type)) << type;
+    EXPECT_EQ(listener.id, b.window_listeners.at(type).id);
+  }
   ASSERT_EQ(a.children.size(), b.children.size());
   for (std::size_t i = 0; i < a.children.size(); ++i) expect_same_tree(*a.children[i], *b.children[i]);
 }
@@ -430,6 +435,7 @@ Node replayed_page(Scope& cx) {
       el("section")
           .attr("class", "raw")
           .inner_html("<svg><rect/></svg>")
+          .on_window("mouseup", [](const Event&) {})
           .child(el("input")
                      .attr("class", "note")
                      .prop("value", note.get())
@@ -468,6 +474,10 @@ TEST(Replay, RebuildsThePageAsLastRenderedIntoAnEmptyContainer) {
   page = &fresh;
   app.replay();
   EXPECT_EQ(fresh.html(), lost.html());
+  const testing::DomNode* raw = find_class(fresh.root(), "raw");
+  ASSERT_NE(raw, nullptr);
+  EXPECT_TRUE(raw->window_listeners.contains("mouseup")) << "a window listener goes back on the window";
+  EXPECT_FALSE(raw->listeners.contains("mouseup"));
   expect_same_tree(fresh.root(), lost.root());
 
   // The page built again answers as the lost one did.

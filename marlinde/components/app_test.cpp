@@ -50,7 +50,8 @@ TEST_F(AppTest, LaysOutTheWindow) {
   EXPECT_EQ(classes_of_children(h->get({.cls = "main-content"})),
             (std::vector<std::string>{"sidebar", "page-viewer", "annotation-panel-container "}));
   EXPECT_EQ(classes_of_children(h->get({.cls = "status-bar-wrapper"})), std::vector<std::string>{"page-controls"});
-  EXPECT_TRUE(h->get({.cls = "annotation-panel-container"}).children.empty());
+  EXPECT_EQ(classes_of_children(h->get({.cls = "annotation-panel-container"})),
+            (std::vector<std::string>{"panel-header", "annotations-list"}));
   EXPECT_NE(h->find({.cls = "no-page-content"}), nullptr) << "started without a file, the window is empty";
   EXPECT_EQ(h->get({.cls = "page-indicator"}).text_content(), "1 / 0");
 }

@@ -20,6 +20,18 @@ webui::Task forward_save_answer(webui::host::Desktop desktop, webui::host::SaveR
   answer.complete(chosen ? SaveAnswer(std::filesystem::path(std::move(*chosen))) : SaveAnswer());
 }
 
+webui::Task forward_print_result(webui::host::Desktop desktop, webui::host::PrintRequest request,
+                                 webui::Completer<state::PrintResult> answer) {
+  auto printing = desktop.print(std::move(request));
+  const webui::host::PrintResult result = co_await printing;
+  if (!result) {
+    answer.complete(std::unexpected(result.error()));
+  } else {
+    answer.complete(*result == webui::host::PrintOutcome::Printed ? state::PrintOutcome::Printed
+                                                                  : state::PrintOutcome::Cancelled);
+  }
+}
+
 }  // namespace
 
 webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> DesktopPlatform::read_file(
@@ -44,6 +56,24 @@ webui::Future<std::size_t> DesktopPlatform::ask(state::Question question) {
   request.answers = std::move(question.answers);
   request.cancel_answer = question.cancel_answer;
   return desktop_.ask(std::move(request));
+}
+
+webui::Future<state::PrintResult> DesktopPlatform::print(state::PrintJob job) {
+  auto [future, completer] = webui::make_future<state::PrintResult>();
+  webui::host::PrintRequest request;
+  request.title = std::move(job.title);
+  request.html = std::move(job.html);
+  request.setup = {.paper_name = std::move(job.paper_name),
+                   .paper_width_mm = job.paper_width_mm,
+                   .paper_height_mm = job.paper_height_mm,
+                   .landscape = job.landscape,
+                   .margin_top_mm = job.margin_top_mm,
+                   .margin_bottom_mm = job.margin_bottom_mm,
+                   .margin_left_mm = job.margin_left_mm,
+                   .margin_right_mm = job.margin_right_mm,
+                   .copies = job.copies};
+  spawner_.spawn(forward_print_result(desktop_, std::move(request), completer));
+  return future;
 }
 
 }  // namespace marlinde::platform

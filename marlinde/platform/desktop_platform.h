@@ -1,8 +1,9 @@
 // File: platform/desktop_platform.h
 //
 // The platform services of the state over the desktop host: file reads on a
-// GIO worker thread, GTK's native save dialog and questions, and the window's
-// closing.
+// GIO worker thread, GTK's native save dialog and questions, the window's
+// closing, and printing through a web view of its own and GTK's print
+// dialog.
 //
 //   webui::App& app = window.mount(webui::component(marlinde::App));
 //   app.provide_root_context(state::PlatformHandle(
@@ -48,6 +49,12 @@ class DesktopPlatform final : public state::Platform {
   webui::Future<std::size_t> ask(state::Question question) override;
   void guard_close(std::function<bool()> may_close) override { desktop_.guard_close(std::move(may_close)); }
   void close_window() override { desktop_.close_window(); }
+  // DesktopPlatform::print()
+  //
+  // The host's isolated print view (webui/host/print_view.h) with the
+  // job's page setup; the print dialog's step goes through the window's
+  // dialogs.
+  webui::Future<state::PrintResult> print(state::PrintJob job) override;
 
  private:
   webui::host::Desktop desktop_;

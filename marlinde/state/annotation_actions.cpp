@@ -1,5 +1,6 @@
 // Adding annotations: from a property map (the context menu) and as a
 // numbered highlight (the annotation panel).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -46,38 +47,80 @@ std::string default_subtype(AnnotationType kind) {
   }
 }
 
+// The width and height an appearance's box gives: its third and fourth
+// numbers, or those of the default box.
+struct BoxSize {
+  double width = kDefaultLineWidth;
+  double height = kDefaultBoxHeight;
+};
+
+BoxSize box_size(const std::string& boundary) {
+  const std::vector<double> numbers = actions::collect_boundary_numbers(boundary);
+  BoxSize size;
+  if (numbers.size() >= 3) size.width = numbers[2];
+  if (numbers.size() >= 4) size.height = numbers[3];
+  return size;
+}
+
+std::string number_text(double value) { return tessaly::text::format_number(value); }
+
+// The objects of an appearance are drawn from the corner of its box and
+// clipped to it, so each one fills the box from 0 0: given the page box
+// again, they would land beside the item, outside the clip, and not show.
+std::string local_box(BoxSize size) { return "0 0 " + number_text(size.width) + " " + number_text(size.height); }
+
+// A highlight without a fill of its own would show nothing but its remark:
+// a translucent rectangle over the whole box, under the text.
+tessaly::PathObject highlight_fill(BoxSize size, const std::optional<std::string>& color) {
+  tessaly::PathObject fill = tessaly::PathObject::make();
+  fill.boundary = local_box(size);
+  fill.fill = true;
+  fill.stroke = false;
+  fill.fill_color = tessaly::ColorValue{.value = color.value_or(std::string(kHighlightColor)), .alpha = kHighlightAlpha};
+  const std::string w = number_text(size.width);
+  const std::string h = number_text(size.height);
+  fill.abbreviated_data = "M 0 0 L " + w + " 0 L " + w + " " + h + " L 0 " + h + " C";
+  return fill;
+}
+
 std::optional<tessaly::Appearance> build_appearance(const AnnotationProps& props, AnnotationType kind) {
   const std::string boundary = lookup(props, props::kBoundary).value_or(std::string(kDefaultBoundary));
+  const BoxSize size = box_size(boundary);
   const std::optional<std::string> color = lookup(props, props::kColor);
   switch (kind) {
     case AnnotationType::Watermark:
     case AnnotationType::Highlight:
     case AnnotationType::Text: {
+      tessaly::Appearance appearance;
+      appearance.boundary = boundary;
+      if (kind == AnnotationType::Highlight) appearance.objects.push_back(tessaly::ContentObject{highlight_fill(size, color)});
       tessaly::TextObject text = tessaly::TextObject::make();
-      text.boundary = boundary;
+      text.boundary = local_box(size);
       if (color) text.fill_color = tessaly::ColorValue{.value = *color};
       if (std::optional<std::string> remark = lookup(props, props::kRemark)) {
         const std::optional<std::string> size_text = lookup(props, props::kFontSize);
-        const std::optional<double> size = size_text ? finite_number(*size_text) : std::nullopt;
+        const std::optional<double> font_size = size_text ? finite_number(*size_text) : std::nullopt;
         tessaly::TextCode run;
         run.text = std::move(*remark);
         run.x = 0.0;
-        run.y = size ? *size * kFontPositionFactor : kDefaultFontPosition;
+        run.y = font_size ? *font_size * kFontPositionFactor : kDefaultFontPosition;
         text.text_codes.push_back(std::move(run));
       }
-      tessaly::Appearance appearance;
-      appearance.boundary = boundary;
       appearance.objects.push_back(tessaly::ContentObject{std::move(text)});
       return appearance;
     }
     case AnnotationType::Strikeout:
     case AnnotationType::Underline: {
       tessaly::PathObject path = tessaly::PathObject::make();
-      path.boundary = boundary;
+      path.boundary = local_box(size);
       if (color) path.stroke_color = tessaly::ColorValue{.value = *color};
-      const std::vector<double> numbers = actions::collect_boundary_numbers(boundary);
-      const double width = numbers.size() >= 3 ? numbers[2] : kDefaultLineWidth;
-      path.abbreviated_data = "M 0 0 L " + tessaly::text::format_number(width) + " 0";
+      // An underline runs along the foot of the box (its stroke kept inside
+      // the clip), a strikeout through the middle.
+      const double half_stroke = path.line_width.value_or(0) / 2;
+      const double y = kind == AnnotationType::Underline ? std::max(size.height / 2, size.height - half_stroke)
+                                                         : size.height / 2;
+      path.abbreviated_data =
+          "M 0 " + number_text(y) + " L " + number_text(size.width) + " " + number_text(y);
       // A line has no inside: only a stroke shows it.
       path.stroke = true;
       path.fill = false;

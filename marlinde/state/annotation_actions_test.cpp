@@ -42,14 +42,20 @@ class AddAnnotation : public ::testing::Test {
   TestApp t;
 };
 
+// The appearance's last object when it is a `T`.
+template <typename T>
+const T* last_object(const tessaly::Annotation& annotation) {
+  if (!annotation.appearance || annotation.appearance->objects.empty()) return nullptr;
+  return std::get_if<T>(&annotation.appearance->objects.back().value);
+}
+
 const tessaly::TextObject* text_of(const tessaly::Annotation& annotation) {
-  if (!annotation.appearance || annotation.appearance->objects.size() != 1) return nullptr;
-  return std::get_if<tessaly::TextObject>(&annotation.appearance->objects[0].value);
+  return last_object<tessaly::TextObject>(annotation);
 }
 
 const tessaly::PathObject* path_of(const tessaly::Annotation& annotation) {
   if (!annotation.appearance || annotation.appearance->objects.size() != 1) return nullptr;
-  return std::get_if<tessaly::PathObject>(&annotation.appearance->objects[0].value);
+  return last_object<tessaly::PathObject>(annotation);
 }
 
 TEST_F(AddAnnotation, AHighlightWithOnlyAColourOnTheCurrentPage) {
@@ -67,6 +73,15 @@ TEST_F(AddAnnotation, AHighlightWithOnlyAColourOnTheCurrentPage) {
   EXPECT_TRUE(added.last_mod_date->ends_with("+00:00")) << *added.last_mod_date;
   ASSERT_TRUE(added.appearance);
   EXPECT_EQ(added.appearance->boundary, "0 0 100 50");
+  // A translucent rectangle over the box, then the (empty) text.
+  ASSERT_EQ(added.appearance->objects.size(), 2u);
+  const auto* fill = std::get_if<tessaly::PathObject>(&added.appearance->objects[0].value);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->boundary, "0 0 100 50");
+  EXPECT_EQ(fill->abbreviated_data, "M 0 0 L 100 0 L 100 50 L 0 50 C");
+  EXPECT_EQ(fill->fill, true);
+  EXPECT_EQ(fill->stroke, false);
+  EXPECT_EQ(fill->fill_color, (tessaly::ColorValue{.value = "#FFFF00", .alpha = 110}));
   const tessaly::TextObject* text = text_of(added);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->boundary, "0 0 100 50");
@@ -98,7 +113,7 @@ TEST_F(AddAnnotation, TheTextRunSitsAtTheFontPosition) {
     EXPECT_EQ(added.subtype, "Highlight");
     const tessaly::TextObject* text = text_of(added);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->boundary, "1 2 30 4");
+    EXPECT_EQ(text->boundary, "0 0 30 4") << "placed in the appearance's box";
     EXPECT_EQ(text->fill_color, tessaly::TextObject::make().fill_color);  // its own default
     ASSERT_EQ(text->text_codes.size(), 1u);
     const tessaly::TextCode& run = text->text_codes[0];
@@ -113,12 +128,15 @@ TEST_F(AddAnnotation, UnderlinesAndStrikeoutsAreStrokedLines) {
   struct Row {
     AnnotationType kind;
     std::string boundary;
-    const char* data;
+    const char* data;  // in the appearance's box; the 1 mm stroke stays inside it
+    const char* box;
   };
   const Row rows[] = {
-      {AnnotationType::Underline, "10 20 55.5 5", "M 0 0 L 55.5 0"},
-      {AnnotationType::Strikeout, "10 20", "M 0 0 L 100 0"},
-      {AnnotationType::Underline, "10 x 20 30", "M 0 0 L 30 0"},
+      {AnnotationType::Underline, "10 20 55.5 5", "M 0 4.5 L 55.5 4.5", "0 0 55.5 5"},
+      {AnnotationType::Strikeout, "10 20 55.5 5", "M 0 2.5 L 55.5 2.5", "0 0 55.5 5"},
+      {AnnotationType::Underline, "10 20 8 0.6", "M 0 0.3 L 8 0.3", "0 0 8 0.6"},
+      {AnnotationType::Strikeout, "10 20", "M 0 25 L 100 25", "0 0 100 50"},
+      {AnnotationType::Underline, "10 x 20 30", "M 0 49.5 L 30 49.5", "0 0 30 50"},
   };
   for (const Row& row : rows) {
     const tessaly::Annotation added = add({{"boundary", row.boundary}, {"color", "#FF0000"}}, row.kind);
@@ -126,7 +144,8 @@ TEST_F(AddAnnotation, UnderlinesAndStrikeoutsAreStrokedLines) {
     const tessaly::PathObject* path = path_of(added);
     ASSERT_NE(path, nullptr) << row.boundary;
     EXPECT_EQ(path->abbreviated_data, row.data);
-    EXPECT_EQ(path->boundary, row.boundary);
+    EXPECT_EQ(path->boundary, row.box);
+    EXPECT_EQ(added.appearance->boundary, row.boundary);
     // Only a stroke shows a line.
     EXPECT_EQ(path->stroke, true);
     EXPECT_EQ(path->fill, false);

@@ -42,13 +42,17 @@ inline constexpr std::string_view kFontSize = "font_size";     // text position 
 }  // namespace props
 
 // How `AppState::add_annotation` builds the appearance when the map has no
-// "appearance":
-//   - Watermark, Highlight, Text: a text object with the box, "color" as
-//     fill colour and, with a "remark", one run of it at x 0 and y =
-//     "font_size" × 0.857651 (4.250973768681 without a readable number);
-//   - Strikeout, Underline: a stroked, unfilled path object with the box,
-//     "color" as stroke colour and the data "M 0 0 L <width> 0" (width the
-//     box's third number, 100 without one);
+// "appearance". Its box is "boundary"; its objects are placed in that box
+// (the renderer draws them from its corner), so each has the box "0 0 W H"
+// (W, H the box's third and fourth numbers, 100 and 50 without them):
+//   - Watermark, Highlight, Text: a text object with "color" as fill colour
+//     and, with a "remark", one run of it at x 0 and y = "font_size" ×
+//     0.857651 (4.250973768681 without a readable number); a Highlight has
+//     under it a filled rectangle over the whole box in "color" (yellow
+//     without one) at alpha 110;
+//   - Strikeout, Underline: a stroked, unfilled path object with "color" as
+//     stroke colour: a line across the box through its middle (strikeout)
+//     or along its foot, the stroke inside the box (underline);
 //   - any other kind: no appearance.
 // The subtype, when the map gives none, is the kind's name for Watermark,
 // Highlight, Strikeout and Underline, else "Highlight".
@@ -56,6 +60,11 @@ inline constexpr std::string_view kDefaultBoundary = "0 0 100 50";
 inline constexpr double kFontPositionFactor = 0.857651;
 inline constexpr double kDefaultFontPosition = 4.250973768681;
 inline constexpr double kDefaultLineWidth = 100;
+// The height of the box when "boundary" gives no fourth number.
+inline constexpr double kDefaultBoxHeight = 50;
+// A highlight's fill: the given colour (or yellow) at about 43 % opacity.
+inline constexpr std::string_view kHighlightColor = "#FFFF00";
+inline constexpr double kHighlightAlpha = 110;
 
 // next_annotation_id()
 //

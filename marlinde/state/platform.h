@@ -1,15 +1,16 @@
 // File: platform.h
 //
 // The services of the desktop the state needs but does not implement: the
-// asynchronous file read, the save dialog, questions to the user and the
-// closing of the window. The application provides its implementation as a
-// root context; tests provide fakes.
+// asynchronous file read, the save dialog, questions to the user, the
+// closing of the window and printing. The application provides its
+// implementation as a root context; tests provide fakes.
 //
 //   app.provide_root_context(PlatformHandle(std::make_shared<DesktopPlatform>()));
 //   ...
 //   const PlatformHandle platform = webui::use_context<PlatformHandle>(cx);
 //   auto bytes = co_await platform->read_file(path);
 //   auto target = co_await platform->choose_save_path(suggested_file_name(title));
+//   auto printed = co_await platform->print(PrintJob{.title = "OFD文档", .html = html});
 #pragma once
 
 #include <cstddef>
@@ -47,6 +48,31 @@ struct Question {
 
   friend bool operator==(const Question&, const Question&) = default;
 };
+
+// PrintJob
+//
+// A print document (complete HTML whose own script prints it once loaded
+// and then closes its window) and the page setup to print it on.
+struct PrintJob {
+  std::string title;              // the print job's name
+  std::string html;
+  std::string paper_name = "A4";  // "A4", "A3", "A5", "Letter", "Legal"
+  double paper_width_mm = 210;    // the paper upright
+  double paper_height_mm = 297;
+  bool landscape = false;
+  double margin_top_mm = 20;      // of the page as printed
+  double margin_bottom_mm = 20;
+  double margin_left_mm = 20;
+  double margin_right_mm = 20;
+  std::uint32_t copies = 1;
+
+  friend bool operator==(const PrintJob&, const PrintJob&) = default;
+};
+
+// How a print ended when it did not fail.
+enum class PrintOutcome : std::uint8_t { Printed, Cancelled };
+// A failed print is its reason as text.
+using PrintResult = std::expected<PrintOutcome, std::string>;
 
 class Platform {
  public:
@@ -87,6 +113,15 @@ class Platform {
   //
   // Closes the window at once, without asking the guard; the program ends.
   virtual void close_window() = 0;
+
+  // Platform::print()
+  //
+  // Shows `job.html` in a window of its own, apart from the app's, where
+  // its script asks to print; the printer (chosen by the user in the
+  // system's print dialog) gets the job's paper, orientation, margins and
+  // copies. Completes on the UI thread when the print has ended: printed,
+  // cancelled, or the reason it failed.
+  virtual webui::Future<PrintResult> print(PrintJob job) = 0;
 };
 
 // The handle registered as root context.

@@ -65,7 +65,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
     entries.emplace_back("Doc_0/Annots/Annotations.xml", part("Annotations", index));
   }
   entries.emplace_back("Doc_0/Document.xml", part("Document", document));
-  entries.emplace_back("Doc_0/PublicRes.xml", part("Res", "", R"( BaseLoc="Res")"));
+  entries.emplace_back("Doc_0/PublicRes.xml", part("Res", spec.public_res, R"( BaseLoc="Res")"));
   return tessaly::document::testing::make_zip(entries);
 }
 
@@ -124,6 +124,13 @@ webui::Future<std::size_t> FakePlatform::ask(Question question) {
   }
   questions.push_back(std::move(question));
   completer.complete(answer);
+  return future;
+}
+
+webui::Future<PrintResult> FakePlatform::print(PrintJob job) {
+  print_jobs.push_back(std::move(job));
+  auto [future, completer] = webui::make_future<PrintResult>();
+  completer.complete(print_answer);
   return future;
 }
 

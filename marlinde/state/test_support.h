@@ -63,6 +63,7 @@ struct PackageSpec {
   std::optional<std::string> title = "Test";
   std::string page_area = "0 0 210 297";  // the document's PhysicalBox
   std::vector<PageSpec> pages = {PageSpec{}};
+  std::string public_res{};  // inner XML of the public resource file (fonts, media)
 };
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
@@ -140,6 +141,9 @@ class FakePlatform final : public Platform {
     return true;
   }
 
+  // Records the job and answers `print_answer` at once.
+  webui::Future<PrintResult> print(PrintJob job) override;
+
   std::map<std::filesystem::path, std::string> read_errors;  // path -> the system's text
   std::vector<std::filesystem::path> reads;
   std::vector<std::string> suggested_names;
@@ -148,6 +152,8 @@ class FakePlatform final : public Platform {
   std::vector<Question> questions;    // what `ask` was asked
   std::function<bool()> close_guard;
   int windows_closed = 0;
+  std::vector<PrintJob> print_jobs;
+  PrintResult print_answer = PrintOutcome::Printed;
 };
 
 // ---- files ---------------------------------------------------------------

@@ -19,6 +19,9 @@
   const rawNodes = new WeakMap();   // element -> the nodes its inner_html edit inserted
   const listeners = new WeakMap();  // element -> Map(key -> {target, type, listener}), key: type or 'window ' + type
   const chosenFiles = new WeakMap(); // file input -> tokens of its current choice
+  // form field -> the values its input and change events posted, oldest
+  // first, that no value edit has answered yet
+  const postedValues = new WeakMap();
 
   // The app is mounted into the body (id 0), which starts empty (the page's
   // markup leaves line breaks in it).
@@ -59,6 +62,11 @@
 
   function isFileInput(target) {
     return target instanceof HTMLInputElement && target.type === 'file';
+  }
+
+  function isFormField(target) {
+    return target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
+        target instanceof HTMLTextAreaElement;
   }
 
   // The zoom an element is drawn at: the product of the CSS zoom of the
@@ -111,10 +119,7 @@
     }
     if (event instanceof KeyboardEvent) data.key = event.key;
     const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
-        target instanceof HTMLTextAreaElement) {
-      data.value = target.value;
-    }
+    if (isFormField(target)) data.value = target.value;
     if (isFileInput(target)) data.files = (chosenFiles.get(target) || []).slice();
     if (target instanceof Element) data.targetTag = target.localName;
     if (target instanceof HTMLInputElement) data.targetType = target.type;
@@ -155,6 +160,11 @@
       // Decided here and now: the native handler runs after dispatch has ended.
       if (matches(edit.prevent, data)) event.preventDefault();
       if (matches(edit.stop, data)) event.stopPropagation();
+      if (isFormField(event.target) && (event.type === 'input' || event.type === 'change')) {
+        const posted = postedValues.get(event.target) || [];
+        posted.push(data.value);
+        postedValues.set(event.target, posted);
+      }
       handler.postMessage(JSON.stringify({listener: edit.listener, type: event.type, data}));
     };
     own.set(listenerKey(edit), {target, type: edit.event, listener});
@@ -229,6 +239,24 @@
     inserted.push(child);
   }
 
+  // A value edit that answers an input the field posted carries what the
+  // field held then; the user may have typed on since (native handlers run
+  // later), and assigning it would drop those keys. Such an echo, and the
+  // older values posted before it, are passed over; a value of the app's
+  // own (one the field never posted) is assigned and ends the wait.
+  function isEcho(target, value) {
+    const posted = postedValues.get(target);
+    if (posted === undefined) return false;
+    const at = posted.indexOf(value);
+    if (at === -1) {
+      postedValues.delete(target);
+      return false;
+    }
+    posted.splice(0, at + 1);
+    if (posted.length === 0) postedValues.delete(target);
+    return true;
+  }
+
   const operations = {
     create(edit) {
       const created = document.createElement(edit.tag);
@@ -244,6 +272,7 @@
     remove_attr(edit) { element(edit.id).removeAttribute(edit.name); },
     set_prop(edit) {
       const target = element(edit.id);
+      if (edit.name === 'value' && isEcho(target, edit.value)) return;
       // Assigning an equal value would still move a text field's caret.
       if (target[edit.name] !== edit.value) target[edit.name] = edit.value;
     },

@@ -189,6 +189,24 @@ TEST_F(BridgeEventTest, KeysValuesAndModifiers) {
   EXPECT_EQ(messages[2]["data"]["value"], "A") << "a form field's value comes with every event";
 }
 
+TEST_F(BridgeEventTest, AValueEditAnsweringAnEarlierInputDropsNoLaterKeys) {
+  apply({Json::parse(R"([{"op":"listen","id":3,"event":"input","listener":1,"prevent":false,"stop":false}])")});
+  ASSERT_TRUE(page_->click("input:not([type])"));
+  page_->press_key(GDK_KEY_a);
+  page_->press_key(GDK_KEY_b);
+  ASSERT_EQ(take_messages(2).size(), 2u);
+  // The app's answers to "a" and "ab" arrive after both keys.
+  apply({Json::parse(R"([{"op":"set_prop","id":3,"name":"value","value":"a"}])")});
+  EXPECT_EQ(eval("return document.querySelector('input').value;"), "ab");
+  apply({Json::parse(R"([{"op":"set_prop","id":3,"name":"value","value":"ab"}])")});
+  EXPECT_EQ(eval("return document.querySelector('input').value;"), "ab");
+  // A value of the app's own is assigned, also one the field held before.
+  apply({Json::parse(R"([{"op":"set_prop","id":3,"name":"value","value":""}])")});
+  EXPECT_EQ(eval("return document.querySelector('input').value;"), "");
+  apply({Json::parse(R"([{"op":"set_prop","id":3,"name":"value","value":"a"}])")});
+  EXPECT_EQ(eval("return document.querySelector('input').value;"), "a");
+}
+
 TEST_F(BridgeEventTest, RulesPreventAndStopInThePage) {
   apply({Json::parse(R"([
     {"op":"listen","id":3,"event":"keydown","listener":1,"prevent":[{"key":"a"},{"key":"b","ctrlKey":true}],"stop":false},

@@ -13,6 +13,12 @@
 //     ...
 //   }
 //
+//   webui::Task print(webui::host::Desktop desktop, std::string html) {
+//     webui::host::PrintRequest request{.title = "OFD文档", .html = std::move(html)};
+//     webui::host::PrintResult result = co_await desktop.print(std::move(request));
+//     if (!result) show(result.error());
+//   }
+//
 // Name the request before `co_await`, as above: g++ 12 miscompiles a braced
 // argument with a destructor inside a co_await expression (the request
 // written into the call is freed wrongly and the program aborts).
@@ -28,6 +34,7 @@
 #include <string>
 
 #include "webui/host/dialogs.h"
+#include "webui/host/host_observer.h"
 #include "webui/task.h"
 
 namespace webui::host {
@@ -46,8 +53,10 @@ struct WindowHooks {
 
 class Desktop {
  public:
-  explicit Desktop(std::shared_ptr<Dialogs> dialogs, WindowHooks window = {})
-      : dialogs_(std::move(dialogs)), window_(std::move(window)) {}
+  // `observer` is a test hook (null in the product); it must outlive every
+  // print started through this handle.
+  explicit Desktop(std::shared_ptr<Dialogs> dialogs, WindowHooks window = {}, HostObserver* observer = nullptr)
+      : dialogs_(std::move(dialogs)), window_(std::move(window)), observer_(observer) {}
 
   // Desktop::save_dialog()
   //
@@ -71,6 +80,13 @@ class Desktop {
     return future;
   }
 
+  // Desktop::print()
+  //
+  // Prints `request` through a web view of its own (print_view.h); the
+  // awaiting task continues when the print has ended: printed, cancelled,
+  // or the reason it failed. Needs GTK and a display.
+  Future<PrintResult> print(PrintRequest request) const;
+
   // Desktop::close_window() / Desktop::guard_close()
   //
   // As `WindowHooks` says.
@@ -84,6 +100,7 @@ class Desktop {
  private:
   std::shared_ptr<Dialogs> dialogs_;
   WindowHooks window_;
+  HostObserver* observer_;
 };
 
 }  // namespace webui::host

@@ -1,8 +1,9 @@
 // File: dialogs.h
 //
-// The dialogs of the host, as an interface: the two file dialogs and a
-// question with a few answers. The desktop answers them with GTK's native
-// dialogs (native_dialogs.h), a test build with injected answers
+// The dialogs of the host, as an interface: the two file dialogs, a
+// question with a few answers and the last step of printing. The desktop
+// answers them with GTK's native dialogs (native_dialogs.h), a test build
+// with injected answers
 // (testing/scripted_dialogs.h).
 //
 //   class MyDialogs : public webui::host::Dialogs { ... };
@@ -16,11 +17,15 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+typedef struct _GtkWindow GtkWindow;
 
 namespace webui::host {
 
@@ -46,6 +51,66 @@ struct SaveRequest {
   std::string suggested_name{};  // the file name the dialog starts with
 
   bool operator==(const SaveRequest&) const = default;
+};
+
+// PrintSetup
+//
+// The page setup a print starts from. The printer is given it natively:
+// the web engine ignores a document's `@page` size.
+struct PrintSetup {
+  std::string paper_name = "A4";  // "A4", "A3", "A5", "Letter", "Legal"; another name is a custom size
+  double paper_width_mm = 210;    // the paper upright
+  double paper_height_mm = 297;
+  bool landscape = false;
+  double margin_top_mm = 20;      // on the page as printed (after turning it)
+  double margin_bottom_mm = 20;
+  double margin_left_mm = 20;
+  double margin_right_mm = 20;
+  unsigned copies = 1;
+
+  bool operator==(const PrintSetup&) const = default;
+};
+
+// PrintRequest
+//
+// A document to print: the complete HTML text, whose own script calls
+// `window.print()` once it has loaded and `window.close()` after it.
+struct PrintRequest {
+  std::string title{};  // the print job's name
+  std::string html{};
+  PrintSetup setup{};
+
+  bool operator==(const PrintRequest&) const = default;
+};
+
+// How a print ended: sent to the printer (or written to the file), or
+// cancelled by the user; a failure is its error text.
+enum class PrintOutcome { Printed, Cancelled };
+using PrintResult = std::expected<PrintOutcome, std::string>;
+
+// PrintJob
+//
+// A print document that has asked to be printed, handed to
+// `Dialogs::print`. Exactly one of its two ends is called, once; a job
+// dropped without either is cancelled.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+
+  virtual const PrintRequest& request() const = 0;
+
+  // PrintJob::print_with_dialog()
+  //
+  // Shows the native print dialog, modal over `parent` (may be null),
+  // filled in from the request's setup; the user's choice prints the
+  // document or cancels it.
+  virtual void print_with_dialog(GtkWindow* parent) = 0;
+
+  // PrintJob::print_to_file()
+  //
+  // Prints the document into the PDF file `pdf_path` (a native file name)
+  // with the request's setup, without a dialog.
+  virtual void print_to_file(const std::string& pdf_path) = 0;
 };
 
 // QuestionRequest
@@ -78,6 +143,12 @@ class Dialogs {
   //
   // Asks where to save; nothing when cancelled.
   virtual void choose_save_path(const SaveRequest& request, PathChosen done) = 0;
+
+  // Dialogs::print()
+  //
+  // The last step of a print: `job` goes to a printer the user chooses, or
+  // is cancelled.
+  virtual void print(std::shared_ptr<PrintJob> job) = 0;
 
   // Dialogs::ask()
   //

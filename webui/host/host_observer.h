@@ -11,6 +11,8 @@
 
 #include <string_view>
 
+#include "webui/host/dialogs.h"
+
 namespace webui::host {
 
 class HostObserver {
@@ -29,6 +31,8 @@ class HostObserver {
   virtual void navigation_refused(std::string_view uri) { (void)uri; }
   // The web view's own context menu was asked for and suppressed.
   virtual void context_menu_suppressed() {}
+  // A print document's view has ended, with how its print went.
+  virtual void print_ended(const PrintResult& result) { (void)result; }
 };
 
 }  // namespace webui::host

@@ -159,4 +159,6 @@ void NativeDialogs::ask(const QuestionRequest& request, AnswerChosen done) {
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
+void NativeDialogs::print(std::shared_ptr<PrintJob> job) { job->print_with_dialog(parent_.get()); }
+
 }  // namespace webui::host

@@ -9,7 +9,8 @@
 // The open dialog's one filter honours the input's accept list: an extension
 // matches in any letter case, a media type by the system's type detection.
 // The save dialog asks before it answers a file that exists. A question is a
-// GTK message dialog with one button per answer.
+// GTK message dialog with one button per answer. A print shows GTK's print
+// dialog.
 #pragma once
 
 #include "webui/host/dialogs.h"
@@ -27,6 +28,7 @@ class NativeDialogs final : public Dialogs {
   void choose_files(const OpenRequest& request, FilesChosen done) override;
   void choose_save_path(const SaveRequest& request, PathChosen done) override;
   void ask(const QuestionRequest& request, AnswerChosen done) override;
+  void print(std::shared_ptr<PrintJob> job) override;
 
  private:
   GObjectPtr<GtkWindow> parent_;

@@ -17,6 +17,7 @@
 #include "webui/host/gobject_ptr.h"
 #include "webui/host/native_dialogs.h"
 #include "webui/host/page_assets.h"
+#include "webui/host/web_settings.h"
 
 namespace webui::host {
 
@@ -47,34 +48,6 @@ GVariant* json_array_argument(const char* name, const std::vector<std::string>& 
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, name, g_variant_new_string(json.c_str()));
   return g_variant_dict_end(&arguments);
-}
-
-GObjectPtr<WebKitSettings> locked_down_settings() {
-  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-  // Scripts only from the bridge (a user script): none from page markup.
-  webkit_settings_set_enable_javascript_markup(settings.get(), FALSE);
-  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
-  webkit_settings_set_enable_html5_local_storage(settings.get(), FALSE);
-  webkit_settings_set_enable_html5_database(settings.get(), FALSE);
-  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
-  webkit_settings_set_enable_webgl(settings.get(), FALSE);
-  webkit_settings_set_enable_webaudio(settings.get(), FALSE);
-  webkit_settings_set_enable_media(settings.get(), FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-  // Resource hints off. With preconnect on, the engine opens a connection to
-  // the host of a navigation before our policy refuses it; DNS prefetch and
-  // preload would reach out the same way.
-  constexpr std::string_view kHints[] = {"LinkPreconnect", "LinkPreconnectEarlyHints", "LinkDNSPrefetch",
-                                         "LinkPreload", "LinkPrefetch"};
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    if (std::ranges::find(kHints, std::string_view(webkit_feature_get_identifier(feature))) != std::end(kHints)) {
-      webkit_settings_set_feature_enabled(settings.get(), feature, FALSE);
-    }
-  }
-  webkit_feature_list_unref(features);
-  return settings;
 }
 
 }  // namespace
@@ -144,7 +117,8 @@ void Window::Core::build(const WindowOptions& options) {
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
 
-  const GObjectPtr<WebKitSettings> settings = locked_down_settings();
+  // Scripts only from the bridge (a user script): none from page markup.
+  const GObjectPtr<WebKitSettings> settings = locked_down_settings(PageScripts::Refused);
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
                                       content.get(), "settings", settings.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -429,7 +403,7 @@ Desktop Window::desktop() const {
                         [weak](std::function<bool()> may_close) {
                           if (const auto core = weak.lock()) core->close_guard = std::move(may_close);
                         }};
-  return Desktop(core_->dialogs, std::move(hooks));
+  return Desktop(core_->dialogs, std::move(hooks), core_->observer);
 }
 
 GtkWindow* Window::gtk_window() const { return core_->window != nullptr ? GTK_WINDOW(core_->window) : nullptr; }

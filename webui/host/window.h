@@ -32,6 +32,7 @@
 //   again and given the whole app as it stands (`App::replay`), with a line
 //   on standard error; not after three ends within a minute, since then
 //   what the page shows may be what ends it.
+// - A print goes to a web view of its own (print_view.h), never this one.
 // - Nothing but the bootstrap page loads: every other navigation, new window
 //   and response is refused, the page's policy allows no script and no remote
 //   resource, script markup is off, and the web view's own context menu never
@@ -65,7 +66,8 @@ struct WindowOptions {
   std::string title{};
   int width = 1280;  // default size in pixels: a page and its panels side by side
   int height = 860;
-  // Answers the file choosers and the save dialog; null: GTK's native dialogs.
+  // Answers the file choosers, the save dialog and the printer's step of a
+  // print; null: GTK's native dialogs.
   std::shared_ptr<Dialogs> dialogs{};
   // Test hooks; null in the product. Must outlive the window.
   HostObserver* observer = nullptr;

@@ -1,23 +1,85 @@
 // File: annot_panel/annotation_panel.h
 //
-// The right-hand column of the main area, where the annotations of the
-// current page are listed. For now it is only its container, which follows
-// the panel switch of the toolbar; the list, the cards and the add form
-// come later.
+// The right-hand column of the main area: the annotations of the current
+// page as one card each, their number, and an add form that puts a new
+// annotation of a chosen kind with a typed text on the page.
 //
 //   main_content.child(webui::component(marlinde::annot_panel::AnnotationPanel));
+//
+// The panel reads the document's annotations only through the editor, under
+// its lock, and changes the document only through the state's actions and
+// the add task. Its own state (the list, the form's text, kind and
+// visibility) lives as long as the panel, which stays mounted while hidden.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marlinde/state/app_state.h"
+#include "tessaly/content/annotation.h"
+#include "webui/callback.h"
 #include "webui/node.h"
 #include "webui/scope.h"
 
 namespace marlinde::annot_panel {
 
+// The creator of the annotations the panel adds.
+inline constexpr std::string_view kPanelCreator = "当前用户";
+
 // AnnotationPanel()
 //
-// An empty div of class "annotation-panel-container " (with its trailing
-// blank) while `UiState::show_annotation_panel` is set, of class
-// "annotation-panel-container hidden" (zero width) otherwise.
+// Hidden (`UiState::show_annotation_panel` false): one empty div of class
+// "annotation-panel-container hidden". Shown: the header (t("annotations"),
+// the count, the "+ " t("add") button that opens and closes the form), the
+// add form while it is open, and the cards of the current page's
+// annotations in the page's order (or "📭" and t("no_annotations")). The
+// list is fetched again after every change of the document state.
 webui::Node AnnotationPanel(webui::Scope& cx);
+
+struct AnnotationCardProps {
+  tessaly::Annotation annotation;
+  std::vector<std::string> selected_annotation_ids;
+  webui::Callback<std::string> on_select;  // with the annotation's id
+  webui::Callback<std::string> on_delete;
+
+  bool operator==(const AnnotationCardProps&) const = default;
+};
+
+// AnnotationCard()
+//
+// One annotation: its kind's icon and name (the type text through the
+// language table), a delete button ("✕", "🗑️" when selected), its remark
+// and "t(by): creator" ("Unknown" without one). Clicking the card selects
+// the annotation; clicking the delete button deletes it without the card's
+// click. A selected card has a blue border and background.
+webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props);
+
+// card_icon()
+//
+// The icon of an annotation type text, compared exactly: "🟡" Highlight,
+// "❌" Strikeout, "📏" Underline, "💧" Watermark, "📝" Text, "📌" any other.
+std::string_view card_icon(std::string_view annot_type);
+
+// kind_from_option()
+//
+// The kind an option value of the add form stands for: Highlight,
+// Strikeout, Underline and Watermark by their exact names, Text for any
+// other value.
+tessaly::AnnotationType kind_from_option(std::string_view value);
+
+// select_annotation_card()
+//
+// Makes the annotation `id` the only selected annotation.
+void select_annotation_card(const state::AppState& app, const std::string& id);
+
+// delete_annotation_card()
+//
+// Deletes the annotation `id` from the current page as one undoable step,
+// and only it: selected content objects stay on the page and stay
+// selected; the id leaves the selection. Marks the document modified. A
+// refusal (no such annotation) is dropped; without a document nothing
+// happens.
+void delete_annotation_card(const state::AppState& app, const std::string& id);
 
 }  // namespace marlinde::annot_panel

@@ -1,7 +1,118 @@
 #include "marlinde/components/common_dialog/common_dialog.h"
 
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "marlinde/components/print/print_dialog.h"
+#include "marlinde/state/editor_lock.h"
+#include "marlinde/state/messages.h"
+#include "marlinde/state/render_page.h"
+#include "webui/component.h"
+#include "webui/hooks.h"
+
 namespace marlinde::common_dialog {
 
-webui::Node CommonDialog(webui::Scope&) { return webui::Node(); }
+namespace {
+
+constexpr std::string_view kPrintFailedKey = "print_failed";
+
+void report_failure(const state::AppState& app, std::string reason) {
+  app.show_notice({.kind = state::NoticeKind::Error, .key = std::string(kPrintFailedKey), .detail = std::move(reason)});
+}
+
+}  // namespace
+
+void close_print_dialog(const state::AppState& app) { app.ui.write()->show_print_dialog = false; }
+
+std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState& app, const print::PrintRange& range) {
+  std::vector<std::optional<std::string>> svgs;
+  std::vector<std::size_t> chosen;
+  ChosenPages collected;
+  state::EditorHandle editor;
+  {
+    const auto document = app.document.read();
+    collected.total = document->pages.size();
+    chosen = print::selected_pages(range, collected.total, document->current_page);
+    for (const std::size_t position : chosen) svgs.push_back(document->pages[position].svg);
+    editor = document->editor;
+  }
+  if (chosen.empty()) return std::unexpected(std::string(kNothingToPrint));
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (!svgs[i]) {
+      if (!editor) return std::unexpected(std::string(state::messages::kNoEditor));
+      auto lock = state::lock_editor(*editor);
+      if (!lock) return std::unexpected(std::string(state::messages::kLockError) + lock.error());
+      auto view = state::render_page_svg(editor->editor.document(), chosen[i]);
+      if (!view) return std::unexpected(view.error());
+      svgs[i] = std::move(view->svg);
+    }
+    collected.pages.push_back({.number = chosen[i] + 1, .svg = std::move(*svgs[i])});
+  }
+  return collected;
+}
+
+std::expected<std::string, std::string> print_document_html(const state::AppState& app,
+                                                            const print::PrintSettings& settings,
+                                                            const print::Clock& now) {
+  auto chosen = collect_page_svgs(app, settings.range);
+  if (!chosen) return std::unexpected(std::move(chosen.error()));
+  if (settings.range.kind == print::PrintRange::Kind::CurrentPage) {
+    return print::print_single_page(chosen->pages.front().svg, settings, print::kPrintTitle);
+  }
+  return print::print_pages(chosen->pages, chosen->total, settings, print::kPrintTitle, now);
+}
+
+webui::Task report_print_result(state::AppState app, webui::Future<state::PrintResult> printing) {
+  const state::PrintResult result = co_await printing;
+  if (!result) report_failure(app, result.error());
+}
+
+void print_document(const state::AppState& app, const state::PlatformHandle& platform, const webui::Spawner& spawner,
+                    const print::PrintSettings& settings) {
+  auto html = print_document_html(app, settings);
+  if (html) {
+    auto printing = print::open_print_window(platform, std::move(*html), settings, print::kPrintTitle);
+    spawner.spawn(report_print_result(app, std::move(printing)));
+  } else {
+    report_failure(app, std::move(html.error()));
+  }
+  close_print_dialog(app);
+}
+
+webui::Callback<print::PrintSettings> make_print_callback(webui::Scope& cx, const state::AppState& app,
+                                                         const state::PlatformHandle& platform) {
+  // The print's end is awaited by the calling component (the dialog host),
+  // which outlives the dialog.
+  return webui::use_callback<print::PrintSettings>(
+      cx, [app, platform, spawner = cx.spawner()](print::PrintSettings settings) {
+        print_document(app, platform, spawner, settings);
+      });
+}
+
+webui::Callback<> make_close_callback(webui::Scope& cx, const state::AppState& app) {
+  return webui::use_callback<>(cx, [app] { close_print_dialog(app); });
+}
+
+webui::Node CommonDialog(webui::Scope& cx) {
+  const auto app = webui::use_context<state::AppState>(cx);
+  const auto platform = webui::use_context<state::PlatformHandle>(cx);
+  const auto on_print = make_print_callback(cx, app, platform);
+  const auto on_close = make_close_callback(cx, app);
+
+  std::size_t current_page = 0;
+  std::size_t total_pages = 0;
+  {
+    const auto document = app.document.read();
+    current_page = document->current_page;
+    total_pages = document->pages.size();
+  }
+  if (!app.ui.read()->show_print_dialog) return webui::Node();
+  return webui::component(print::PrintDialog, print::PrintDialogProps{.total_pages = total_pages,
+                                                                      .current_page = current_page,
+                                                                      .on_print = on_print,
+                                                                      .on_close = on_close});
+}
 
 }  // namespace marlinde::common_dialog

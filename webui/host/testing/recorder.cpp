@@ -22,4 +22,6 @@ void Recorder::navigation_refused(std::string_view uri) { refused.emplace_back(u
 
 void Recorder::context_menu_suppressed() { ++context_menus; }
 
+void Recorder::print_ended(const PrintResult& result) { prints.push_back(result); }
+
 }  // namespace webui::host::testing

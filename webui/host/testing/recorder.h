@@ -22,6 +22,7 @@ struct Recorder final : HostObserver {
   void message_received(std::string_view message) override;
   void navigation_refused(std::string_view uri) override;
   void context_menu_suppressed() override;
+  void print_ended(const PrintResult& result) override;
 
   bool loaded = false;
   std::chrono::steady_clock::time_point loaded_at{};
@@ -33,6 +34,7 @@ struct Recorder final : HostObserver {
   std::vector<std::chrono::steady_clock::time_point> message_times;  // when each arrived
   std::vector<std::string> refused;      // refused navigation addresses
   int context_menus = 0;
+  std::vector<PrintResult> prints;       // how each print ended, in order
 };
 
 }  // namespace webui::host::testing

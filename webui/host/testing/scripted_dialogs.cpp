@@ -34,4 +34,14 @@ void ScriptedDialogs::ask(const QuestionRequest& request, AnswerChosen done) {
   done(answer);
 }
 
+void ScriptedDialogs::print(std::shared_ptr<PrintJob> job) {
+  print_requests_.push_back(job->request());
+  std::optional<std::string> pdf_path;
+  if (!print_answers_.empty()) {
+    pdf_path = std::move(print_answers_.front());
+    print_answers_.pop_front();
+  }
+  if (pdf_path) job->print_to_file(*pdf_path);
+}
+
 }  // namespace webui::host::testing

@@ -129,12 +129,6 @@ void XInput::release(int button) {
   wait_until_seen("mouseup", released + 1);
 }
 
-void XInput::type(std::string_view text) {
-  const long released = seen("keyup");
-  run_xdotool({"type", "--delay", "20", std::string(text)});
-  wait_until_seen("keyup", released + static_cast<long>(text.size()));
-}
-
 bool XInput::click(std::string_view selector, int button) {
   const auto centre = page_.eval("const element = document.querySelector(" +
                                  nlohmann::json(std::string(selector)).dump() +
@@ -171,6 +165,17 @@ void XInput::key(std::string_view keys) {
   run_xdotool({"windowfocus", "--sync", window_id()});
   run_xdotool({"key", "--clearmodifiers", std::string(keys)});
   wait_until_seen("keyup", released + 1);
+}
+
+void XInput::type(std::string_view text) {
+  long characters = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // a code point's first byte
+  }
+  const long released = seen("keyup");
+  run_xdotool({"windowfocus", "--sync", window_id()});
+  run_xdotool({"type", "--clearmodifiers", "--delay", "30", std::string(text)});
+  wait_until_seen("keyup", released + characters);
 }
 
 }  // namespace webui::host::testing

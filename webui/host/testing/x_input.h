@@ -8,6 +8,7 @@
 //   XInput input(window, page);
 //   input.click_at(120, 40);        // CSS pixels from the web view's top left
 //   input.key("ctrl+s");            // xdotool's key names, to the window
+//   input.type("a note");           // text, key by key
 //
 // Every call waits until the page has seen what it sent, spinning the main
 // loop (tests only). Needs the xdotool program (scripts/setup-deps).
@@ -67,8 +68,8 @@ class XInput {
 
   // XInput::type()
   //
-  // Types `text` (plain characters) into the focused element, a key at a
-  // time.
+  // Types `text` (UTF-8) into the focused element, a key at a time, and
+  // waits until the page has seen its last key.
   void type(std::string_view text);
 
   // XInput::request_close()
