@@ -28,7 +28,7 @@ void SharedResources::add_font(const std::string& family,
                                const std::optional<std::string>& mime_type,
                                std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || !families_.insert(family).second) return;
-  all_.reserve(all_.size() + bytes.size() / 3 * 4 + 256);
+  reserve_more(all_, bytes.size() / 3 * 4 + 256);
   all_ += "<style type=\"text/css\"><![CDATA[\n@font-face {\nfont-family: ";
   all_ += render::css_string(family);
   all_ += ";\nsrc: url(\"data:";

@@ -166,11 +166,15 @@ Result<void> SvgBackend::end_page() {
   flush_path();
   while (!open_definitions_.empty()) (void)end_definition();
   if (std::string* out = page_text()) {
-    if (!pages_.back().definitions.empty()) {
+    std::vector<std::string>& definitions = pages_.back().definitions;
+    if (!definitions.empty()) {
+      std::size_t size = out->size() + 32;
+      for (const std::string& definition : definitions) size += definition.size();
+      reserve_more(*out, size - out->size());
       *out += "<defs>\n";
-      *out += pages_.back().definitions;
+      for (const std::string& definition : definitions) *out += definition;
       *out += "</defs>\n";
-      pages_.back().definitions.clear();
+      definitions.clear();
     }
     *out += "</svg>\n";
   }
@@ -375,7 +379,7 @@ void SvgBackend::embed_font(std::string& out, const std::string& family) {
   }
   if (!embedded_families_.insert(family).second) return;
   const std::vector<std::uint8_t>& bytes = *style_->font_data;
-  out.reserve(out.size() + bytes.size() / 3 * 4 + 256);
+  reserve_more(out, bytes.size() / 3 * 4 + 256);
   out += "<defs><style type=\"text/css\"><![CDATA[\n@font-face {\nfont-family: ";
   out += render::css_string(family);
   out += ";\nsrc: url(\"data:";
@@ -474,7 +478,7 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
       return {};
     }
   }
-  out->reserve(out->size() + image.data_uri.size() + 256);
+  reserve_more(*out, image.data_uri.size() + 256);
   ElementWriter element(*out, "image");
   element.id(page_index_, "img", counter)
       .number("x", x)
@@ -632,12 +636,14 @@ Result<void> SvgBackend::end_definition() {
   open_definitions_.pop_back();
   // Definitions do not nest in the output: one that another uses is
   // written beside it, and a use finds it by its identifier.
-  std::string& out = pages_.back().definitions;
-  out += "<g id=\"";
-  out += id;
-  out += "\">\n";
-  out += text;
-  out += "</g>\n";
+  std::string definition;
+  definition.reserve(id.size() + text.size() + 16);
+  definition += "<g id=\"";
+  definition += id;
+  definition += "\">\n";
+  definition += text;
+  definition += "</g>\n";
+  pages_.back().definitions.push_back(std::move(definition));
   return {};
 }
 

@@ -28,9 +28,10 @@ namespace tessaly::svg {
 struct SvgPage {
   std::string id;       // "p<index>-page<counter>"
   std::string content;  // the page's complete document text
-  // Definitions made so far, written in one defs element before the end
-  // of the page.
-  std::string definitions;
+  // Definitions made so far, each one whole text, written in one defs
+  // element before the end of the page (held apart, so that each is copied
+  // once, into the finished page).
+  std::vector<std::string> definitions;
   double width = 0;     // millimetres
   double height = 0;
 };

@@ -44,6 +44,13 @@ std::string paint_attr(const std::optional<Color>& color);
 // The opacity of a paint, limited to 0..1 (NaN counts as opaque).
 double opacity_of(const Color& color);
 
+// reserve_more()
+//
+// Makes room for `extra` more characters in `out`, at least doubling its
+// room when it grows, so that appending large values one after another
+// copies the text a bounded number of times.
+void reserve_more(std::string& out, std::size_t extra);
+
 // ElementWriter
 //
 // Writes one element as one line: "<name", each attribute whose value is
