@@ -22,7 +22,7 @@
 #include "tessaly/render/shared_resources.h"
 #include "tessaly/render/svg_format.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 // SvgPage: one page written by the backend.
 struct SvgPage {
@@ -129,4 +129,4 @@ class SvgBackend final : public render::RenderBackend {
   std::vector<std::pair<render::Gradient, std::string>> gradients_;
 };
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg
