@@ -8,8 +8,10 @@
 //   name  open  pages  roundtrip  rendered_pages  skipped_objects  not_drawn  open_ms
 //   render_ms  error
 //
-// ("-" for a value not measured) and a last line
-// "files N opened N roundtrip N rendered N not_drawn N". `skipped_objects`
+// ("-" for a value not measured), a line
+// "files N opened N roundtrip N rendered N not_drawn N" and a last line
+// "open_ms T render_ms T total_ms T", the times summed over the packages
+// (open and render; the round trip is not timed). `skipped_objects`
 // counts objects that failed to draw, `not_drawn` objects and resources
 // drawn as nothing (shadings and patterns left, pictures that cannot be
 // decoded or whose file is missing, signature stamps); a package counts as
@@ -32,7 +34,7 @@
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"
-#include "tessaly/render/render_page.h"
+#include "tessaly/render/document_renderer.h"
 
 namespace {
 
@@ -65,6 +67,8 @@ struct Totals {
   std::size_t roundtrip = 0;
   std::size_t rendered = 0;
   std::size_t not_drawn = 0;
+  double open_ms = 0;
+  double render_ms = 0;
 
   void add(const Row& row) {
     ++files;
@@ -72,6 +76,8 @@ struct Totals {
     if (row.roundtrip == "ok") ++roundtrip;
     if (row.rendered()) ++rendered;
     not_drawn += row.not_drawn.value_or(0);
+    open_ms += row.open_ms.value_or(0);
+    render_ms += row.render_ms.value_or(0);
   }
 };
 
@@ -120,8 +126,9 @@ Row check_package(const fs::path& file) {
   std::size_t skipped = 0;
   std::size_t not_drawn = 0;
   const auto render_start = std::chrono::steady_clock::now();
+  tessaly::render::DocumentRenderer pages(*doc);
   for (std::size_t i = 0; i < doc->page_count(); ++i) {
-    auto page = tessaly::render::render_page_svg(*doc, i);
+    auto page = pages.render_page(i);
     if (!page) {
       if (row.error.empty()) row.error = "page " + std::to_string(i) + ": " + page.error().display();
       continue;
@@ -169,6 +176,9 @@ void print_totals(std::ostream& out, const Totals& totals) {
   out << "files " << totals.files << " opened " << totals.opened << " roundtrip "
       << totals.roundtrip << " rendered " << totals.rendered << " not_drawn " << totals.not_drawn
       << '\n';
+  out << "open_ms " << cell(std::optional<double>(totals.open_ms)) << " render_ms "
+      << cell(std::optional<double>(totals.render_ms)) << " total_ms "
+      << cell(std::optional<double>(totals.open_ms + totals.render_ms)) << '\n';
 }
 
 }  // namespace

@@ -5,13 +5,21 @@
 //
 // For each package of ../shared/corpus/ and for synthetic packages of 1,
 // 100, 1,000 and 10,000 pages (made by `make_synthetic_package` from the
-// pages of a real package, or of a built-in one without the corpus):
+// pages of a real package, or of a built-in one without the corpus): text
+// pages ("synthetic_N", the pages of a text document with watermarks) and
+// invoice pages ("synthetic_invoice_N", the pages and templates of a real
+// e-invoice):
 //   Open/…   LoadedDocument::load (the library's diagnostic lines go to a
 //            sink that drops them);
 //   Floor/…  PackageArchive::open plus a DOM parse of every .xml entry;
 //   Save/…   LoadedDocument::save into memory (corpus packages only).
 // Counters: pages/s; x_floor, the open time over the floor time measured
-// just before; peak_MB, the process's peak resident memory so far.
+// just before; peak_MB, the process's peak resident memory so far. Open
+// also reports xml_MB, the inflated XML of the package; x_held, the heap
+// the open document holds (its model and the inflated parts it keeps) over
+// xml_MB; x_peak, how far resident memory rose while opening, over xml_MB
+// (measured once, before the timed runs, with the peak reset first).
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -44,6 +52,9 @@ const fs::path kCorpus = "../shared/corpus";
 // The real package whose pages the synthetic packages repeat: six pages of
 // text, an image and watermark annotations, with shared resources.
 const char* const kSyntheticSource = "ofdrw-layout__AddWatermarkAnnot.ofd";
+// The e-invoice whose five pages (and five templates) the invoice packages
+// repeat.
+const char* const kInvoiceSource = "ofdrw-converter__999.ofd";
 
 // Drops what is written to it.
 class NullBuffer : public std::streambuf {
@@ -102,6 +113,57 @@ std::size_t floor_work(const std::vector<std::uint8_t>& package) {
   return parsed;
 }
 
+// The inflated bytes of the package's XML entries.
+double xml_mb(const std::vector<std::uint8_t>& package) {
+  auto archive = PackageArchive::open(package);
+  if (!archive) return 0;
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : archive->entries()) {
+    if (name.ends_with(".xml")) names.push_back(name);
+  }
+  double bytes = 0;
+  for (const std::string& name : names) {
+    if (auto inflated = archive->get_bytes(name)) bytes += static_cast<double>((*inflated)->size());
+  }
+  return bytes / (1024.0 * 1024.0);
+}
+
+double heap_mb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// A field of /proc/self/status ("VmRSS", "VmHWM") in MB; 0 when unknown.
+double status_mb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(field + ":")) {
+      return std::stod(line.substr(field.size() + 1)) / 1024.0;  // kB
+    }
+  }
+  return 0;
+}
+
+// What opening `package` holds and how far it raises resident memory, in
+// MB: freed memory goes back to the system first and the process's peak is
+// reset (Linux), so the rise is this open's own.
+struct OpenMemory {
+  double held = 0;
+  double peak_rise = 0;
+};
+OpenMemory open_memory(const std::vector<std::uint8_t>& package) {
+  malloc_trim(0);
+  { std::ofstream("/proc/self/clear_refs") << "5"; }
+  const double rss = status_mb("VmRSS");
+  const double heap = heap_mb();
+  OpenMemory memory;
+  {
+    auto doc = LoadedDocument::load(package);
+    memory.held = heap_mb() - heap;
+    memory.peak_rise = status_mb("VmHWM") - rss;
+    benchmark::DoNotOptimize(doc);
+  }
+  return memory;
+}
+
 double seconds_of(const std::function<void()>& work, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
@@ -122,6 +184,7 @@ void open_package(benchmark::State& state, const std::vector<std::uint8_t>& pack
     state.SkipWithError(doc.error().display().c_str());
     return;
   }
+  const OpenMemory memory = open_memory(package);
   const double floor = seconds_of([&] { floor_work(package); }, 3);
   double total = 0;
   for (auto _ : state) {
@@ -134,6 +197,12 @@ void open_package(benchmark::State& state, const std::vector<std::uint8_t>& pack
       benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / floor;
   state.counters["peak_MB"] = peak_mb();
+  const double xml = xml_mb(package);
+  state.counters["xml_MB"] = xml;
+  if (xml > 0) {
+    state.counters["x_held"] = memory.held / xml;
+    state.counters["x_peak"] = memory.peak_rise / xml;
+  }
 }
 
 void floor_package(benchmark::State& state, const std::vector<std::uint8_t>& package,
@@ -207,16 +276,25 @@ int main(int argc, char** argv) {
   }
 
   const fs::path source_file = kCorpus / kSyntheticSource;
-  const auto source =
-      fs::exists(source_file) ? read_file(source_file) : bench::builtin_source();
-  for (const std::size_t pages : {1u, 100u, 1'000u, 10'000u}) {
-    auto package = bench::make_synthetic_package(pages, source);
-    if (!package) {
-      std::cerr << "cannot make a package of " << pages << " pages: " << package.error().display()
-                << '\n';
-      return 1;
+  const fs::path invoice_file = kCorpus / kInvoiceSource;
+  struct Source {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Source> sources;
+  sources.push_back({"synthetic_", fs::exists(source_file) ? read_file(source_file)
+                                                           : bench::builtin_source()});
+  if (fs::exists(invoice_file)) sources.push_back({"synthetic_invoice_", read_file(invoice_file)});
+  for (const Source& source : sources) {
+    for (const std::size_t pages : {1u, 100u, 1'000u, 10'000u}) {
+      auto package = bench::make_synthetic_package(pages, source.bytes);
+      if (!package) {
+        std::cerr << "cannot make a package of " << pages << " pages: "
+                  << package.error().display() << '\n';
+        return 1;
+      }
+      register_package(source.name + std::to_string(pages), std::move(*package), false);
     }
-    register_package("synthetic_" + std::to_string(pages), std::move(*package), false);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -33,9 +33,12 @@ inline constexpr std::size_t kMaxXmlDepth = 256;
 // Elements of one XML part, counted before the part is parsed: the parsed
 // tree costs about 200 bytes per element.
 inline constexpr std::size_t kMaxXmlElements = 1'000'000;
-// Content objects of one part, at any depth. An object costs more than a
-// kilobyte in memory, so this bounds a part's model to a few hundred MB.
-inline constexpr std::size_t kMaxPartObjects = 250'000;
+// Content objects of one part, at any depth. A read object costs about
+// 600 bytes with its identifier and box, so a part at the cap holds about
+// 450 MB of objects (with up to 200 MB more for its parsed tree while it
+// is read). Every object is an element, so `kMaxXmlElements` bounds them
+// too.
+inline constexpr std::size_t kMaxPartObjects = 750'000;
 // Numbers one part may expand to: the items of its number lists ("g"
 // groups expanded) and the tokens of its path data together.
 inline constexpr std::size_t kMaxPartNumbers = 4u << 20;

@@ -19,6 +19,7 @@
 
 #include "tessaly/content/clip.h"
 #include "tessaly/content/enums.h"
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/types/boundary.h"
 #include "tessaly/types/color.h"
 #include "tessaly/types/matrix.h"
@@ -61,20 +62,20 @@ struct Actions {
 struct CompositeObject {
   std::string id;
   std::string boundary;                  // boundary text
-  std::optional<std::string> ctm_str;    // in memory only
-  std::optional<Matrix> ctm;
+  OutOfLine<std::string> ctm_str;        // in memory only
+  OutOfLine<Matrix> ctm;
   std::vector<ContentObject> objects;    // members, in drawing order
-  std::optional<Color> background;
-  std::optional<Border> border;
-  std::optional<Color> fill_color;
-  std::optional<Color> stroke_color;
+  OutOfLine<Color> background;
+  OutOfLine<Border> border;
+  OutOfLine<Color> fill_color;
+  OutOfLine<Color> stroke_color;
   std::optional<bool> visible;
   std::optional<bool> locked;
   std::optional<std::string> resource_id;  // identifier of a composite graphic unit
   std::optional<double> alpha;             // 0 (transparent) to 255 (opaque)
-  std::optional<std::string> draw_param;   // identifier of a drawing parameter
-  std::optional<Actions> actions;
-  std::optional<Clips> clips;
+  OutOfLine<std::string> draw_param;       // identifier of a drawing parameter
+  OutOfLine<Actions> actions;
+  OutOfLine<Clips> clips;
   xml::Extras extras;
 
   // CompositeObject::parse_boundary()

@@ -11,6 +11,7 @@
 
 #include "tessaly/content/clip.h"
 #include "tessaly/content/enums.h"
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/types/boundary.h"
 #include "tessaly/types/matrix.h"
 #include "tessaly/xml/extras.h"
@@ -46,19 +47,22 @@ struct ImageData {
   friend bool operator==(const ImageData&, const ImageData&) = default;
 };
 
+// ImageObject
+//
+// What few images hold, and what is in memory only, is kept out of line.
 struct ImageObject {
   std::string id;
   std::string boundary;                 // boundary text
   std::string resource_id;              // identifier of the multimedia resource
-  std::optional<std::string> ctm_str;   // in memory only
-  std::optional<Matrix> ctm;
-  ImageData image_data;                 // in memory only
-  std::optional<Clip> clip;             // in memory only; a file's clips are in `clips`
+  OutOfLine<std::string> ctm_str;       // in memory only
+  OutOfLine<Matrix> ctm;
+  OutOfLine<ImageData> image_data;      // in memory only
+  OutOfLine<Clip> clip;                 // in memory only; a file's clips are in `clips`
   std::optional<double> opacity;        // in memory only
   std::optional<BlendMode> blend_mode;  // in memory only
   std::optional<double> alpha;          // 0 (transparent) to 255 (opaque)
-  std::optional<std::string> draw_param;  // identifier of a drawing parameter
-  std::optional<Clips> clips;
+  OutOfLine<std::string> draw_param;    // identifier of a drawing parameter
+  OutOfLine<Clips> clips;
   xml::Extras extras;
 
   // ImageObject::parse_boundary()

@@ -14,6 +14,7 @@
 
 #include "tessaly/content/clip.h"
 #include "tessaly/content/enums.h"
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/types/boundary.h"
 #include "tessaly/types/color.h"
 #include "tessaly/types/matrix.h"
@@ -21,6 +22,10 @@
 
 namespace tessaly {
 
+// PathObject
+//
+// As with text objects, what few paths hold (a transform, dashes, clips, a
+// drawing parameter, the colours) is kept out of line.
 struct PathObject {
   std::string id;
   std::string boundary;                 // boundary text
@@ -28,19 +33,19 @@ struct PathObject {
   std::optional<bool> fill;
   std::optional<bool> stroke;
   std::optional<FillRule> fill_rule;
-  std::optional<ColorValue> fill_color;
-  std::optional<ColorValue> stroke_color;
-  std::optional<double> line_width;     // millimetres
   std::optional<LineCap> line_cap;
   std::optional<LineJoin> line_join;
-  std::optional<double> miter_limit;
-  std::optional<double> dash_offset;
-  std::optional<std::vector<double>> dash_pattern;
-  std::optional<Matrix> ctm;
   std::optional<bool> clip;             // in memory only
+  OutOfLine<ColorValue> fill_color;
+  OutOfLine<ColorValue> stroke_color;
+  std::optional<double> line_width;     // millimetres
+  OutOfLine<double> miter_limit;
+  OutOfLine<double> dash_offset;
+  OutOfLine<std::vector<double>> dash_pattern;
+  OutOfLine<Matrix> ctm;
   std::optional<double> alpha;          // 0 (transparent) to 255 (opaque)
-  std::optional<std::string> draw_param;  // identifier of a drawing parameter
-  std::optional<Clips> clips;
+  OutOfLine<std::string> draw_param;    // identifier of a drawing parameter
+  OutOfLine<Clips> clips;
   xml::Extras extras;
 
   // PathObject::make()

@@ -16,12 +16,15 @@ void append(std::vector<T>& into, std::vector<T>&& from) {
 // An attribute the first container already has is not taken twice: a
 // written element must not repeat an attribute.
 void append(xml::Extras& into, xml::Extras&& from) {
-  for (auto& attribute : from.attributes) {
-    const bool known = std::any_of(into.attributes.begin(), into.attributes.end(),
-                                   [&](const auto& a) { return a.first == attribute.first; });
-    if (!known) into.attributes.push_back(std::move(attribute));
+  if (from.empty()) return;
+  for (auto& attribute : from.attributes()) {
+    const auto& known = std::as_const(into).attributes();
+    if (std::none_of(known.begin(), known.end(),
+                     [&](const auto& a) { return a.first == attribute.first; })) {
+      into.attributes().push_back(std::move(attribute));
+    }
   }
-  append(into.elements, std::move(from.elements));
+  append(into.elements(), std::move(from.elements()));
 }
 
 template <class T>

@@ -10,15 +10,16 @@ TextObject TextObject::make() {
   text.boundary = Boundary{}.to_string();
   text.hscale = "1.0";
   text.font = Font::make_default();
-  text.font_name = 0;
-  text.font_size = 3.1;
   text.fill_color = ColorValue{Color::black().to_text()};
   text.alpha = 255;
-  text.h_align = TextAlign::Left;
-  text.v_align = TextAlign::Top;
-  text.direction = TextDirection::Horizontal;
-  text.word_wrap = false;
   text.fill = true;
+  TextLayout& layout = text.layout.emplace();
+  layout.font_name = 0;
+  layout.font_size = 3.1;
+  layout.h_align = TextAlign::Left;
+  layout.v_align = TextAlign::Top;
+  layout.direction = TextDirection::Horizontal;
+  layout.word_wrap = false;
   return text;
 }
 

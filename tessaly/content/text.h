@@ -15,6 +15,7 @@
 
 #include "tessaly/content/clip.h"
 #include "tessaly/content/enums.h"
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/content/text_code.h"
 #include "tessaly/types/boundary.h"
 #include "tessaly/types/color.h"
@@ -23,20 +24,15 @@
 
 namespace tessaly {
 
-struct TextObject {
-  std::string id;
-  std::string boundary;                // boundary text
-  std::optional<std::string> hscale;   // horizontal glyph scale, a number text
-  Font font;
-  std::optional<double> font_name;     // in memory only
-  std::optional<double> font_size;     // in memory only
-  std::vector<TextCode> text_codes;
-  std::optional<std::string> ctm_str;  // in memory only
-  std::optional<Matrix> ctm;
-  std::optional<ColorValue> fill_color;
-  std::optional<ColorValue> stroke_color;
-  std::optional<double> alpha;         // 0 (transparent) to 255 (opaque)
-  std::optional<double> stroke_width;  // in memory only
+// TextLayout
+//
+// How an editor lays a text object out, in memory only (a file holds none
+// of it): held apart from the object, which has none once read.
+struct TextLayout {
+  std::optional<double> font_name;
+  std::optional<double> font_size;
+  std::optional<std::string> ctm_str;
+  std::optional<double> stroke_width;
   std::optional<std::string> text_data;
   std::optional<double> line_space;
   std::optional<double> char_space;
@@ -45,10 +41,30 @@ struct TextObject {
   std::optional<TextDirection> direction;
   std::optional<bool> word_wrap;
   std::optional<double> rotation;
+
+  friend bool operator==(const TextLayout&, const TextLayout&) = default;
+};
+
+// TextObject
+//
+// What most text objects hold is kept in the object; what few hold (a
+// transform, colours, clips, a scale, a drawing parameter) is kept out of
+// line, so that an object costs about what its element does.
+struct TextObject {
+  std::string id;
+  std::string boundary;                // boundary text
+  OutOfLine<std::string> hscale;       // horizontal glyph scale, a number text
+  Font font;
+  std::vector<TextCode> text_codes;
+  OutOfLine<Matrix> ctm;
+  OutOfLine<ColorValue> fill_color;
+  OutOfLine<ColorValue> stroke_color;
+  std::optional<double> alpha;         // 0 (transparent) to 255 (opaque)
   std::optional<bool> fill;
   std::vector<CGTransform> cg_transforms;  // glyph mappings, in order
-  std::optional<std::string> draw_param;   // identifier of a drawing parameter
-  std::optional<Clips> clips;
+  OutOfLine<std::string> draw_param;       // identifier of a drawing parameter
+  OutOfLine<Clips> clips;
+  OutOfLine<TextLayout> layout;            // in memory only
   xml::Extras extras;
 
   // TextObject::make()

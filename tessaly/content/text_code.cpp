@@ -6,10 +6,10 @@ std::vector<double> TextCode::x_positions() const {
   std::vector<double> positions;
   if (text.empty()) return positions;
   double position = x.value_or(0);
-  positions.reserve(1 + (delta_x ? delta_x->values.size() : 0));
+  positions.reserve(1 + (delta_x ? delta_x->size() : 0));
   positions.push_back(position);
   if (delta_x) {
-    for (double delta : delta_x->values) {
+    for (double delta : *delta_x) {
       position += delta;
       positions.push_back(position);
     }
@@ -20,14 +20,15 @@ std::vector<double> TextCode::x_positions() const {
 Font Font::make_default() {
   Font font;
   font.font_id = "1";
-  font.font_name = "宋体";
   font.size = "3.0";
-  font.italic = false;
-  font.bold = false;
-  font.underline = false;
-  font.strikeout = false;
-  font.font_color = "#000000";
-  font.char_set = "unicode";
+  FontStyle& style = font.style.emplace();
+  style.font_name = "宋体";
+  style.italic = false;
+  style.bold = false;
+  style.underline = false;
+  style.strikeout = false;
+  style.font_color = "#000000";
+  style.char_set = "unicode";
   return font;
 }
 

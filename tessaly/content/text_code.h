@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/types/number_list.h"
 #include "tessaly/xml/extras.h"
 
@@ -32,7 +33,7 @@ struct TextCode {
   std::optional<double> y;              // y of the baseline
   std::optional<DeltaArray> delta_x;    // advances between glyphs along x
   std::optional<DeltaArray> delta_y;    // advances along y
-  std::optional<std::string> char_code; // character code text (in memory only)
+  OutOfLine<std::string> char_code;     // character code text (in memory only)
   std::optional<bool> new_line;         // line-break flag (in memory only)
   xml::Extras extras;
 
@@ -60,14 +61,12 @@ struct CGTransform {
   friend bool operator==(const CGTransform&, const CGTransform&) = default;
 };
 
-// Font
+// FontStyle
 //
-// The font of a text object. Only `font_id` and `size` are stored in a file
-// (as the text object's Font and Size attributes); the rest is in memory.
-struct Font {
-  std::string font_id;                  // identifier of the font resource
+// What a font says beyond its resource and size: its name and face, in
+// memory only (a file gives a text object's font by resource and size).
+struct FontStyle {
   std::optional<std::string> font_name;
-  std::string size;                     // font size in millimetres, a number text
   std::optional<bool> italic;
   std::optional<bool> bold;
   std::optional<bool> underline;
@@ -79,6 +78,19 @@ struct Font {
   std::optional<double> v_scale;
   std::optional<std::string> family;
   std::optional<std::uint32_t> weight;
+
+  friend bool operator==(const FontStyle&, const FontStyle&) = default;
+};
+
+// Font
+//
+// The font of a text object. Only `font_id` and `size` are stored in a file
+// (as the text object's Font and Size attributes); the style is in memory,
+// held apart because a read text object has none.
+struct Font {
+  std::string font_id;                  // identifier of the font resource
+  std::string size;                     // font size in millimetres, a number text
+  OutOfLine<FontStyle> style;
 
   // Font::make_default()
   //

@@ -58,16 +58,17 @@ TEST(TextObjectTest, MakeGivesAFreshObjectWithTheDefaults) {
   EXPECT_EQ(first.boundary, "0 0 0 0");
   EXPECT_EQ(first.hscale, "1.0");
   EXPECT_EQ(first.font, Font::make_default());
-  EXPECT_EQ(first.font_size, 3.1);
+  ASSERT_TRUE(first.layout);
+  EXPECT_EQ(first.layout->font_size, 3.1);
   EXPECT_EQ(first.font.size, "3.0");  // independent of font_size
   EXPECT_EQ(first.alpha, 255);        // opaque
   ASSERT_TRUE(first.fill_color);
   EXPECT_EQ(first.fill_color->value, "RGB(0, 0, 0)");
   EXPECT_EQ(first.fill, true);
-  EXPECT_EQ(first.h_align, TextAlign::Left);
-  EXPECT_EQ(first.v_align, TextAlign::Top);
-  EXPECT_EQ(first.direction, TextDirection::Horizontal);
-  EXPECT_EQ(first.word_wrap, false);
+  EXPECT_EQ(first.layout->h_align, TextAlign::Left);
+  EXPECT_EQ(first.layout->v_align, TextAlign::Top);
+  EXPECT_EQ(first.layout->direction, TextDirection::Horizontal);
+  EXPECT_EQ(first.layout->word_wrap, false);
   EXPECT_TRUE(first.text_codes.empty());
   EXPECT_TRUE(first.cg_transforms.empty());
   EXPECT_FALSE(first.ctm);
@@ -77,16 +78,18 @@ TEST(TextObjectTest, MakeGivesAFreshObjectWithTheDefaults) {
 TEST(TextObjectTest, DefaultFont) {
   const Font font = Font::make_default();
   EXPECT_EQ(font.font_id, "1");
-  EXPECT_EQ(font.font_name, "宋体");
   EXPECT_EQ(font.size, "3.0");
-  EXPECT_EQ(font.bold, false);
-  EXPECT_EQ(font.italic, false);
-  EXPECT_EQ(font.underline, false);
-  EXPECT_EQ(font.strikeout, false);
-  EXPECT_EQ(font.font_color, "#000000");
-  EXPECT_EQ(font.char_set, "unicode");
-  EXPECT_FALSE(font.scale);
-  EXPECT_FALSE(font.weight);
+  ASSERT_TRUE(font.style);
+  const FontStyle& style = *font.style;
+  EXPECT_EQ(style.font_name, "宋体");
+  EXPECT_EQ(style.bold, false);
+  EXPECT_EQ(style.italic, false);
+  EXPECT_EQ(style.underline, false);
+  EXPECT_EQ(style.strikeout, false);
+  EXPECT_EQ(style.font_color, "#000000");
+  EXPECT_EQ(style.char_set, "unicode");
+  EXPECT_FALSE(style.scale);
+  EXPECT_FALSE(style.weight);
 }
 
 TEST(TextObjectTest, BoundaryReadsAndWritesTheText) {

@@ -118,23 +118,27 @@ struct LoadedDocument::Loader {
 
   Result<void> read_ofd() {
     constexpr std::string_view kPart = "OFD.xml";
-    auto text = doc.archive_.read_text(kPart);
+    auto text = doc.archive_.read_part(kPart);
     if (!text) return std::unexpected(std::move(text.error()).in_part(kPart));
     auto ofd = xml::from_xml<OFDDocument>(*text);
     if (!ofd) return std::unexpected(std::move(ofd.error()).in_part(kPart));
     if (auto valid = validate(*ofd, sink); !valid) return std::unexpected(std::move(valid.error()).in_part(kPart));
-    sink.out() << diagnostics::kOfdXml << xml::debug_text(*ofd) << '\n';
+    sink.out() << diagnostics::kOfdXml;
+    xml::write_debug(sink.out(), *ofd);
+    sink.out() << '\n';
     doc.ofd_document_ = std::move(*ofd);
     return {};
   }
 
   Result<void> read_document_root() {
     const std::string& path = doc.ofd_document_.doc_body.doc_root.path;
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     auto root = xml::from_xml<DocumentRoot>(*text);
     if (!root) return std::unexpected(std::move(root.error()).in_part(part_name(path)));
-    sink.out() << diagnostics::kDocumentXml << xml::debug_text(*root) << '\n';
+    sink.out() << diagnostics::kDocumentXml;
+    xml::write_debug(sink.out(), *root);
+    sink.out() << '\n';
     doc.document_root_ = std::move(*root);
     doc.document_key_ = doc.archive_.find(path);
     // The lines of the folder as the path names it; the folder itself is
@@ -196,7 +200,7 @@ struct LoadedDocument::Loader {
   // is missing (or not UTF-8).
   Result<Page> read_page_part(const std::string& path, const std::string& key) {
     Page page;
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) {
       sink.err() << diagnostics::kPageMissing << path << '\n';
       // A part that is there but not UTF-8 keeps its entry's name.
@@ -206,7 +210,10 @@ struct LoadedDocument::Loader {
     }
     auto parsed = xml::from_xml<Page>(*text);
     if (!parsed) return std::unexpected(std::move(parsed.error()).in_part(part_name(path)));
-    sink.out() << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
+    // Written as it is formed: a page's text can be as long as its part.
+    sink.out() << diagnostics::kPage;
+    xml::write_debug(sink.out(), *parsed);
+    sink.out() << '\n';
     page = std::move(*parsed);
     page.path = key;
     page.state.loaded = true;
@@ -248,7 +255,7 @@ struct LoadedDocument::Loader {
   // read is left out with a warning: its pages open without it.
   std::optional<Template> read_template(const TemplatePage& template_page) {
     const std::string path = resolve_path(doc.base_, template_page.base_loc);
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::nullopt;
     auto parsed = xml::from_xml<Page>(*text);
     if (!parsed) {
@@ -270,7 +277,7 @@ struct LoadedDocument::Loader {
   // when it is there but does not read). An entry of it that does not read
   // costs only itself.
   std::optional<ResourceFile> read_res(const std::string& path) {
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::nullopt;
     std::vector<xml::UnreadElement> unread;
     auto res = xml::from_xml<Res>(*text, unread);
@@ -294,7 +301,7 @@ struct LoadedDocument::Loader {
     const std::string index_path =
         annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
     if (index_path.empty()) return;
-    auto text = doc.archive_.read_text(index_path);
+    auto text = doc.archive_.read_part(index_path);
     if (!text) return;
     std::vector<xml::UnreadElement> unread;
     auto index = xml::from_xml<PageAnnotRefs>(*text, unread);
@@ -322,7 +329,9 @@ struct LoadedDocument::Loader {
       lists.push_back(std::move(*list));
       doc.loaded_part_keys_.push_back(doc.archive_.find(path));
     }
-    sink.out() << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
+    sink.out() << diagnostics::kAnnotation;
+    xml::write_debug(sink.out(), *index);
+    sink.out() << '\n';
     doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
   }
 
@@ -332,13 +341,13 @@ struct LoadedDocument::Loader {
     const auto& list_path = doc.ofd_document_.doc_body.signatures_path;
     if (!list_path) return;
     const std::string list_key = doc.archive_.find(resolve_path("", *list_path));
-    auto list_text = doc.archive_.read_text(list_key);
+    auto list_text = doc.archive_.read_part(list_key);
     if (!list_text) return;
     auto list = xml::from_xml<SignatureList>(*list_text);
     if (!list) return;
     const std::string folder = folder_of(list_key);
     for (const SignatureRef& ref : list->signatures) {
-      auto text = doc.archive_.read_text(resolve_path(folder, ref.base_loc));
+      auto text = doc.archive_.read_part(resolve_path(folder, ref.base_loc));
       if (!text) continue;
       auto part = xml::from_xml<SignaturePart>(*text);
       if (!part) continue;
@@ -349,7 +358,7 @@ struct LoadedDocument::Loader {
   }
 
   Result<PageAnnotation> read_page_annotation(const std::string& path) {
-    auto text = doc.archive_.read_text(path);
+    auto text = doc.archive_.read_part(path);
     if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     std::vector<xml::UnreadElement> unread;
     auto list = xml::from_xml<PageAnnotation>(*text, unread);

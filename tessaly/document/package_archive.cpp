@@ -130,13 +130,19 @@ Result<SharedBytes> inflate(const std::string& key, const CompressedData& data,
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
-Result<std::string> as_text(Result<SharedBytes> bytes) {
+Result<PartText> as_part(Result<SharedBytes> bytes) {
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  std::string text((*bytes)->begin(), (*bytes)->end());
-  if (std::string error = utf8_error(text); !error.empty()) {
+  PartText text(std::move(*bytes));
+  if (std::string error = utf8_error(text.view()); !error.empty()) {
     return std::unexpected(OfdError::conversion("UTF-8 decoding error: " + error));
   }
   return text;
+}
+
+Result<std::string> as_text(Result<SharedBytes> bytes) {
+  auto text = as_part(std::move(bytes));
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::string(text->view());
 }
 
 }  // namespace
@@ -185,6 +191,10 @@ Result<std::string> PackageArchive::read_text(std::string_view path) {
   auto text = as_text(get_bytes(path));
   if (!text) return std::unexpected(std::move(text.error()).in_part(find(path)));
   return text;
+}
+
+Result<PartText> PackageArchive::read_part(std::string_view path) {
+  return as_part(get_bytes(path));
 }
 
 }  // namespace tessaly::document

@@ -36,6 +36,25 @@ struct PackageEntry {
   std::shared_ptr<const CompressedData> compressed;   // null once inflated
 };
 
+// PartText
+//
+// A part's text, checked to be UTF-8 and read in place in its entry's
+// bytes, which it shares (no copy is made).
+//
+//   auto text = archive.read_part("Doc_0/Document.xml");
+//   if (text) parse(*text);  // a std::string_view
+class PartText {
+ public:
+  explicit PartText(SharedBytes bytes) : bytes_(std::move(bytes)) {}
+  std::string_view view() const {
+    return {reinterpret_cast<const char*>(bytes_->data()), bytes_->size()};
+  }
+  operator std::string_view() const { return view(); }  // NOLINT: reads as its text
+
+ private:
+  SharedBytes bytes_;
+};
+
 class LoadedDocument;
 
 class PackageArchive {
@@ -80,6 +99,8 @@ class PackageArchive {
   // UTF-8.
   Result<std::string> read_text(std::string_view path);
   Result<std::string> read_text(std::string_view path) const;
+  // The same text, viewed in the entry's bytes rather than copied.
+  Result<PartText> read_part(std::string_view path);
 
   // Every entry, keyed by normalised path. An entry whose name does not
   // decode, or normalises to nothing ("a/.."), is left out.

@@ -114,7 +114,7 @@ std::vector<Case> cases() {
                      const auto& path = std::get<PathObject>(doc.page_at(0)->objects()[0]->value);
                      ASSERT_TRUE(path.fill_color);
                      EXPECT_FALSE(path.fill_color->value);
-                     EXPECT_EQ(path.fill_color->extras.elements.size(), 1u);
+                     EXPECT_EQ(path.fill_color->extras.elements().size(), 1u);
                    }});
   }
   {

@@ -19,7 +19,7 @@ namespace {
 // the page block), or null.
 struct Geometry {
   std::string* boundary;
-  std::optional<Matrix>* ctm;
+  OutOfLine<Matrix>* ctm;
 };
 
 std::optional<Geometry> geometry_of(ContentObject& object) {
@@ -93,12 +93,13 @@ EditResult AdjustObjectsCommand::execute(document::LoadedDocument& document) {
     Boundary new_box{old_box->x + dx_, old_box->y + dy_, old_box->width + dw_,
                      old_box->height + dh_};
     if (!is_finite(new_box)) continue;
-    std::optional<Matrix> new_ctm = *geometry->ctm;
+    const std::optional<Matrix> old_ctm = geometry->ctm->to_optional();
+    std::optional<Matrix> new_ctm = old_ctm;
     if (resize) {
-      new_ctm = resized_ctm(*object, *geometry->ctm, *old_box, new_box);
+      new_ctm = resized_ctm(*object, old_ctm, *old_box, new_box);
       if (new_ctm && !is_finite(*new_ctm)) continue;
     }
-    previous_.push_back(Previous{id, *geometry->boundary, *geometry->ctm});
+    previous_.push_back(Previous{id, *geometry->boundary, old_ctm});
     object->set_boundary(new_box);
     if (resize) object->set_ctm(std::move(new_ctm));
     document.diagnostics().out() << messages::kMoveObject << id << messages::kMoveObjectTo << boundary_text(new_box)

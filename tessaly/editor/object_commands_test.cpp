@@ -103,7 +103,7 @@ TEST_P(AdjustObjectsTest, AdjustsAndUndoRestoresTheExactBoxAndTransform) {
   EXPECT_EQ(box->to_string(), c.boundary);
   std::optional<Matrix> ctm = std::visit(
       [](const auto& o) -> std::optional<Matrix> {
-        if constexpr (requires { o.ctm; }) return o.ctm;
+        if constexpr (requires { o.ctm; }) return o.ctm.to_optional();
         return std::nullopt;
       },
       after.value);

@@ -126,8 +126,8 @@ TEST(SvgBackend, TextEmbedsEachFamilyOncePerPage) {
   style.font_fallback = "Song\"</style>";
   ASSERT_TRUE(b.set_state(style));
   Font font = Font::make_default();
-  font.font_name = "OFD font 7";
-  font.weight = 700;
+  font.style->font_name = "OFD font 7";
+  font.style->weight = 700;
   ASSERT_TRUE(b.draw_text(1, 2, "<", font, Matrix{}));
   ASSERT_TRUE(b.draw_text(3, 4, "&", font, Matrix::make(2, 0, 0, 2, 0, 0)));
   const std::string body = page.body();

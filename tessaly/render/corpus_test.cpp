@@ -2,7 +2,9 @@
 // document that parses as XML, with exactly the objects skipped and drawn
 // as nothing that the table below expects, so that a change that loses
 // more shows. One line per file says what opened, how many pages rendered,
-// how many objects were skipped or not drawn and what failed.
+// how many objects were skipped or not drawn and what failed. One renderer
+// kept for a whole document writes what a renderer per page writes, and
+// its pages with shared resources refer only to what its resources define.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -11,12 +13,15 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
+#include "tessaly/render/document_renderer.h"
 #include "tessaly/render/render_page.h"
 
 namespace tessaly::render {
@@ -104,6 +109,147 @@ TEST(RenderCorpus, EveryPageIsWellFormedSvg) {
   }
   std::cout << report.str();
   EXPECT_GT(opened, 0u);
+}
+
+std::vector<fs::path> corpus_files() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(kCorpus)) {
+    if (entry.path().extension() == ".ofd") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What rendering a page gives: its text or error, its counts, and the lines
+// it wrote.
+struct PageRun {
+  std::string svg;
+  std::uint64_t skipped = 0;
+  std::uint64_t not_drawn = 0;
+  std::string out;
+  std::string err;
+  friend bool operator==(const PageRun&, const PageRun&) = default;
+};
+
+template <class Render>
+PageRun run_page(Render render) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  Result<RenderedPage> page = render();
+  PageRun run;
+  run.out = ::testing::internal::GetCapturedStdout();
+  run.err = ::testing::internal::GetCapturedStderr();
+  if (page) {
+    run.svg = std::move(page->svg);
+    run.skipped = page->skipped_objects;
+    run.not_drawn = page->not_drawn_objects;
+  } else {
+    run.svg = "error: " + page.error().display();
+  }
+  return run;
+}
+
+std::unique_ptr<document::LoadedDocument> load_quietly(const fs::path& file) {
+  const std::vector<std::uint8_t> bytes = document::testing::read_file(file.string());
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  auto doc = document::LoadedDocument::load(bytes);
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStderr();
+  if (!doc) return nullptr;
+  return std::make_unique<document::LoadedDocument>(std::move(*doc));
+}
+
+TEST(RenderCorpus, OneRendererForAWholeDocumentWritesWhatOnePerPageWrites) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << kCorpus << " is absent";
+  for (const fs::path& file : corpus_files()) {
+    SCOPED_TRACE(file.filename().string());
+    const auto doc = load_quietly(file);
+    if (!doc) continue;
+    // Pages out of order and one twice, so that whatever the renderer keeps
+    // from page to page is met again.
+    std::vector<std::size_t> order;
+    for (std::size_t i = doc->page_count(); i > 0; --i) order.push_back(i - 1);
+    if (!order.empty()) order.push_back(order.front());
+    DocumentRenderer kept(*doc);
+    for (std::size_t i : order) {
+      SCOPED_TRACE("page " + std::to_string(i));
+      const PageRun alone = run_page([&] { return DocumentRenderer(*doc).render_page(i); });
+      const PageRun again = run_page([&] { return kept.render_page(i); });
+      EXPECT_TRUE(alone == again);
+    }
+    EXPECT_EQ(kept.take_new_resources(), "");
+  }
+}
+
+TEST(RenderCorpus, PagesWithSharedResourcesReferOnlyToWhatTheResourcesDefine) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << kCorpus << " is absent";
+  std::size_t shared_pictures = 0;
+  std::size_t shared_fonts = 0;
+  for (const fs::path& file : corpus_files()) {
+    SCOPED_TRACE(file.filename().string());
+    const auto doc = load_quietly(file);
+    if (!doc) continue;
+    DocumentRenderer shared(*doc, Resources::Shared);
+    std::string taken;
+    std::vector<std::string> pages;
+    for (std::size_t i = 0; i < doc->page_count(); ++i) {
+      const PageRun embedded = run_page([&] { return render_page_svg(*doc, i); });
+      const PageRun page = run_page([&] { return shared.render_page(i); });
+      // The same objects fail or go undrawn, with the same lines.
+      EXPECT_EQ(page.skipped, embedded.skipped);
+      EXPECT_EQ(page.not_drawn, embedded.not_drawn);
+      EXPECT_EQ(page.out, embedded.out);
+      EXPECT_EQ(page.err, embedded.err);
+      EXPECT_EQ(page.svg.find(";base64,"), std::string::npos) << "page " << i;
+      pugi::xml_document xml;
+      EXPECT_TRUE(xml.load_buffer(page.svg.data(), page.svg.size())) << "page " << i;
+      pages.push_back(page.svg);
+      taken += shared.take_new_resources();
+    }
+    const std::string all = shared.resources();
+    if (all.empty()) {
+      EXPECT_EQ(taken, "");
+      continue;
+    }
+    pugi::xml_document resources;
+    ASSERT_TRUE(resources.load_buffer(all.data(), all.size()));
+    // Each picture and each font once.
+    std::set<std::string> ids;
+    for (const pugi::xpath_node image : resources.select_nodes("//image")) {
+      EXPECT_TRUE(ids.insert(image.node().attribute("id").value()).second);
+    }
+    std::set<std::string> families;
+    for (const pugi::xpath_node style : resources.select_nodes("//style")) {
+      const std::string css = style.node().child_value();
+      const std::size_t at = css.find("font-family: ");
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_TRUE(families.insert(css.substr(at, css.find(';', at) - at)).second);
+    }
+    shared_pictures += ids.size();
+    shared_fonts += families.size();
+    // Every picture a page draws is defined.
+    for (const std::string& svg : pages) {
+      for (std::size_t at = svg.find("\"#d-img"); at != std::string::npos;
+           at = svg.find("\"#d-img", at + 1)) {
+        const std::size_t end = svg.find('"', at + 1);
+        EXPECT_TRUE(ids.contains(svg.substr(at + 2, end - at - 2))) << svg.substr(at, end - at);
+      }
+    }
+    // What was handed out piece by piece is all of it.
+    const auto count = [](const std::string& text, std::string_view what) {
+      std::size_t n = 0;
+      for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+      }
+      return n;
+    };
+    EXPECT_EQ(count(taken, "<image "), ids.size());
+    EXPECT_EQ(count(taken, "@font-face"), families.size());
+    EXPECT_EQ(shared.take_new_resources(), "");
+  }
+  EXPECT_GT(shared_pictures, 0u);
+  EXPECT_GT(shared_fonts, 0u);
 }
 
 }  // namespace

@@ -7,18 +7,18 @@ ObjectStyle ObjectStyle::of(const PathObject& path) {
   style.line_width = path.line_width;
   style.join = path.line_join;
   style.cap = path.line_cap;
-  style.dash_pattern = path.dash_pattern;
-  style.dash_offset = path.dash_offset;
-  style.miter_limit = path.miter_limit;
-  style.fill_color = path.fill_color;
-  style.stroke_color = path.stroke_color;
+  style.dash_pattern = path.dash_pattern.to_optional();
+  style.dash_offset = path.dash_offset.to_optional();
+  style.miter_limit = path.miter_limit.to_optional();
+  style.fill_color = path.fill_color.to_optional();
+  style.stroke_color = path.stroke_color.to_optional();
   return style;
 }
 
 ObjectStyle ObjectStyle::of(const TextObject& text) {
   ObjectStyle style;
-  style.fill_color = text.fill_color;
-  style.stroke_color = text.stroke_color;
+  style.fill_color = text.fill_color.to_optional();
+  style.stroke_color = text.stroke_color.to_optional();
   return style;
 }
 

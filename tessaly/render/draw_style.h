@@ -45,12 +45,12 @@ struct ObjectStyle {
 // draw_param_chain()
 //
 // The drawing parameter named `id` followed by the ones it refines through
-// `Relative`, as `find` (identifier → parameter or null) gives them. The
-// chain ends at a missing parameter, at one already in the chain (a cycle),
-// or after `limits::kMaxObjectNesting` parameters.
-template <class Find>
-std::vector<const DrawParam*> draw_param_chain(const std::optional<std::string>& id,
-                                               const Find& find) {
+// `Relative`, as `find` (identifier → parameter or null) gives them; `id`
+// is an optional text (none: an empty chain). The chain ends at a missing
+// parameter, at one already in the chain (a cycle), or after
+// `limits::kMaxObjectNesting` parameters.
+template <class Id, class Find>
+std::vector<const DrawParam*> draw_param_chain(const Id& id, const Find& find) {
   std::vector<const DrawParam*> chain;
   if (!id) return chain;
   std::string_view next = *id;

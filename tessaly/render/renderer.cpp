@@ -35,8 +35,10 @@ bool finite(const Matrix& m) {
          std::isfinite(m.e) && std::isfinite(m.f);
 }
 
-// The object's own CTM, then its box origin, then the enclosing transform.
-Matrix object_space(const std::optional<Matrix>& ctm, const Boundary& box, const Matrix& enclosing) {
+// The object's own CTM (an optional matrix), then its box origin, then the
+// enclosing transform.
+template <class Ctm>
+Matrix object_space(const Ctm& ctm, const Boundary& box, const Matrix& enclosing) {
   const Matrix placed = translation(box.x, box.y).then(enclosing);
   return ctm ? ctm->then(placed) : placed;
 }
@@ -45,7 +47,7 @@ Matrix object_space(const std::optional<Matrix>& ctm, const Boundary& box, const
 double length_scale(const Matrix& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
 
 std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::string_view name) {
-  for (const auto& [key, value] : extras.attributes) {
+  for (const auto& [key, value] : extras.attributes()) {
     if (key == name) return std::string_view(value);
   }
   return std::nullopt;
@@ -137,6 +139,32 @@ bool drawable(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
+// The advances of a run, one character after another; past the last one
+// the last goes on (none: no advance).
+class Advances {
+ public:
+  explicit Advances(const DeltaArray* deltas) {
+    if (deltas && !deltas->empty()) {
+      at_ = deltas->begin();
+      end_ = deltas->end();
+      last_ = deltas->back();
+      some_ = true;
+    }
+  }
+  bool none() const { return !some_; }
+  double next() {
+    if (!some_) return 0;
+    if (at_ == end_) return last_;
+    return *at_++;
+  }
+
+ private:
+  DeltaArray::Iterator at_;
+  DeltaArray::Iterator end_;
+  double last_ = 0;
+  bool some_ = false;
+};
+
 // One text element to write.
 struct Placed {
   double x = 0;
@@ -193,6 +221,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   draws_left_ = limits::kMaxObjectsPerPage;
   budget_spent_ = false;
   unit_ids_.clear();
+  page_images_.clear();
   if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
   save_state();
   ctm_ = Matrix{};
@@ -327,9 +356,8 @@ Result<void> Renderer::render_object(const ContentObject& object,
       object.value);
 }
 
-Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
-                                  const std::optional<Matrix>& object_ctm,
-                                  std::string_view object_id) {
+Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
+                                  const Matrix* object_ctm, std::string_view object_id) {
   if (!clips) return 0;
   // With TransFlag the areas lie in the object's own space, under its CTM;
   // without, in its box space (the CTM does not reach them).
@@ -445,7 +473,8 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
 
-  auto clips = begin_clips(path.clips, translation(box->x, box->y).then(ctm_), path.ctm, path.id);
+  auto clips = begin_clips(path.clips.get(), translation(box->x, box->y).then(ctm_),
+                           path.ctm.get(), path.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) return r;
   if (auto r = backend_->begin_path(); !r) return r;
@@ -543,14 +572,9 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     last_x = x0;
     last_y = y0;
     if (code.text.empty()) continue;
-    const std::vector<double> no_advances;
-    const std::vector<double>& dx = code.delta_x ? code.delta_x->values : no_advances;
-    const std::vector<double>& dy = code.delta_y ? code.delta_y->values : no_advances;
-    const auto advance = [](const std::vector<double>& deltas, std::size_t k) {
-      if (deltas.empty()) return 0.0;
-      return k < deltas.size() ? deltas[k] : deltas.back();
-    };
-    if (dx.empty() && dy.empty()) {
+    Advances dx(code.delta_x.has_value() ? &*code.delta_x : nullptr);
+    Advances dy(code.delta_y.has_value() ? &*code.delta_y : nullptr);
+    if (dx.none() && dy.none()) {
       std::string run;
       bool whole = true;
       std::size_t i = 0;
@@ -570,7 +594,6 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
     double x = x0;
     double y = y0;
     std::size_t i = 0;
-    std::size_t k = 0;
     while (i < code.text.size()) {
       const Utf8Char c = next_char(code.text, i);
       if (glyph_out_of_reach(position, c.code)) {
@@ -579,9 +602,8 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
         placed.push_back(Placed{x, y, std::string(c.bytes), Matrix{}});
       }
       ++position;
-      x += advance(dx, k);
-      y += advance(dy, k);
-      ++k;
+      x += dx.next();
+      y += dy.next();
     }
   }
   if (dropped_glyphs) not_drawn(text.id, kGlyphsNotDrawn);
@@ -665,25 +687,28 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
 
   Font element_font = text.font;
   element_font.size = text::format_number(*size);
+  FontStyle& element_style =
+      element_font.style ? *element_font.style : element_font.style.emplace();
   if (embedded) {
-    element_font.font_name = embedded_family(font->id);
+    element_style.font_name = embedded_family(font->id);
     state.font_data = font->data;
     state.font_mime_type = font_mime_type(*font->data, font->font_file);
     state.font_fallback = font->font_name;
   } else {
-    element_font.font_name = font->font_name.empty() ? font->family_name.value_or("")
-                                                     : font->font_name;
+    element_style.font_name = font->font_name.empty() ? font->family_name.value_or("")
+                                                      : font->font_name;
   }
-  state.font_name = element_font.font_name.value_or("");
+  state.font_name = element_style.font_name.value_or("");
   state.font_size = element_font.size;
   if (auto weight = extra_attribute(text.extras, "Weight")) {
-    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) element_font.weight = *w;
+    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) element_style.weight = *w;
   } else if (flag(font->extras, "Bold")) {
-    element_font.weight = 700;
+    element_style.weight = 700;
   }
-  if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_font.italic = true;
+  if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_style.italic = true;
 
-  auto clips = begin_clips(text.clips, translation(box->x, box->y).then(ctm_), text.ctm, text.id);
+  auto clips = begin_clips(text.clips.get(), translation(box->x, box->y).then(ctm_),
+                           text.ctm.get(), text.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) {
     end_groups(*clips);
@@ -698,11 +723,24 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
 
 Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
                                                   const document::LoadedDocument& doc) {
-  if (const CachedImage* hit = image_cache_.find(image.resource_id)) return hit;
+  const bool first_on_page = page_images_.insert(image.resource_id).second;
+  if (const CachedImage* hit = image_cache_.find(image.resource_id)) {
+    // A page drawn by a renderer that has decoded the picture before shows
+    // the lines of its decoding all the same, as a renderer of its own would.
+    if (first_on_page) {
+      if (const auto lines = image_lines_.find(image.resource_id); lines != image_lines_.end()) {
+        sink_.out() << lines->second;
+      }
+    }
+    return hit;
+  }
   const MultiMedia* media = doc.find_multimedia(image.resource_id);
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
-  sink_.out() << "media format:-------" << (media->format ? *media->format : std::string("none"))
-            << '\n';
+  std::string& lines = image_lines_[image.resource_id];
+  lines = "media format:-------";
+  lines += media->format ? *media->format : std::string("none");
+  lines += '\n';
+  sink_.out() << lines;
   CachedImage cached;
   // A resource that names no file, or whose file is missing, draws nothing:
   // a stand-in would cover what lies below the picture.
@@ -722,7 +760,11 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
     if (auto uri = svg::image_to_data_uri(*media->data, *kind, sink_)) {
       cached.data_uri = std::move(*uri);
     } else {
-      sink_.out() << "Failed to convert image to base64: " << uri.error() << '\n';
+      const std::size_t start = lines.size();
+      lines += "Failed to convert image to base64: ";
+      lines += uri.error();
+      lines += '\n';
+      sink_.out() << std::string_view(lines).substr(start);
       cached.undecodable = true;
       // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
       // shows at all.
@@ -744,9 +786,9 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
   if (!box) return std::unexpected(OfdError::render(box.error()));
   // The picture fills the unit square its CTM maps; without a CTM it fills
   // its box.
-  const std::optional<Matrix> own =
-      image.ctm ? image.ctm : std::optional<Matrix>(Matrix::make(box->width, 0, 0, box->height, 0, 0));
-  const Matrix m = object_space(own, *box, ctm_);
+  const Matrix own =
+      image.ctm ? *image.ctm : Matrix::make(box->width, 0, 0, box->height, 0, 0);
+  const Matrix m = object_space(&own, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   auto cached = cached_image(image, doc);
   if (!cached) return std::unexpected(cached.error());
@@ -759,7 +801,8 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
-  auto clips = begin_clips(image.clips, translation(box->x, box->y).then(ctm_), own, image.id);
+  auto clips =
+      begin_clips(image.clips.get(), translation(box->x, box->y).then(ctm_), &own, image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));
   end_groups(*clips);
@@ -789,8 +832,8 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
   const Matrix m = object_space(composite.ctm, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
 
-  auto clips = begin_clips(composite.clips, translation(box->x, box->y).then(ctm_),
-                           composite.ctm, composite.id);
+  auto clips = begin_clips(composite.clips.get(), translation(box->x, box->y).then(ctm_),
+                           composite.ctm.get(), composite.id);
   if (!clips) return std::unexpected(clips.error());
   int groups = *clips;
   const double alpha = unit_alpha(composite.alpha);

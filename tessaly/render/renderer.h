@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -127,8 +128,8 @@ class Renderer {
   // areas placed in the object's box space `box_space`, or, where TransFlag
   // says so, in the object's own space under `object_ctm`; answers how many
   // groups to close, or the error of an area's path data.
-  Result<int> begin_clips(const std::optional<Clips>& clips, const Matrix& box_space,
-                          const std::optional<Matrix>& object_ctm, std::string_view object_id);
+  Result<int> begin_clips(const Clips* clips, const Matrix& box_space, const Matrix* object_ctm,
+                          std::string_view object_id);
   void end_groups(int count);
 
   const CharMap& char_map(const RFont& font);
@@ -140,6 +141,10 @@ class Renderer {
   Matrix ctm_;
   std::vector<Matrix> ctm_stack_;
   LruCache<std::string, CachedImage> image_cache_;
+  // The lines each picture's decoding wrote, by resource, written again for
+  // each later page that draws it; the pictures the current page has drawn.
+  std::unordered_map<std::string, std::string> image_lines_;
+  std::unordered_set<std::string> page_images_;
   std::unordered_map<const RFont*, CharMap> char_maps_;
 
   // The identifier of the page's definition of `unit` (as drawn under the

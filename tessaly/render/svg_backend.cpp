@@ -85,7 +85,7 @@ Result<void> SvgBackend::begin_document(const render::RenderOptions& options) {
 Result<void> SvgBackend::end_document() {
   flush_path();
   if (pages_.size() == 1) {
-    output_ = pages_.front().content;
+    output_ = std::move(pages_.front().content);
   } else if (pages_.size() > 1) {
     output_.clear();
     output_ += kXmlDeclaration;
@@ -166,11 +166,15 @@ Result<void> SvgBackend::end_page() {
   flush_path();
   while (!open_definitions_.empty()) (void)end_definition();
   if (std::string* out = page_text()) {
-    if (!pages_.back().definitions.empty()) {
+    std::vector<std::string>& definitions = pages_.back().definitions;
+    if (!definitions.empty()) {
+      std::size_t size = out->size() + 32;
+      for (const std::string& definition : definitions) size += definition.size();
+      reserve_more(*out, size - out->size());
       *out += "<defs>\n";
-      *out += pages_.back().definitions;
+      for (const std::string& definition : definitions) *out += definition;
       *out += "</defs>\n";
-      pages_.back().definitions.clear();
+      definitions.clear();
     }
     *out += "</svg>\n";
   }
@@ -369,9 +373,13 @@ void SvgBackend::flush_path() {
 
 void SvgBackend::embed_font(std::string& out, const std::string& family) {
   if (!style_ || !style_->font_data || style_->font_data->empty()) return;
+  if (shared_) {
+    shared_->add_font(family, style_->font_mime_type, *style_->font_data);
+    return;
+  }
   if (!embedded_families_.insert(family).second) return;
   const std::vector<std::uint8_t>& bytes = *style_->font_data;
-  out.reserve(out.size() + bytes.size() / 3 * 4 + 256);
+  reserve_more(out, bytes.size() / 3 * 4 + 256);
   out += "<defs><style type=\"text/css\"><![CDATA[\n@font-face {\nfont-family: ";
   out += render::css_string(family);
   out += ";\nsrc: url(\"data:";
@@ -387,7 +395,8 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   std::string* out = page_text();
   const std::uint32_t counter = next();
   if (!out) return {};
-  const std::string family = font.font_name ? *font.font_name : std::string("Arial");
+  const FontStyle* face = font.style.get();
+  const std::string family = face && face->font_name ? *face->font_name : std::string("Arial");
   embed_font(*out, family);
   const auto [fill_url, stroke_url] = write_gradients(*out, Paint::FillStroke);
   ElementWriter element(*out, "text");
@@ -395,8 +404,10 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   element.attribute("font-family",
                     family_list(family, style_ ? style_->font_fallback : std::nullopt));
   element.attribute("font-size", font.size);
-  if (font.weight && *font.weight != 400) element.attribute("font-weight", std::to_string(*font.weight));
-  if (font.italic.value_or(false)) element.attribute("font-style", "italic");
+  if (face && face->weight && *face->weight != 400) {
+    element.attribute("font-weight", std::to_string(*face->weight));
+  }
+  if (face && face->italic.value_or(false)) element.attribute("font-style", "italic");
   element.attribute("transform", transform_attr(transform));
   if (style_) {
     element.attribute("fill", fill_url.empty() ? paint_attr(style_->fill_color) : fill_url);
@@ -435,7 +446,39 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
     height *= rest->d;
     rest.reset();
   }
-  out->reserve(out->size() + image.data_uri.size() + 256);
+  if (shared_) {
+    if (const std::string picture = shared_->picture_id(image); !picture.empty()) {
+      // The shared picture is a unit square: the rectangle goes into the
+      // transform, before what is left of the given one.
+      Matrix placed;
+      placed.a = width;
+      placed.d = height;
+      placed.e = x;
+      placed.f = y;
+      if (rest) {
+        const Matrix& r = *rest;
+        Matrix both;
+        both.a = width * r.a;
+        both.b = width * r.b;
+        both.c = height * r.c;
+        both.d = height * r.d;
+        both.e = x * r.a + y * r.c + r.e;
+        both.f = x * r.b + y * r.d + r.f;
+        placed = both;
+      }
+      ElementWriter element(*out, "use");
+      element.id(page_index_, "img", counter)
+          .attribute("xlink:href", "#" + picture)
+          .attribute("transform", transform_attr(placed));
+      opacity_attribute(element, "opacity",
+                        std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
+      element.close();
+      ++stats_.images;
+      ++stats_.elements;
+      return {};
+    }
+  }
+  reserve_more(*out, image.data_uri.size() + 256);
   ElementWriter element(*out, "image");
   element.id(page_index_, "img", counter)
       .number("x", x)
@@ -443,7 +486,7 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
       .number("width", width)
       .number("height", height)
       .attribute("preserveAspectRatio", "none")
-      .attribute("xlink:href", image.data_uri);
+      .verbatim_attribute("xlink:href", image.data_uri);
   if (rest) element.attribute("transform", transform_attr(*rest));
   opacity_attribute(element, "opacity", std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
   element.close();
@@ -593,12 +636,14 @@ Result<void> SvgBackend::end_definition() {
   open_definitions_.pop_back();
   // Definitions do not nest in the output: one that another uses is
   // written beside it, and a use finds it by its identifier.
-  std::string& out = pages_.back().definitions;
-  out += "<g id=\"";
-  out += id;
-  out += "\">\n";
-  out += text;
-  out += "</g>\n";
+  std::string definition;
+  definition.reserve(id.size() + text.size() + 16);
+  definition += "<g id=\"";
+  definition += id;
+  definition += "\">\n";
+  definition += text;
+  definition += "</g>\n";
+  pages_.back().definitions.push_back(std::move(definition));
   return {};
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tessaly/render/backend.h"
+#include "tessaly/render/shared_resources.h"
 #include "tessaly/render/svg_format.h"
 
 namespace tessaly::render::svg {
@@ -27,9 +28,10 @@ namespace tessaly::render::svg {
 struct SvgPage {
   std::string id;       // "p<index>-page<counter>"
   std::string content;  // the page's complete document text
-  // Definitions made so far, written in one defs element before the end
-  // of the page.
-  std::string definitions;
+  // Definitions made so far, each one whole text, written in one defs
+  // element before the end of the page (held apart, so that each is copied
+  // once, into the finished page).
+  std::vector<std::string> definitions;
   double width = 0;     // millimetres
   double height = 0;
 };
@@ -82,6 +84,13 @@ class SvgBackend final : public render::RenderBackend {
   // The pages written so far, in order.
   const std::vector<SvgPage>& pages() const { return pages_; }
 
+  // SvgBackend::share_resources()
+  //
+  // From now on pages refer to the fonts and pictures of `shared` (which
+  // must outlive the pages' writing) instead of embedding them; null goes
+  // back to embedding.
+  void share_resources(SharedResources* shared) { shared_ = shared; }
+
  private:
   // Which paints the open path is written with.
   enum class Paint : std::uint8_t { Style, Fill, Stroke, FillStroke };
@@ -112,6 +121,7 @@ class SvgBackend final : public render::RenderBackend {
   std::uint32_t next_id_ = 0;
   bool path_open_ = false;
   Paint paint_ = Paint::Style;
+  SharedResources* shared_ = nullptr;
   std::unordered_set<std::string> embedded_families_;  // of the current page
   // Definitions being made, innermost last: each its identifier and text.
   std::vector<std::pair<std::string, std::string>> open_definitions_;

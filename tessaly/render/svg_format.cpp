@@ -14,6 +14,11 @@ void append_number(std::string& out, double value) {
   text::append_number(out, value);
 }
 
+void reserve_more(std::string& out, std::size_t extra) {
+  const std::size_t needed = out.size() + extra;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
 std::string transform_attr(const Matrix& m) {
   if (m.is_identity()) return {};
   std::string out = "matrix(";
@@ -52,6 +57,16 @@ ElementWriter& ElementWriter::attribute(std::string_view name, std::string_view 
   out_ += name;
   out_ += "=\"";
   xml::escape_attribute_into(out_, value);
+  out_ += '"';
+  return *this;
+}
+
+ElementWriter& ElementWriter::verbatim_attribute(std::string_view name, std::string_view value) {
+  if (value.empty()) return *this;
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+  out_ += value;
   out_ += '"';
   return *this;
 }

@@ -44,6 +44,13 @@ std::string paint_attr(const std::optional<Color>& color);
 // The opacity of a paint, limited to 0..1 (NaN counts as opaque).
 double opacity_of(const Color& color);
 
+// reserve_more()
+//
+// Makes room for `extra` more characters in `out`, at least doubling its
+// room when it grows, so that appending large values one after another
+// copies the text a bounded number of times.
+void reserve_more(std::string& out, std::size_t extra);
+
 // ElementWriter
 //
 // Writes one element as one line: "<name", each attribute whose value is
@@ -54,6 +61,9 @@ class ElementWriter {
   ElementWriter(std::string& out, std::string_view name);
 
   ElementWriter& attribute(std::string_view name, std::string_view value);
+  // An attribute whose value holds nothing XML escapes (a base64 data URI),
+  // written as it is.
+  ElementWriter& verbatim_attribute(std::string_view name, std::string_view value);
   ElementWriter& number(std::string_view name, double value);
   // An identifier "p<page>-<word><counter>".
   ElementWriter& id(std::size_t page, std::string_view word, std::uint32_t counter);

@@ -38,6 +38,39 @@ TEST(NumberListTest, ExpandsGroupsAndDropsWhatItCannotRead) {
   }
 }
 
+// The run-held list reads, walks, writes and compares as the plain list of
+// the same text does, runs of any length and repeats across groups alike.
+TEST(NumberListTest, TheRunHeldListStandsForTheValuesItReads) {
+  const std::string_view texts[] = {
+      "",          "1 2 3",           "g 3 0.5",         "1 g 2 3 4",   "g 0 7",
+      "g 2 1 1 1", "1 1 g 2 1 2 2",   "0 -0 0",          "g 3 -0 0",    "g x 5",
+      "g 4 0.1 0.30000000000000004 0.1 g 70000 2.5 1e21",
+  };
+  for (std::string_view text : texts) {
+    SCOPED_TRACE(std::string(text));
+    const std::vector<double> values = parse_delta_list(text);
+    const DeltaArray list = read_delta_array(text);
+    EXPECT_EQ(list.size(), values.size());
+    EXPECT_EQ(list.values(), values);
+    EXPECT_EQ(std::vector<double>(list.begin(), list.end()), values);
+    if (!values.empty()) {
+      EXPECT_EQ(list.back(), values.back());
+    }
+    std::string written;
+    append_numbers(written, list);
+    EXPECT_EQ(written, join_numbers(values));
+    EXPECT_EQ(DeltaArray(values), list);
+    const DeltaArray copy = list;
+    EXPECT_EQ(copy, list);
+    EXPECT_EQ(copy.values(), values);
+  }
+  // Whole runs are held once: a group of a million values is one run.
+  EXPECT_EQ(read_delta_array("g 1000000 0.25").run_count(), 1u);
+  EXPECT_EQ(read_delta_array("1 g 2 1 1 2").run_count(), 2u);
+  EXPECT_NE(read_delta_array("1 2"), read_delta_array("1 2 2"));
+  EXPECT_NE(read_delta_array("1 2"), read_delta_array("1 3"));
+}
+
 TEST(NumberListTest, NeverExpandsPastTheCap) {
   constexpr std::size_t kCap = limits::kMaxNumberListLength;
   // A hostile count is dropped like an invalid group, not allocated.

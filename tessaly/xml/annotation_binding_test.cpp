@@ -91,10 +91,10 @@ TEST(AnnotationBindingTest, ReadsAProducersFileAndWritesItBack) {
   const auto* path = std::get_if<PathObject>(&link.appearance->objects[0].value);
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->stroke, false);
-  EXPECT_EQ(path->extras.attributes,
+  EXPECT_EQ(path->extras.attributes(),
             (std::vector<std::pair<std::string, std::string>>{{"Visible", "false"}}));
-  ASSERT_EQ(path->extras.elements.size(), 1u);
-  EXPECT_TRUE(path->extras.elements[0].starts_with("<Actions><Action Event=\"CLICK\">"));
+  ASSERT_EQ(path->extras.elements().size(), 1u);
+  EXPECT_TRUE(path->extras.elements()[0].starts_with("<Actions><Action Event=\"CLICK\">"));
 
   const Annotation& watermark = page->annotations[2];
   EXPECT_EQ(watermark.creator, "OFD R&W");
@@ -141,7 +141,7 @@ TEST(AnnotationBindingTest, WritesEveryFieldInTheStandardOrder) {
   note.remark = "";
   note.parameters.parameters = {{"width", "2", {}}, {"none", std::nullopt, {}}, {"empty", "", {}}};
   note.appearance = Appearance{"0 0 100 50", {ContentObject{PathObject{}}}, {}};
-  note.extras.attributes = {{"Visible", "true"}};
+  note.extras.attributes() = {{"Visible", "true"}};
   PageAnnotation page;
   page.push_annotation(note);
 
@@ -224,7 +224,7 @@ TEST(AnnotationBindingTest, AppearancesHoldAnyObjectsInOrder) {
   for (const ContentObject& object : appearance.objects) ids.push_back(object.id());
   EXPECT_EQ(ids, (std::vector<std::string>{"2", "3", "4", "5"}));
   EXPECT_TRUE(std::holds_alternative<CompositeObject>(appearance.objects[1].value));
-  EXPECT_EQ(appearance.extras.attributes,
+  EXPECT_EQ(appearance.extras.attributes(),
             (std::vector<std::pair<std::string, std::string>>{{"Extra", "kept"}}));
 }
 
@@ -312,7 +312,7 @@ TEST(AnnotationBindingTest, AnAnnotationThatDoesNotReadCostsOnlyItself) {
     EXPECT_EQ(unread[0].reason, c.message);
     ASSERT_EQ(list->annotations.size(), 1u);
     EXPECT_EQ(list->annotations[0].id, "9");
-    ASSERT_EQ(list->extras.elements.size(), 1u);
+    ASSERT_EQ(list->extras.elements().size(), 1u);
     auto again = from_xml<PageAnnotation>(to_xml(*list).value());
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *list);

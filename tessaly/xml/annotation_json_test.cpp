@@ -91,7 +91,7 @@ TEST(AppearanceJsonTest, ReadsTheSlotsIntoTheObjectList) {
   EXPECT_EQ(text.id, "t");
   EXPECT_EQ(text.font.font_id, "1");
   EXPECT_EQ(text.font.size, "3");
-  EXPECT_EQ(text.font.font_name, std::nullopt);  // no defaults of a new text object
+  EXPECT_FALSE(text.font.style);  // no defaults of a new text object
   EXPECT_EQ(text.alpha, std::nullopt);
   ASSERT_EQ(text.text_codes.size(), 2u);
   EXPECT_EQ(text.text_codes[0].text, " hi ");

@@ -50,7 +50,7 @@ struct Binding<ColorValue> {
   static constexpr auto extras = &ColorValue::extras;
 
   static std::expected<void, std::string> finish(const ColorValue& color) {
-    if (!color.value && color.extras.elements.empty()) {
+    if (!color.value && color.extras.elements().empty()) {
       return std::unexpected(message::missing_field("@Value"));
     }
     return {};

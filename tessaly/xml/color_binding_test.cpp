@@ -85,9 +85,9 @@ TEST(ColorValueBindingTest, ReadsValueAndAlphaAndKeepsTheRest) {
   ASSERT_TRUE(swatch->fill);
   EXPECT_EQ(swatch->fill->value, "0 0 255");
   EXPECT_EQ(swatch->fill->alpha, 128);
-  EXPECT_EQ(swatch->fill->extras.attributes,
+  EXPECT_EQ(swatch->fill->extras.attributes(),
             (std::vector<std::pair<std::string, std::string>>{{"ColorSpace", "/Res/1"}}));
-  EXPECT_EQ(swatch->fill->extras.elements, std::vector<std::string>{"<Pattern><Cell/></Pattern>"});
+  EXPECT_EQ(swatch->fill->extras.elements(), std::vector<std::string>{"<Pattern><Cell/></Pattern>"});
   EXPECT_EQ(swatch->stroke, ColorValue{""});
   const std::string xml = written(*swatch);
   EXPECT_EQ(xml, std::string(kHead) +

@@ -59,12 +59,12 @@ TEST(DocumentBindingTest, ReadsAProducersDocumentRootAndWritesTheStandardForm) {
   sign.dest.page_id = "1";
   sign.dest.left = 10.5;
   sign.dest.top = 0;
-  sign.dest.extras.attributes = {{"Type", "XYZ"}};
+  sign.dest.extras.attributes() = {{"Type", "XYZ"}};
   expected.bookmarks = std::vector<Bookmark>{sign};
   expected.annotations_path = "Annots/Annotations.xml";
   expected.attachments_path = "Attachs/Attachments.xml";
   expected.custom_tags_path = "Tags/CustomTags.xml";
-  expected.extras.elements = {R"(<Outlines><OutlineElem Title="One"/></Outlines>)"};
+  expected.extras.elements() = {R"(<Outlines><OutlineElem Title="One"/></Outlines>)"};
   EXPECT_EQ(*root, expected);
 
   auto xml = to_xml(*root);

@@ -219,10 +219,10 @@ TEST(EngineTest, ReadsAnyPrefixAnyRootNameAndKeepsWhatItDoesNotKnow) {
   EXPECT_EQ(root->version, "2");
   EXPECT_EQ(root->title, "t");
   EXPECT_EQ(root->count, 7u);
-  ASSERT_EQ(root->extras.attributes.size(), 1u);
-  EXPECT_EQ(root->extras.attributes[0], (std::pair<std::string, std::string>{"Extra", "a&b"}));
-  ASSERT_EQ(root->extras.elements.size(), 1u);
-  EXPECT_EQ(root->extras.elements[0], R"(<Unknown A="1"><Inner>&lt;z&gt;</Inner></Unknown>)");
+  ASSERT_EQ(root->extras.attributes().size(), 1u);
+  EXPECT_EQ(root->extras.attributes()[0], (std::pair<std::string, std::string>{"Extra", "a&b"}));
+  ASSERT_EQ(root->extras.elements().size(), 1u);
+  EXPECT_EQ(root->extras.elements()[0], R"(<Unknown A="1"><Inner>&lt;z&gt;</Inner></Unknown>)");
   auto xml = to_xml(*root);
   ASSERT_TRUE(xml);
   EXPECT_NE(xml->find(R"(Extra="a&amp;b")"), std::string::npos);
@@ -338,8 +338,8 @@ TEST(EngineTest, BlanksAtTheEndsOfTrimmedTextSurviveWritingAndReading) {
 TEST(EngineTest, KeptElementsStillNamedWithThePrefixReadBackTheSame) {
   auto root = read(R"(<R Version="1"><ofd:ofd:Odd><ofd:ofd:x/><ofd:Even/></ofd:ofd:Odd></R>)");
   ASSERT_TRUE(root) << root.error().display();
-  ASSERT_EQ(root->extras.elements.size(), 1u);
-  EXPECT_EQ(root->extras.elements[0], "<ofd:Odd><ofd:x/><Even/></ofd:Odd>");
+  ASSERT_EQ(root->extras.elements().size(), 1u);
+  EXPECT_EQ(root->extras.elements()[0], "<ofd:Odd><ofd:x/><Even/></ofd:Odd>");
   auto xml = to_xml(*root);
   ASSERT_TRUE(xml);
   EXPECT_NE(xml->find("<ofd:ofd:Odd><ofd:ofd:x/><ofd:Even/></ofd:ofd:Odd>"), std::string::npos)

@@ -87,7 +87,7 @@ TEST(TextObjectBindingTest, ReadsARealTextObjectAndWritesItBack) {
   EXPECT_EQ(text.boundary, "32.95 713.87 9.98 7.98");
   EXPECT_EQ(text.font.font_id, "5");
   EXPECT_EQ(text.font.size, "1");
-  EXPECT_FALSE(text.font.font_name);  // nothing of the default font is filled in
+  EXPECT_FALSE(text.font.style);  // nothing of the default font is filled in
   ASSERT_TRUE(text.ctm);
   EXPECT_EQ(text.ctm->a, 9);
   ASSERT_EQ(text.text_codes.size(), 1u);
@@ -104,7 +104,7 @@ TEST(TextObjectBindingTest, ReadsARealTextObjectAndWritesItBack) {
   EXPECT_EQ(area.path->abbreviated_data, "M 0 748.35 L 0 0 L 578.27 0 C");
   EXPECT_FALSE(text.alpha);
   EXPECT_FALSE(text.fill);
-  EXPECT_EQ(text.extras.attributes,
+  EXPECT_EQ(text.extras.attributes(),
             (std::vector<std::pair<std::string, std::string>>{{"LineWidth", "0.35"}}));
 
   EXPECT_EQ(write_objects(objects),
@@ -145,9 +145,8 @@ TEST(TextObjectBindingTest, WritesEveryBoundFieldInTableOrder) {
   // its identifier and size, and the in-memory fields are absent.
   auto back = only<TextObject>(objects_of(write_objects(objects)));
   EXPECT_EQ(back.font.font_id, "F<1>");
-  EXPECT_FALSE(back.font.char_set);
-  EXPECT_FALSE(back.font_size);
-  EXPECT_FALSE(back.h_align);
+  EXPECT_FALSE(back.font.style);
+  EXPECT_FALSE(back.layout);
   EXPECT_EQ(back.text_codes, text.text_codes);
   EXPECT_EQ(back.alpha, 255);
 }
@@ -300,7 +299,7 @@ TEST(ImageObjectBindingTest, ReadsARealImageObjectAndWritesItBack) {
   EXPECT_EQ(image.image_data, ImageData::make_default());
   EXPECT_FALSE(image.opacity);
   EXPECT_FALSE(image.clip);
-  EXPECT_EQ(image.extras.elements, std::vector<std::string>{R"(<Border LineWidth="0"/>)"});
+  EXPECT_EQ(image.extras.elements(), std::vector<std::string>{R"(<Border LineWidth="0"/>)"});
   EXPECT_EQ(write_objects(objects),
             R"(<ofd:ImageObject ID="7" Boundary="0 0.35 420 295.24" ResourceID="9" )"
             R"(CTM="419.9983 0 0 295.2386 0 0" Alpha="80"><ofd:Clips TransFlag="false"><ofd:Clip>)"
@@ -517,9 +516,9 @@ TEST(ResourceEntryBindingTest, UnitsHoldContentAndDrawParamsHoldColours) {
   EXPECT_EQ(unit.height, 2121.3);
   ASSERT_EQ(unit.content.objects.size(), 2u);
   EXPECT_EQ(unit.content.objects[1].id(), "7");
-  EXPECT_EQ(unit.content.extras.attributes,
+  EXPECT_EQ(unit.content.extras.attributes(),
             (std::vector<std::pair<std::string, std::string>>{{"ID", "202"}}));
-  EXPECT_EQ(unit.extras.elements, std::vector<std::string>{"<Thumbnail>12</Thumbnail>"});
+  EXPECT_EQ(unit.extras.elements(), std::vector<std::string>{"<Thumbnail>12</Thumbnail>"});
   ASSERT_TRUE(res->draw_params);
   const auto& param = res->draw_params->items.at(0);
   EXPECT_EQ(param.id, "4");

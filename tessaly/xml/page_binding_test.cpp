@@ -42,7 +42,7 @@ TEST(PageBindingTest, ReadsAProducersPageAndWritesItBack) {
   EXPECT_EQ(layer.id, "60");
   EXPECT_EQ(layer.draw_param_id, "4");
   EXPECT_FALSE(layer.layer_type);
-  EXPECT_EQ(layer.extras.attributes,
+  EXPECT_EQ(layer.extras.attributes(),
             (std::vector<std::pair<std::string, std::string>>{{"Type", "Custom"}}));
   ASSERT_EQ(layer.objects.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<PathObject>(layer.objects[0].value));

@@ -192,7 +192,7 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
              [](const Page& p) {
                const Layer& layer = p.content->layers[0];
                return layer.draw_param_id == "4" && !layer.layer_type &&
-                      layer.extras.attributes.size() == 1;
+                      layer.extras.attributes().size() == 1;
              });
        }},
       {"drawing parameters in the resources",

@@ -133,26 +133,31 @@ std::expected<X, std::string> read_value(Element element, const FieldOptions& op
   }
 }
 
-// Reads the alternative `index` of variant record V from `element`.
+// Reads the alternative `index` of variant record V from `element` into a
+// new last item of `list`, in place; the item is taken off again when the
+// reading fails.
 template <class V>
-std::expected<V, std::string> read_variant(std::size_t index, Element element, ReadContext& ctx) {
+Status read_variant_into(std::vector<V>& list, std::size_t index, Element element,
+                         ReadContext& ctx) {
   using Variant = decltype(V::value);
-  std::expected<V, std::string> result = std::unexpected(std::string());
+  V& item = list.emplace_back();
+  Status status = std::unexpected(std::string());
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((I == index ? (result = [&]() -> std::expected<V, std::string> {
-        std::variant_alternative_t<I, Variant> alternative{};
-        if (auto status = read_record(element, alternative, ctx); !status) {
-          return std::unexpected(std::move(status.error()));
-        }
-        V value{};
-        value.value.template emplace<I>(std::move(alternative));
-        return value;
-      }(),
-                    true)
-                 : false) ||
-     ...);
+    (void)((I == index ? (status = read_record(element, item.value.template emplace<I>(), ctx),
+                          true)
+                       : false) ||
+           ...);
   }(std::make_index_sequence<std::variant_size_v<Variant>>{});
-  return result;
+  if (!status) list.pop_back();
+  return status;
+}
+
+// The element siblings from `node` on, itself included: room to reserve
+// for a list whose items follow one another.
+inline std::size_t elements_from(pugi::xml_node node) {
+  std::size_t count = 0;
+  for (; node; node = node.next_sibling()) count += node.type() == pugi::node_element;
+  return count;
 }
 
 template <class V>
@@ -251,7 +256,7 @@ class RecordReader {
     }
     if (!matched) {
       if constexpr (HasExtras<T>) {
-        (out_.*Binding<T>::extras).attributes.emplace_back(std::string(full), std::move(*value));
+        (out_.*Binding<T>::extras).attributes().emplace_back(std::string(full), std::move(*value));
       }
     }
     return status;
@@ -347,6 +352,8 @@ class RecordReader {
         if (auto closed = close_run(); !closed) return closed;
         seen_[index] = true;
         open_ = index;
+        auto& list = table::ensure(out_.*(f.member));
+        list.reserve(list.size() + elements_from(child.node()));
       }
       if (ctx_.object_depth >= limits::kMaxObjectNesting) {
         return std::unexpected(message::nesting_too_deep(limits::kMaxObjectNesting));
@@ -355,17 +362,15 @@ class RecordReader {
         return std::unexpected(message::too_many_objects(limits::kMaxPartObjects));
       }
       ++ctx_.object_depth;
-      auto item = read_variant<Item>(alternative, child, ctx_);
+      Status read = read_variant_into(table::ensure(out_.*(f.member)), alternative, child, ctx_);
       --ctx_.object_depth;
-      if (!item) return std::unexpected(std::move(item.error()));
-      table::ensure(out_.*(f.member)).push_back(std::move(*item));
-      return {};
+      return read;
     } else {
       if (auto closed = close_run(); !closed) return closed;
       if constexpr (HasExtras<T>) {
         auto xml = canonical_xml(child);
         if (!xml) return std::unexpected(std::move(xml.error()));
-        (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+        (out_.*Binding<T>::extras).elements().push_back(std::move(*xml));
       }
       return {};
     }
@@ -410,19 +415,26 @@ class RecordReader {
         seen_[index] = true;
         open_ = index;
       }
-      auto value = read_value<X>(child, f.options, ctx_);
-      if (!value) {
-        if constexpr (HasBinding<X> && HasExtras<T>) {
+      auto& list = table::ensure(member);
+      if constexpr (HasBinding<X>) {
+        // Read in place: an item of a record type is never moved whole.
+        Status read = read_record(child, list.emplace_back(), ctx_);
+        if (read) return {};
+        list.pop_back();
+        if constexpr (HasExtras<T>) {
           // A part past its caps fails whole: setting items aside would
           // only go on paying for them.
           if (f.options.set_aside_unreadable && !past_caps(ctx_)) {
-            return set_aside(child, std::move(value.error()));
+            return set_aside(child, std::move(read.error()));
           }
         }
-        return std::unexpected(std::move(value.error()));
+        return read;
+      } else {
+        auto value = read_value<X>(child, f.options, ctx_);
+        if (!value) return std::unexpected(std::move(value.error()));
+        list.push_back(std::move(*value));
+        return {};
       }
-      table::ensure(member).push_back(std::move(*value));
-      return {};
     } else if constexpr (IsArray<U>::value) {
       using X = typename IsArray<U>::Item;
       if (open_ != index) {
@@ -466,7 +478,7 @@ class RecordReader {
     if constexpr (HasExtras<T>) {
       auto xml = canonical_xml(child);
       if (!xml) return std::unexpected(std::move(xml.error()));
-      (out_.*Binding<T>::extras).elements.push_back(std::move(*xml));
+      (out_.*Binding<T>::extras).elements().push_back(std::move(*xml));
     }
     const pugi::xml_attribute id = child.node().attribute("ID");
     ctx_.unread.push_back(UnreadElement{std::string(child.local_name()),

@@ -48,12 +48,12 @@ TEST(ResBindingTest, ReadsAProducersResourceFileAndWritesItBack) {
   expected.color_spaces = ColorSpaces{{{"RGB", "5", 8u, {}}}, {}};
   RFont song{"宋体", "SimSun", "84", "font_84_84.cff", {}, {}};
   RFont kai{std::nullopt, "KaiTi", "133", std::nullopt, {}, {}};
-  kai.extras.attributes = {{"Bold", "true"}};
+  kai.extras.attributes() = {{"Bold", "true"}};
   expected.fonts = Fonts{{song, kai}, {}};
   expected.multi_medias = MultiMedias{{{"78", "Image", "GBIG2", "image_78.jb2", {}, {}},
                                        {"79", "Video", std::nullopt, "clip.mp4", {}, {}}},
                                       {}};
-  expected.extras.elements = {"<Shadings><AxialShd/></Shadings>"};
+  expected.extras.elements() = {"<Shadings><AxialShd/></Shadings>"};
   EXPECT_EQ(*res, expected);
 
   auto xml = to_xml(*res);

@@ -21,7 +21,7 @@ std::string_view element_name(std::string_view element) {
 
 ColorShading find_shading(const ColorValue& color) {
   ColorShading found;
-  for (const std::string& element : color.extras.elements) {
+  for (const std::string& element : color.extras.elements()) {
     const std::string_view name = element_name(element);
     if (name == "AxialShd") {
       auto axial = from_xml<AxialShading>(element);

@@ -32,12 +32,10 @@ struct Codec<Matrix> {
 template <>
 struct Codec<DeltaArray> {
   static std::expected<DeltaArray, std::string> read(std::string_view text) {
-    return DeltaArray{text::parse_delta_list(text)};
+    return text::read_delta_array(text);
   }
-  static void write(std::string& out, const DeltaArray& value) {
-    out += text::join_numbers(value.values);
-  }
-  static std::size_t numbers(const DeltaArray& value) { return value.values.size(); }
+  static void write(std::string& out, const DeltaArray& value) { text::append_numbers(out, value); }
+  static std::size_t numbers(const DeltaArray& value) { return value.size(); }
 };
 
 }  // namespace tessaly::xml

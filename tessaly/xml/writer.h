@@ -187,7 +187,7 @@ void write_record(std::string& out, std::string_view name, const T& value) {
   out += name;
   detail::write_attributes(out, value);
   if constexpr (HasExtras<T>) {
-    for (const auto& [attr, text] : (value.*Binding<T>::extras).attributes) {
+    for (const auto& [attr, text] : (value.*Binding<T>::extras).attributes()) {
       detail::write_attribute(out, attr, text);
     }
   }
@@ -195,7 +195,7 @@ void write_record(std::string& out, std::string_view name, const T& value) {
   out += '>';
   detail::write_content(out, value);
   if constexpr (HasExtras<T>) {
-    for (const auto& element : (value.*Binding<T>::extras).elements) out += element;
+    for (const auto& element : (value.*Binding<T>::extras).elements()) out += element;
   }
   if (out.size() == open + 1) {
     out.back() = '/';

@@ -1,0 +1,65 @@
+// File: shared_resources.h
+//
+// The fonts and pictures of one document, written once for all its pages:
+// one @font-face rule per embedded font and one picture definition per
+// picture, in a small SVG document of their own that a host puts into its
+// view once. Pages written against it refer to the definitions instead of
+// embedding the data (a picture is drawn with <use>, a font named by its
+// family), so they show only beside it.
+//
+//   svg::SharedResources shared;
+//   backend.share_resources(&shared);           // pages now refer to `shared`
+//   ... render pages ...
+//   web_view.add(shared.take_new());            // what those pages added
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "tessaly/render/cached_image.h"
+
+namespace tessaly::svg {
+
+class SharedResources {
+ public:
+  // SharedResources::add_font()
+  //
+  // Adds the @font-face rule of `family` (its data `bytes` of type
+  // `mime_type`) unless the family has one already.
+  void add_font(const std::string& family, const std::optional<std::string>& mime_type,
+                std::span<const std::uint8_t> bytes);
+
+  // SharedResources::picture_id()
+  //
+  // The identifier of the definition of `image`'s picture ("d-img<n>"), a
+  // unit square the picture fills, added on its first use. Pictures are
+  // told apart by the bytes they share with the document. Empty for a
+  // picture with no data URI (nothing to draw).
+  std::string picture_id(const render::CachedImage& image);
+
+  // SharedResources::take_new()
+  //
+  // The definitions added since the last call, as one SVG document that
+  // takes no room where it is placed; "" when none were added.
+  std::string take_new();
+
+  // SharedResources::all()
+  //
+  // Every definition added so far, as the same kind of document ("" when
+  // there are none): for a host that builds its view again.
+  std::string all() const;
+
+ private:
+  std::string all_;      // every definition, in the order added
+  std::size_t taken_ = 0;  // length of `all_` already handed out by `take_new`
+  std::unordered_set<std::string> families_;
+  std::unordered_map<const void*, std::string> pictures_;
+};
+
+}  // namespace tessaly::svg
