@@ -30,9 +30,9 @@
 #include "tessaly/render/renderer.h"
 #include "tessaly/render/shared_resources.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 class SvgBackend;
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg
 
 namespace tessaly::render {
 

@@ -4,7 +4,7 @@
 #include "tessaly/render/font_face.h"
 #include "tessaly/render/svg_format.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string SharedResources::take_new() {
 
 std::string SharedResources::all() const { return resources_document(all_); }
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

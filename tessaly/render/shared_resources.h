@@ -24,7 +24,7 @@
 
 #include "tessaly/render/cached_image.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 class SharedResources {
  public:
@@ -62,4 +62,4 @@ class SharedResources {
   std::unordered_map<const void*, std::string> pictures_;
 };
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg
