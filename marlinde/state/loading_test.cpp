@@ -49,10 +49,8 @@ TEST(RenderPageSvg, OnePageOrTheIndexedError) {
 TEST(LoadDocument, PublishesEveryPageAndResetsTheView) {
   TestApp t;
   {
-    auto ui = t.app().ui.write();
-    ui->zoom = 400;
-    ui->selected_object_ids = {"old"};
-    ui->selected_annotation_ids = {"old-annotation"};
+    t.app().view.write()->zoom = 400;
+    t.app().selection.set({.annotation_ids = {"old-annotation"}, .object_ids = {"old"}});
   }
   ASSERT_TRUE(t.load(three_pages()));
 
@@ -105,8 +103,8 @@ TEST(LoadDocument, APackageWithoutPagesOpens) {
 TEST(LoadDocument, AFailedLoadChangesNothing) {
   TestApp t;
   ASSERT_TRUE(t.load(three_pages()));
-  t.app().ui.write()->zoom = 250;
-  t.app().ui.write()->selected_object_ids = {"p1"};
+  t.app().view.write()->zoom = 250;
+  t.app().selection.write()->object_ids = {"p1"};
   const DocumentState before = t.app().document.get();
 
   const std::vector<std::uint8_t> not_a_package = {'n', 'o', 't', ' ', 'z', 'i', 'p'};
@@ -197,7 +195,7 @@ TEST(RerenderTask, ClearsTheFlagAfterRendering) {
   viewer.page = 1;
   const int renders = viewer.renders;
   const testing::Output output = capture([&] {
-    t.app().document.write()->is_modified = true;
+    t.app().history.write()->is_modified = true;
     t.settle();
   });
   EXPECT_EQ(output.err, "");
@@ -217,7 +215,7 @@ TEST(RerenderTask, AFailurePrintsOnceAndIsNotStartedAgain) {
     viewer.page = 5;
     viewer.spawns = 0;
     const testing::Output output = capture([&] {
-      t.app().document.write()->is_modified = true;
+      t.app().history.write()->is_modified = true;
       t.settle();
     });
     EXPECT_EQ(output.err, loaded ? "Failed to rerender page: Failed to render page 5: RenderError:page_start (5) "
@@ -241,7 +239,7 @@ TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
   const DocumentState document = t.app().document.get();
   ASSERT_EQ(document.pages.size(), 5u);
   for (std::size_t i = 0; i < document.pages.size(); ++i) {
-    EXPECT_TRUE(document.pages[i].svg.has_value()) << "page " << i;
+    EXPECT_TRUE(document.pages[i].svg != nullptr) << "page " << i;
   }
   EXPECT_FALSE(document.is_modified);
   auto expected = render_page_svg(t.editor()->editor.document(), 4);
@@ -249,14 +247,14 @@ TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
   EXPECT_EQ(document.pages[4], *expected);
 }
 
-TEST(RerenderPage, WakesTheReadersOnEveryPath) {
+TEST(RerenderPage, AFailureWakesNoReader) {
   Viewer viewer;
   TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
   for (std::size_t index : {0, 7}) {
     const int renders = viewer.renders;
     (void)t.app().rerender_page(index);  // no document: fails
     t.settle();
-    EXPECT_EQ(viewer.renders, renders + 1) << index;
+    EXPECT_EQ(viewer.renders, renders) << index;
   }
 }
 

@@ -18,9 +18,9 @@ void rerender(const AppState& app, std::size_t page_index) {
 // The pages whose view has no SVG: added, or back through undo.
 std::vector<std::size_t> unrendered_pages(const AppState& app) {
   std::vector<std::size_t> indices;
-  const auto document = app.document.read();
-  for (std::size_t i = 0; i < document->pages.size(); ++i) {
-    if (!document->pages[i].svg) indices.push_back(i);
+  const auto views = app.pages.read();
+  for (std::size_t i = 0; i < views->size(); ++i) {
+    if (!(*views)[i].svg) indices.push_back(i);
   }
   return indices;
 }
@@ -35,7 +35,7 @@ webui::Task rerender_task(AppState app, std::size_t page_index) {
   for (const std::size_t index : unrendered_pages(app)) {
     if (index != page_index) rerender(app, index);
   }
-  app.document.write()->is_modified = false;
+  app.history.write()->is_modified = false;
   co_return;
 }
 

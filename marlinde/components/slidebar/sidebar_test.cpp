@@ -42,7 +42,7 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_EQ(thumbnails()[0]->attribute("class"), "thumbnail selected");
   EXPECT_EQ(thumbnails()[1]->attribute("class"), "thumbnail");
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(thumbnails()[i]->children.at(0)->raw_html, document.pages[i].svg.value()) << i;
+    EXPECT_EQ(thumbnails()[i]->children.at(0)->raw_html, *document.pages[i].svg) << i;
     // The stylesheet scales the SVG to the preview's width; no fixed height
     // cuts it.
     EXPECT_EQ(thumbnails()[i]->children.at(0)->attribute("class"), "thumbnail-preview");
@@ -58,7 +58,7 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_NE(thumbnails()[0]->attribute("style").value().find("border: 2px solid #e5e7eb;"), std::string::npos);
   EXPECT_NE(thumbnails()[1]->attribute("style").value().find("border: 2px solid #4299e1;"), std::string::npos);
 
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Page 1", "Page 2"}));
   EXPECT_NE(t.h().find({.tag = "button", .text = "Add Page"}), nullptr);
