@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -15,45 +16,62 @@ namespace {
 
 using Json = nlohmann::json;
 
-enum class FieldType : std::uint8_t { Number, Integer, Bool, Text };
+// Where an event field is kept in `Event`; its type is the field's type in
+// the message's data (Integer for `int`, a list of texts for `files`).
+using FieldMember = std::variant<double Event::*, int Event::*, bool Event::*, std::string Event::*,
+                                 std::vector<std::string> Event::*>;
 
-// Every data field a rule may test, by its name in the message's data.
-struct FieldSpec {
-  std::string_view name;
-  FieldType type;
-  RuleValue (*get)(const Event&);
+struct EventField {
+  std::string_view name;  // the field's name in the message's data
+  FieldMember member;
 };
 
-constexpr std::array kFields{
-    FieldSpec{"elementX", FieldType::Number, [](const Event& e) { return RuleValue{e.element_x}; }},
-    FieldSpec{"elementY", FieldType::Number, [](const Event& e) { return RuleValue{e.element_y}; }},
-    FieldSpec{"clientX", FieldType::Number, [](const Event& e) { return RuleValue{e.client_x}; }},
-    FieldSpec{"clientY", FieldType::Number, [](const Event& e) { return RuleValue{e.client_y}; }},
-    FieldSpec{"button", FieldType::Integer, [](const Event& e) { return RuleValue{double(e.button)}; }},
-    FieldSpec{"buttons", FieldType::Integer, [](const Event& e) { return RuleValue{double(e.buttons)}; }},
-    FieldSpec{"ctrlKey", FieldType::Bool, [](const Event& e) { return RuleValue{e.ctrl_key}; }},
-    FieldSpec{"shiftKey", FieldType::Bool, [](const Event& e) { return RuleValue{e.shift_key}; }},
-    FieldSpec{"altKey", FieldType::Bool, [](const Event& e) { return RuleValue{e.alt_key}; }},
-    FieldSpec{"metaKey", FieldType::Bool, [](const Event& e) { return RuleValue{e.meta_key}; }},
-    FieldSpec{"key", FieldType::Text, [](const Event& e) { return RuleValue{e.key}; }},
-    FieldSpec{"value", FieldType::Text, [](const Event& e) { return RuleValue{e.value}; }},
-    FieldSpec{"targetTag", FieldType::Text, [](const Event& e) { return RuleValue{e.target_tag}; }},
-    FieldSpec{"targetType", FieldType::Text, [](const Event& e) { return RuleValue{e.target_type}; }},
+// Every data field of an event message, once: reading a message, writing
+// one, testing a rule and the page's field list (`event_data_defaults_json`)
+// all walk this table, so a new field is one row here (and, when the page
+// can fill it, a line of bridge.js that does).
+constexpr std::array kEventFields{
+    EventField{"elementX", &Event::element_x},   EventField{"elementY", &Event::element_y},
+    EventField{"clientX", &Event::client_x},     EventField{"clientY", &Event::client_y},
+    EventField{"button", &Event::button},        EventField{"buttons", &Event::buttons},
+    EventField{"ctrlKey", &Event::ctrl_key},     EventField{"shiftKey", &Event::shift_key},
+    EventField{"altKey", &Event::alt_key},       EventField{"metaKey", &Event::meta_key},
+    EventField{"key", &Event::key},              EventField{"value", &Event::value},
+    EventField{"files", &Event::files},          EventField{"targetTag", &Event::target_tag},
+    EventField{"targetType", &Event::target_type},
 };
 
-const FieldSpec& field_spec(std::string_view name) {
-  for (const auto& spec : kFields) {
-    if (spec.name == name) return spec;
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+const EventField& event_field(std::string_view name) {
+  for (const auto& field : kEventFields) {
+    if (field.name == name) return field;
   }
   fatal("event rule names an unknown field");
 }
 
+// The field's value as a rule compares it; none for a list.
+std::optional<RuleValue> rule_value(const EventField& field, const Event& event) {
+  return std::visit(Overloaded{
+                        [&](double Event::*m) -> std::optional<RuleValue> { return RuleValue{event.*m}; },
+                        [&](int Event::*m) -> std::optional<RuleValue> { return RuleValue{double(event.*m)}; },
+                        [&](bool Event::*m) -> std::optional<RuleValue> { return RuleValue{event.*m}; },
+                        [&](std::string Event::*m) -> std::optional<RuleValue> { return RuleValue{event.*m}; },
+                        [](std::vector<std::string> Event::*) -> std::optional<RuleValue> { return std::nullopt; },
+                    },
+                    field.member);
+}
+
 void check(const FieldIs& test) {
-  const FieldType type = field_spec(test.field).type;
-  const bool fits = std::holds_alternative<bool>(test.value) ? type == FieldType::Bool
+  const FieldMember& member = event_field(test.field).member;
+  const bool fits = std::holds_alternative<bool>(test.value) ? std::holds_alternative<bool Event::*>(member)
                     : std::holds_alternative<double>(test.value)
-                        ? type == FieldType::Number || type == FieldType::Integer
-                        : type == FieldType::Text;
+                        ? std::holds_alternative<double Event::*>(member) ||
+                              std::holds_alternative<int Event::*>(member)
+                        : std::holds_alternative<std::string Event::*>(member);
   if (!fits) fatal("event rule compares a field with a value of another type");
 }
 
@@ -84,7 +102,7 @@ bool EventRule::matches(const Event& event) const {
   if (always_) return true;
   for (const auto& all_of : any_of_) {
     bool holds = true;
-    for (const auto& test : all_of) holds = holds && field_spec(test.field).get(event) == test.value;
+    for (const auto& test : all_of) holds = holds && rule_value(event_field(test.field), event) == test.value;
     if (holds) return true;
   }
   return false;
@@ -94,52 +112,59 @@ bool EventRule::matches(const Event& event) const {
 
 namespace {
 
+// Reads one field's value into `event`; false when it has the wrong type.
+bool read_field(const EventField& field, const Json& value, Event& event) {
+  return std::visit(Overloaded{
+                        [&](double Event::*m) {
+                          if (!value.is_number()) return false;
+                          event.*m = value.get<double>();
+                          return true;
+                        },
+                        [&](int Event::*m) {
+                          if (!value.is_number()) return false;
+                          const double v = value.get<double>();
+                          if (!(std::abs(v) <= double(std::numeric_limits<int>::max()))) return false;
+                          event.*m = static_cast<int>(v);
+                          return true;
+                        },
+                        [&](bool Event::*m) {
+                          if (!value.is_boolean()) return false;
+                          event.*m = value.get<bool>();
+                          return true;
+                        },
+                        [&](std::string Event::*m) {
+                          if (!value.is_string()) return false;
+                          event.*m = value.get<std::string>();
+                          return true;
+                        },
+                        [&](std::vector<std::string> Event::*m) {
+                          if (!value.is_array()) return false;
+                          for (const auto& item : value) {
+                            if (!item.is_string()) return false;
+                            (event.*m).push_back(item.get<std::string>());
+                          }
+                          return true;
+                        },
+                    },
+                    field.member);
+}
+
 std::optional<std::string> read_data(const Json& data, Event& event) {
   if (!data.is_object()) return "event data is not an object";
-  auto number = [&](const char* name, double& out) -> bool {
-    auto it = data.find(name);
-    if (it == data.end()) return true;
-    if (!it->is_number()) return false;
-    out = it->get<double>();
-    return true;
-  };
-  auto integer = [&](const char* name, int& out) -> bool {
-    double v = 0.0;
-    if (!number(name, v)) return false;
-    if (!(std::abs(v) <= double(std::numeric_limits<int>::max()))) return false;
-    out = static_cast<int>(v);
-    return true;
-  };
-  auto flag = [&](const char* name, bool& out) -> bool {
-    auto it = data.find(name);
-    if (it == data.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
-  };
-  auto text = [&](const char* name, std::string& out) -> bool {
-    auto it = data.find(name);
-    if (it == data.end()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-  };
-  bool ok = number("elementX", event.element_x) && number("elementY", event.element_y) &&
-            number("clientX", event.client_x) && number("clientY", event.client_y) &&
-            integer("button", event.button) && integer("buttons", event.buttons) &&
-            flag("ctrlKey", event.ctrl_key) && flag("shiftKey", event.shift_key) &&
-            flag("altKey", event.alt_key) && flag("metaKey", event.meta_key) && text("key", event.key) &&
-            text("value", event.value) && text("targetTag", event.target_tag) &&
-            text("targetType", event.target_type);
-  if (!ok) return "event data field of the wrong type";
-  if (auto it = data.find("files"); it != data.end()) {
-    if (!it->is_array()) return "event data field of the wrong type";
-    for (const auto& path : *it) {
-      if (!path.is_string()) return "event data field of the wrong type";
-      event.files.push_back(path.get<std::string>());
-    }
+  for (const EventField& field : kEventFields) {
+    // A missing field keeps its default, as the rules read it.
+    auto it = data.find(field.name);
+    if (it != data.end() && !read_field(field, *it, event)) return "event data field of the wrong type";
   }
   return std::nullopt;
+}
+
+Json data_json(const Event& event) {
+  Json data = Json::object();
+  for (const EventField& field : kEventFields) {
+    std::visit([&](auto member) { data[std::string(field.name)] = event.*member; }, field.member);
+  }
+  return data;
 }
 
 }  // namespace
@@ -164,16 +189,10 @@ std::expected<EventMessage, std::string> parse_event_message(std::string_view js
 }
 
 std::string event_message_to_json(const EventMessage& message) {
-  const Event& e = message.event;
-  const Json data = {
-      {"elementX", e.element_x}, {"elementY", e.element_y}, {"clientX", e.client_x},
-      {"clientY", e.client_y},   {"button", e.button},      {"buttons", e.buttons},
-      {"ctrlKey", e.ctrl_key},   {"shiftKey", e.shift_key}, {"altKey", e.alt_key},
-      {"metaKey", e.meta_key},   {"key", e.key},            {"value", e.value},
-      {"files", e.files},        {"targetTag", e.target_tag}, {"targetType", e.target_type},
-  };
-  const Json root = {{"listener", message.listener}, {"type", e.type}, {"data", data}};
+  const Json root = {{"listener", message.listener}, {"type", message.event.type}, {"data", data_json(message.event)}};
   return root.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+std::string event_data_defaults_json() { return data_json(Event{}).dump(); }
 
 }  // namespace webui

@@ -169,4 +169,12 @@ std::expected<EventMessage, std::string> parse_event_message(std::string_view js
 // the headless test DOM so that its events take the host's path.
 std::string event_message_to_json(const EventMessage& message);
 
+// event_data_defaults_json()
+//
+// The data of an event that carries nothing: every field above by its name,
+// with 0, false, "" or [] (a JSON object). The host hands it to the page's
+// script, which starts every event's data from it; the fields are listed once,
+// in events.cpp, for both sides.
+std::string event_data_defaults_json();
+
 }  // namespace webui

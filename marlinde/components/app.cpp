@@ -6,7 +6,7 @@
 #include "marlinde/components/annot_panel/annotation_panel.h"
 #include "marlinde/components/common_dialog/common_dialog.h"
 #include "marlinde/components/notice/notice_bar.h"
-#include "marlinde/components/slidebar/sidebar.h"
+#include "marlinde/components/slidebar/slidebar.h"
 #include "marlinde/components/statusbar/status_bar.h"
 #include "marlinde/components/stylesheet.h"
 #include "marlinde/components/toolbar/toolbar.h"

@@ -297,8 +297,7 @@ struct LoadedDocument::Loader {
     doc.claim_path(index_key);
     get_parent_dir(index_path);
     const std::string folder = folder_of(index_key);
-    index->pages_mgr.items.clear();
-    doc.annotation_loaded_.clear();
+    std::vector<std::optional<PageAnnotation>> lists;
     for (const PageAnnotRef& entry : index->pages) {
       const std::string path = resolve_path(folder, entry.base_loc);
       std::cout << diagnostics::kLoadPages << path << '\n';
@@ -307,16 +306,14 @@ struct LoadedDocument::Loader {
       if (!list) {
         std::cerr << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
                   << list.error().display() << diagnostics::kSkipped << '\n';
-        index->pages_mgr.items.emplace_back();
-        doc.annotation_loaded_.push_back(false);
+        lists.emplace_back();
         continue;
       }
-      index->pages_mgr.items.push_back(std::move(*list));
-      doc.annotation_loaded_.push_back(true);
+      lists.push_back(std::move(*list));
       doc.loaded_part_keys_.push_back(doc.archive_.find(path));
     }
     std::cout << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
-    doc.document_root_.annot_refs = std::move(*index);
+    doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
   }
 
   // The stamps of the signatures. Signatures are the verifier's to judge:

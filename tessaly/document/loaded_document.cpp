@@ -115,8 +115,7 @@ std::optional<std::size_t> LoadedDocument::annotation_entry_of(std::size_t posit
 
 const PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) const {
   const auto entry = annotation_entry_of(position);
-  if (!entry || *entry >= annotation_loaded_.size() || !annotation_loaded_[*entry]) return nullptr;
-  return &document_root_.annot_refs->pages_mgr.items[*entry];
+  return entry ? annotation_index_.list(document_root_.annot_refs, *entry) : nullptr;
 }
 
 PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) {
@@ -147,16 +146,9 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   RemovedPage removed;
   removed.position = position;
   if (const auto entry = annotation_entry_of(position)) {
-    auto& index = *document_root_.annot_refs;
-    const auto at = static_cast<std::ptrdiff_t>(*entry);
-    RemovedPage::Annotations annotations;
-    annotations.entry_position = *entry;
-    annotations.entry = std::move(index.pages[*entry]);
-    if (annotation_loaded_[*entry]) annotations.list = std::move(index.pages_mgr.items[*entry]);
-    index.pages.erase(index.pages.begin() + at);
-    index.pages_mgr.items.erase(index.pages_mgr.items.begin() + at);
-    annotation_loaded_.erase(annotation_loaded_.begin() + at);
-    removed.annotations = std::move(annotations);
+    if (auto taken = annotation_index_.take(document_root_.annot_refs, *entry)) {
+      removed.annotations = RemovedPage::Annotations{*entry, std::move(taken->ref), std::move(taken->list)};
+    }
   }
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
@@ -195,14 +187,8 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
         OfdError::invalid_structure("the page's annotations have no annotation index to go to"));
   }
   if (removed.annotations) {
-    auto& index = *document_root_.annot_refs;
-    const std::size_t k = std::min(removed.annotations->entry_position, index.pages.size());
-    const auto at = static_cast<std::ptrdiff_t>(k);
-    const bool loaded = removed.annotations->list.has_value();
-    index.pages.insert(index.pages.begin() + at, std::move(removed.annotations->entry));
-    index.pages_mgr.items.insert(index.pages_mgr.items.begin() + at,
-                                 loaded ? std::move(*removed.annotations->list) : PageAnnotation{});
-    annotation_loaded_.insert(annotation_loaded_.begin() + at, loaded);
+    annotation_index_.put(document_root_.annot_refs, removed.annotations->entry_position,
+                          {std::move(removed.annotations->entry), std::move(removed.annotations->list)});
   }
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
@@ -283,16 +269,14 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
     claim_path(created.index_path);
     unread_index_path_ = std::move(document_root_.annotations_path);
     document_root_.annotations_path = path;
-    document_root_.annot_refs.emplace();
-    annotation_loaded_.clear();
+    annotation_index_.create(document_root_.annot_refs);
     created.index = true;
   }
   auto& index = *document_root_.annot_refs;
   if (const auto entry = annotation_entry_of(position)) {
     created.entry_position = *entry;
-    if (!annotation_loaded_[*entry]) {
-      index.pages_mgr.items[*entry] = PageAnnotation{};
-      annotation_loaded_[*entry] = true;
+    if (!annotation_index_.list(document_root_.annot_refs, *entry)) {
+      annotation_index_.set_list(document_root_.annot_refs, *entry, PageAnnotation{});
       created.list = true;
     }
     return created;
@@ -323,36 +307,27 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
   PageAnnotRef entry;
   entry.base_loc = file_loc;
   entry.id = ref_id;
-  index.pages.push_back(std::move(entry));
-  index.pages_mgr.items.emplace_back();
-  annotation_loaded_.push_back(true);
+  created.entry_position = index.pages.size();
+  annotation_index_.put(document_root_.annot_refs, created.entry_position, {std::move(entry), PageAnnotation{}});
   created.entry = true;
   created.list = true;
-  created.entry_position = index.pages.size() - 1;
   return created;
 }
 
 void LoadedDocument::remove_created_annotations(const CreatedAnnotations& created) {
   if (!document_root_.annot_refs) return;
-  auto& index = *document_root_.annot_refs;
-  const std::size_t k = created.entry_position;
-  if (created.entry && k < index.pages.size()) {
-    const auto at = static_cast<std::ptrdiff_t>(k);
-    index.pages.erase(index.pages.begin() + at);
-    index.pages_mgr.items.erase(index.pages_mgr.items.begin() + at);
-    annotation_loaded_.erase(annotation_loaded_.begin() + at);
-  } else if (created.list && k < index.pages.size()) {
-    index.pages_mgr.items[k] = PageAnnotation{};
-    annotation_loaded_[k] = false;
+  if (created.entry) {
+    annotation_index_.take(document_root_.annot_refs, created.entry_position);
+  } else if (created.list) {
+    annotation_index_.set_list(document_root_.annot_refs, created.entry_position, std::nullopt);
   }
   if (created.assigned_page_ids) {
-    for (PageAnnotRef& entry : index.pages) entry.id.reset();
+    for (PageAnnotRef& entry : document_root_.annot_refs->pages) entry.id.reset();
   }
   if (created.index) {
-    document_root_.annot_refs.reset();
+    annotation_index_.drop(document_root_.annot_refs);
     document_root_.annotations_path = std::move(unread_index_path_);
     unread_index_path_.reset();
-    annotation_loaded_.clear();
   }
   if (!created.list_path.empty()) release_path(created.list_path);
   if (!created.index_path.empty()) release_path(created.index_path);

@@ -35,6 +35,7 @@
 #include "tessaly/content/page.h"
 #include "tessaly/content/resources.h"
 #include "tessaly/content/signature.h"
+#include "tessaly/document/annotation_index.h"
 #include "tessaly/document/package_archive.h"
 #include "tessaly/error.h"
 
@@ -299,8 +300,9 @@ class LoadedDocument {
   std::string base_;
   // The entry Document.xml was read from.
   std::string document_key_;
-  // Per annotation index entry: whether its list was read (or created).
-  std::vector<bool> annotation_loaded_;
+  // Keeps the annotation index's entries and lists in `document_root_` in
+  // step with whether each list was read (or created).
+  AnnotationIndex annotation_index_;
   // Entries of the package the loaded pages and annotation lists came from;
   // the save drops those no page holds any more.
   std::vector<std::string> loaded_part_keys_;

@@ -145,9 +145,10 @@ struct LoadedDocument::Saver {
       const std::string key = index_key();
       const std::string folder = folder_of(key);
       for (std::size_t k = 0; k < index->pages.size(); ++k) {
-        if (k >= doc.annotation_loaded_.size() || !doc.annotation_loaded_[k]) continue;
+        const PageAnnotation* list = doc.annotation_index_.list(index, k);
+        if (!list) continue;
         const std::string list_key = key_of(resolve_path(folder, index->pages[k].base_loc));
-        if (auto r = put(index->pages_mgr.items[k], list_key); !r) return r;
+        if (auto r = put(*list, list_key); !r) return r;
       }
       if (auto r = put(*index, key); !r) return r;
     }

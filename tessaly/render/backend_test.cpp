@@ -9,7 +9,7 @@
 #include "tessaly/render/backend_factory.h"
 #include "tessaly/render/svg_backend.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 namespace {
 
 using render::RenderOptions;
@@ -237,4 +237,4 @@ TEST(BackendFactory, AnswersTheErrorOfEachKind) {
 }
 
 }  // namespace
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

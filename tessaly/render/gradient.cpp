@@ -16,17 +16,6 @@ struct Point {
   double y = 0;
 };
 
-// a applied first, then b.
-Matrix mul(const Matrix& a, const Matrix& b) {
-  Matrix m;
-  m.a = a.a * b.a + a.b * b.c;
-  m.b = a.a * b.b + a.b * b.d;
-  m.c = a.c * b.a + a.d * b.c;
-  m.d = a.c * b.b + a.d * b.d;
-  m.e = a.e * b.a + a.f * b.c + b.e;
-  m.f = a.e * b.b + a.f * b.d + b.f;
-  return m;
-}
 
 std::optional<Matrix> inverse(const Matrix& m) {
   const double det = m.a * m.d - m.b * m.c;
@@ -143,7 +132,7 @@ std::expected<void, std::string> check_to_page(const Matrix& to_page) {
 }  // namespace
 
 void Gradient::relative_to(const Matrix& user_to_page) {
-  if (const auto back = inverse(user_to_page)) transform = mul(transform, *back);
+  if (const auto back = inverse(user_to_page)) transform = transform.then(*back);
 }
 
 Extent page_extent(const PathGeometry& geometry) {
@@ -280,15 +269,15 @@ std::expected<Gradient, std::string> make_gradient(const RadialShading& shading,
   // The ellipses are circles of a space that the eccentricity squeezes
   // and the angle turns about the inner centre.
   const double angle = shading.angle.value_or(0);
-  const Matrix squeeze = mul(Matrix::make(1, 0, 0, std::sqrt(1 - eccentricity * eccentricity), 0, 0),
-                             std::isfinite(angle) ? rotation(angle) : Matrix{});
+  const Matrix squeeze = Matrix::make(1, 0, 0, std::sqrt(1 - eccentricity * eccentricity), 0, 0)
+                             .then(std::isfinite(angle) ? rotation(angle) : Matrix{});
   const Matrix to_object =
-      mul(mul(translation(-inner->x, -inner->y), squeeze), translation(inner->x, inner->y));
+      translation(-inner->x, -inner->y).then(squeeze).then(translation(inner->x, inner->y));
   const auto from_object = inverse(to_object);
   if (!from_object) return std::unexpected(std::string("shading ellipse has no area"));
   Gradient g;
   g.kind = Gradient::Kind::Radial;
-  g.transform = mul(to_object, to_page);
+  g.transform = to_object.then(to_page);
   g.spread = spread_of(shading.map_type);
   g.x1 = inner->x;
   g.y1 = inner->y;

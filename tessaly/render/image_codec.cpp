@@ -93,7 +93,7 @@ std::string_view fallback_mime_type(RasterFormat format) {
 
 }  // namespace tessaly::render
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
                                                           render::RasterFormat format) {
@@ -115,4 +115,4 @@ std::expected<std::string, std::string> image_to_data_uri(std::span<const std::u
   return uri;
 }
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

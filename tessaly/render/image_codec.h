@@ -83,7 +83,7 @@ std::string_view fallback_mime_type(RasterFormat format);
 
 }  // namespace tessaly::render
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 // image_to_data_uri()
 //
@@ -94,4 +94,4 @@ namespace tessaly::svg {
 std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
                                                           render::RasterFormat format);
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

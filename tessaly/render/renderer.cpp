@@ -22,17 +22,6 @@ constexpr double kDefaultLineWidth = 0.353;
 // Miter limit of a path that names none.
 constexpr double kDefaultMiterLimit = 3.528;
 
-// a applied first, then b; without the text `Matrix::multiply` forms.
-Matrix mul(const Matrix& a, const Matrix& b) {
-  Matrix m;
-  m.a = a.a * b.a + a.b * b.c;
-  m.b = a.a * b.b + a.b * b.d;
-  m.c = a.c * b.a + a.d * b.c;
-  m.d = a.c * b.b + a.d * b.d;
-  m.e = a.e * b.a + a.f * b.c + b.e;
-  m.f = a.e * b.b + a.f * b.d + b.f;
-  return m;
-}
 
 Matrix translation(double x, double y) {
   Matrix m;
@@ -48,8 +37,8 @@ bool finite(const Matrix& m) {
 
 // The object's own CTM, then its box origin, then the enclosing transform.
 Matrix object_space(const std::optional<Matrix>& ctm, const Boundary& box, const Matrix& enclosing) {
-  const Matrix placed = mul(translation(box.x, box.y), enclosing);
-  return ctm ? mul(*ctm, placed) : placed;
+  const Matrix placed = translation(box.x, box.y).then(enclosing);
+  return ctm ? ctm->then(placed) : placed;
 }
 
 // How much the matrix scales lengths, on average over directions.
@@ -175,7 +164,7 @@ void Renderer::restore_state() {
   ctm_stack_.pop_back();
 }
 
-void Renderer::concat_ctm(const Matrix& m) { ctm_ = mul(m, ctm_); }
+void Renderer::concat_ctm(const Matrix& m) { ctm_ = m.then(ctm_); }
 
 Result<void> Renderer::render_pages(const document::LoadedDocument& doc, std::size_t start,
                                     std::size_t end) {
@@ -360,8 +349,8 @@ Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matri
       if (!box) return std::unexpected(OfdError::render(box.error()));
       const bool transformed =
           has_trans_flag(area.extras) ? trans_flag(area.extras) : clips_transformed;
-      const Matrix space = transformed && object_ctm ? mul(*object_ctm, box_space) : box_space;
-      const Matrix area_space = area.ctm ? mul(*area.ctm, space) : space;
+      const Matrix space = transformed && object_ctm ? object_ctm->then(box_space) : box_space;
+      const Matrix area_space = area.ctm ? area.ctm->then(space) : space;
       const Matrix m = object_space(path.ctm, *box, area_space);
       auto geometry = interpret_path_data(path.abbreviated_data, m);
       if (!geometry) return std::unexpected(geometry.error());
@@ -455,7 +444,7 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
 
-  auto clips = begin_clips(path.clips, mul(translation(box->x, box->y), ctm_), path.ctm, path.id);
+  auto clips = begin_clips(path.clips, translation(box->x, box->y).then(ctm_), path.ctm, path.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) return r;
   if (auto r = backend_->begin_path(); !r) return r;
@@ -604,7 +593,7 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
       Matrix h;
       h.a = hscale;
       h.e = p.x * (1 - hscale);
-      t = mul(h, m);
+      t = h.then(m);
     }
     if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) {
       p.x += t.e;
@@ -628,7 +617,7 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
   state.fill_color.reset();
   // A shading spans the text's box; the text elements are placed in page
   // space when the object only moves, else in the object's space.
-  const Matrix box_to_page = mul(translation(box->x, box->y), ctm_);
+  const Matrix box_to_page = translation(box->x, box->y).then(ctm_);
   Extent painted{INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, std::pair{box->width, 0.0},
                                std::pair{0.0, box->height}, std::pair{box->width, box->height}}) {
@@ -693,7 +682,7 @@ Result<void> Renderer::render_text(const TextObject& text, const document::Loade
   }
   if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_font.italic = true;
 
-  auto clips = begin_clips(text.clips, mul(translation(box->x, box->y), ctm_), text.ctm, text.id);
+  auto clips = begin_clips(text.clips, translation(box->x, box->y).then(ctm_), text.ctm, text.id);
   if (!clips) return std::unexpected(clips.error());
   if (auto r = backend_->set_state(state); !r) {
     end_groups(*clips);
@@ -769,7 +758,7 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
-  auto clips = begin_clips(image.clips, mul(translation(box->x, box->y), ctm_), own, image.id);
+  auto clips = begin_clips(image.clips, translation(box->x, box->y).then(ctm_), own, image.id);
   if (!clips) return std::unexpected(clips.error());
   auto drawn = backend_->draw_image(0, 0, 1, 1, **cached, m, unit_alpha(image.alpha));
   end_groups(*clips);
@@ -799,7 +788,7 @@ Result<void> Renderer::render_composite(const CompositeObject& composite,
   const Matrix m = object_space(composite.ctm, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
 
-  auto clips = begin_clips(composite.clips, mul(translation(box->x, box->y), ctm_),
+  auto clips = begin_clips(composite.clips, translation(box->x, box->y).then(ctm_),
                            composite.ctm, composite.id);
   if (!clips) return std::unexpected(clips.error());
   int groups = *clips;

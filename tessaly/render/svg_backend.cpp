@@ -8,7 +8,7 @@
 #include "tessaly/types/number.h"
 #include "tessaly/xml/element.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 namespace {
 
@@ -630,4 +630,4 @@ std::optional<std::any> SvgBackend::extension() const { return std::nullopt; }
 
 render::RenderStats SvgBackend::stats() const { return stats_; }
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

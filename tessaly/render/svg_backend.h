@@ -21,7 +21,7 @@
 #include "tessaly/render/backend.h"
 #include "tessaly/render/svg_format.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 // SvgPage: one page written by the backend.
 struct SvgPage {
@@ -119,4 +119,4 @@ class SvgBackend final : public render::RenderBackend {
   std::vector<std::pair<render::Gradient, std::string>> gradients_;
 };
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

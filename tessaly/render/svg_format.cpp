@@ -6,7 +6,7 @@
 #include "tessaly/types/number.h"
 #include "tessaly/xml/element.h"
 
-namespace tessaly::svg {
+namespace tessaly::render::svg {
 
 void append_number(std::string& out, double value) {
   if (!std::isfinite(value)) value = 0;
@@ -93,4 +93,4 @@ std::string element_id(std::size_t page, std::string_view word, std::uint32_t co
   return out;
 }
 
-}  // namespace tessaly::svg
+}  // namespace tessaly::render::svg

@@ -71,9 +71,20 @@ bool Matrix::is_identity() const {
          std::abs(e) < kIdentityTolerance && std::abs(f) < kIdentityTolerance;
 }
 
+Matrix Matrix::then(const Matrix& next) const {
+  Matrix m;
+  m.a = a * next.a + b * next.c;
+  m.b = a * next.b + b * next.d;
+  m.c = c * next.a + d * next.c;
+  m.d = c * next.b + d * next.d;
+  m.e = (e * next.a + f * next.c) + next.e;
+  m.f = (e * next.b + f * next.d) + next.f;
+  return m;
+}
+
 Matrix Matrix::multiply(const Matrix& m) const {
-  return make(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
-              (e * m.a + f * m.c) + m.e, (e * m.b + f * m.d) + m.f);
+  const Matrix product = then(m);
+  return make(product.a, product.b, product.c, product.d, product.e, product.f);
 }
 
 }  // namespace tessaly

@@ -46,10 +46,16 @@ struct Matrix {
   // True when each of |a − 1|, |b|, |c|, |d − 1|, |e|, |f| is below 1e-10.
   bool is_identity() const;
 
+  // Matrix::then()
+  //
+  // This matrix applied first, then `next` (the row-vector product
+  // this × next), as six numbers without text. Every composition of
+  // transforms goes through it; `multiply` is the same product with text.
+  Matrix then(const Matrix& next) const;
+
   // Matrix::multiply()
   //
-  // This matrix applied first, then `m` (row-vector product this × m),
-  // built with `make`.
+  // `then(m)` built with `make`, so that it carries its text.
   Matrix multiply(const Matrix& m) const;
 
   // The image of the point (x, y).

@@ -375,6 +375,15 @@ class RecordReader {
       }
       if (open_ != index) {
         if (seen_[index] && !f.options.merge) {
+          // An item already set aside is written back after the list, so a
+          // part we wrote ourselves must still read: one that does not read
+          // here is set aside again wherever it stands.
+          if constexpr (HasBinding<X> && HasExtras<T>) {
+            if (f.options.set_aside_unreadable && !past_caps(ctx_)) {
+              auto value = read_value<X>(child, f.options, ctx_);
+              if (!value && !past_caps(ctx_)) return set_aside(child, std::move(value.error()));
+            }
+          }
           return std::unexpected(message::duplicate_field(f.name));
         }
         if (auto closed = close_run(); !closed) return closed;

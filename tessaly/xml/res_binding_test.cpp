@@ -185,6 +185,10 @@ TEST(ResBindingTest, AnEntryThatDoesNotReadCostsOnlyItself) {
        "missing field `@FontName`"},
       {R"(<Fonts><Font FontName="F"/><Font FontName="G" ID="2"/></Fonts>)", "Font", "",
        "missing field `@ID`"},
+      // Kept after an element the reader does not know, so it is written
+      // back after it: the written file must still read.
+      {R"(<Fonts><Other/><Font FontName="G" ID="2"/><Font FontName="F"/></Fonts>)", "Font", "",
+       "missing field `@ID`"},
       {R"(<ColorSpaces><ColorSpace ID="1"/><ColorSpace ID="2" Type="RGB"/></ColorSpaces>)",
        "ColorSpace", "1", "missing field `@Type`"},
       {R"(<ColorSpaces><ColorSpace Type="RGB" ID="1" BitsPerComponent="-8"/>)"

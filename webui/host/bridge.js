@@ -100,14 +100,20 @@
     };
   }
 
-  // Every field of events.h, with 0, false, "" or [] where the event has none.
+  // Every field of events.h with 0, false, "" or [], as the JSON text of an
+  // object. The host writes it in from the one list of fields native code
+  // reads (events.cpp) as it injects this script.
+  const eventDefaults = WEBUI_EVENT_DEFAULTS;
+
+  // Every field of events.h, with its default where the event has none. The
+  // data is sealed: a field this script writes that native code does not
+  // read fails at once instead of going unnoticed.
   function eventData(event, listening) {
-    const data = {
-      elementX: 0, elementY: 0, clientX: 0, clientY: 0, button: 0, buttons: 0,
-      ctrlKey: event.ctrlKey === true, shiftKey: event.shiftKey === true,
-      altKey: event.altKey === true, metaKey: event.metaKey === true,
-      key: '', value: '', files: [], targetTag: '', targetType: '',
-    };
+    const data = Object.seal(JSON.parse(eventDefaults));
+    data.ctrlKey = event.ctrlKey === true;
+    data.shiftKey = event.shiftKey === true;
+    data.altKey = event.altKey === true;
+    data.metaKey = event.metaKey === true;
     if (event instanceof MouseEvent) {
       const origin = paddingBoxOrigin(listening);
       data.clientX = event.clientX;

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "webui/events.h"
 #include "webui/host/window_fixture.h"
 
 namespace webui::host {
@@ -144,7 +145,16 @@ class BridgeEventTest : public BridgeTest {
     testing::run_until([&] { return recorder_.messages.size() >= at_least; }, std::chrono::seconds(5));
     testing::run_for(std::chrono::milliseconds(100));  // and nothing more after them
     std::vector<Json> parsed;
-    for (const std::string& message : recorder_.messages) parsed.push_back(Json::parse(message));
+    for (const std::string& message : recorder_.messages) {
+      parsed.push_back(Json::parse(message));
+      // Native code reads every field the page wrote, with the type written,
+      // and the page wrote every field native code reads.
+      const auto read = parse_event_message(message);
+      EXPECT_TRUE(read.has_value()) << message;
+      if (read) {
+        EXPECT_EQ(Json::parse(event_message_to_json(*read)), parsed.back()) << message;
+      }
+    }
     recorder_.messages.clear();
     return parsed;
   }
@@ -166,6 +176,18 @@ TEST_F(BridgeEventTest, MouseDataIsRelativeToTheListeningElement) {
       "key":"","value":"","files":[],"targetTag":"div","targetType":""})"));
   EXPECT_EQ(messages[1]["listener"], 8);
   EXPECT_EQ(messages[1]["data"]["elementX"], 130) << "the outer box's own coordinates";
+}
+
+// The page's list of fields is the one native code reads: an event that
+// carries none of them posts each at its default.
+TEST_F(BridgeEventTest, AnEventWithoutDataPostsEveryFieldAtItsDefault) {
+  apply({Json::parse(R"([{"op":"listen","id":2,"event":"ping","listener":4,"prevent":false,"stop":false}])")});
+  eval("document.getElementById('inner').dispatchEvent(new Event('ping'));");
+  const auto messages = take_messages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  Json expected = Json::parse(event_data_defaults_json());
+  expected["targetTag"] = "div";
+  EXPECT_EQ(messages[0]["data"], expected);
 }
 
 TEST_F(BridgeEventTest, KeysValuesAndModifiers) {

@@ -18,6 +18,7 @@
 // `window.webkit.messageHandlers[kMessageHandler]`.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace webui::host::page {
@@ -30,5 +31,17 @@ inline constexpr const char* kMessageHandler = "webui";
 // bootstrap.html and bridge.js, embedded at build time.
 extern const std::string_view kBootstrapHtml;
 extern const std::string_view kBridgeScript;
+
+// The placeholder in bridge.js for the event fields' defaults.
+inline constexpr std::string_view kEventDefaultsSlot = "WEBUI_EVENT_DEFAULTS";
+
+// bridge_script()
+//
+// The bridge script as the web view runs it: bridge.js with its one
+// `kEventDefaultsSlot` replaced by a JavaScript string holding
+// `event_data_defaults_json()` (events.h), so that the page writes exactly
+// the event fields native code reads. Ends the program when bridge.js does
+// not hold the placeholder exactly once (a build fault).
+std::string bridge_script();
 
 }  // namespace webui::host::page

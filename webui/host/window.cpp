@@ -110,7 +110,7 @@ void Window::Core::build(const WindowOptions& options) {
   g_signal_connect(content.get(), detailed.c_str(), G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content.get(), page::kMessageHandler,
                                                                        page::kScriptWorld);
-  const std::string source(page::kBridgeScript);
+  const std::string source = page::bridge_script();
   WebKitUserScript* script =
       webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, page::kScriptWorld, nullptr, nullptr);

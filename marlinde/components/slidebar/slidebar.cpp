@@ -1,4 +1,4 @@
-#include "marlinde/components/slidebar/sidebar.h"
+#include "marlinde/components/slidebar/slidebar.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-// File: slidebar/sidebar.h
+// File: slidebar/slidebar.h
 //
 // The left column of the main area: one thumbnail per page with the current
 // page marked, and the add-page and delete-page buttons.
