@@ -7,7 +7,7 @@
 #include "marlinde/components/common_dialog/common_dialog.h"
 #include "marlinde/components/notice/notice_bar.h"
 #include "marlinde/components/page_viewer/page_viewer.h"
-#include "marlinde/components/slidebar/sidebar.h"
+#include "marlinde/components/slidebar/slidebar.h"
 #include "marlinde/components/statusbar/status_bar.h"
 #include "marlinde/components/toolbar/toolbar.h"
 #include "webui/component.h"

@@ -1,8 +1,19 @@
 #include "marlinde/state/app_state.h"
 
+#include <memory>
+
+#include "marlinde/state/page_queue.h"
 #include "webui/hooks.h"
 
 namespace marlinde::state {
+namespace {
+
+// Whether the page rendering task runs.
+struct RenderRunning final : webui::HookSlot {
+  std::shared_ptr<bool> flag = std::make_shared<bool>(false);
+};
+
+}  // namespace
 
 AppState use_app_state(webui::Scope& cx) {
   const UiState start = UiState::make();
@@ -58,6 +69,17 @@ AppState use_app_state(webui::Scope& cx) {
     }
     ui.notice = app.notice.get();
     return ui;
+  });
+  // Renders the wanted pages that have no view yet, one task at a time.
+  auto& running = cx.use_hook<RenderRunning>([] { return std::make_unique<RenderRunning>(); });
+  webui::use_effect(cx, [app, running = running.flag, spawner = cx.spawner()] {
+    (void)app.session.read();
+    const std::size_t current = app.current_page.get();
+    const bool pending = next_page_to_render(*app.pages.read(), current).has_value();
+    if (pending && !*running) {
+      *running = true;
+      spawner.spawn(render_pages_task(app, running));
+    }
   });
   return app;
 }

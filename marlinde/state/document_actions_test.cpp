@@ -106,7 +106,7 @@ TEST_F(DocumentActions, UndoAndRedoFollowTheHistory) {
 
 TEST_F(DocumentActions, AddPageAppendsAnUnrenderedView) {
   t.app().go_to_page(1);
-  quietly([&] { t.app().add_page(); });
+  capture([&] { t.app().add_page(); });
   const DocumentState after = state();
   ASSERT_EQ(after.pages.size(), 4u);
   EXPECT_EQ(after.page_count, 4u);
@@ -120,6 +120,9 @@ TEST_F(DocumentActions, AddPageAppendsAnUnrenderedView) {
   ASSERT_TRUE(page->area);
   EXPECT_EQ(page->area->boundary, "0 0 210 297");
   EXPECT_EQ(editor().current_page(), 1u);
+  // Near the shown page, it is rendered as the app settles.
+  quietly([] {});
+  EXPECT_TRUE(state().pages[3].svg);
 }
 
 TEST_F(DocumentActions, GoToPageMovesTheEditorAlong) {

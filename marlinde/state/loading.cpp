@@ -20,12 +20,13 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   const std::optional<std::string>& title = loaded->title();
   Session next;
   next.title = title ? *title : std::string(messages::kUntitled);
-  std::vector<PageView> views;
-  views.reserve(loaded->pages().size());
-  for (std::size_t i = 0; i < loaded->pages().size(); ++i) {
-    auto rendered = render_page_svg(*loaded, i);
-    if (!rendered) return std::unexpected(std::move(rendered.error()));
-    views.push_back(std::move(*rendered));
+  // Only the first page is rendered here, so that it shows as soon as it
+  // alone is ready; the rest follow on demand (`render_pages_task`). A page
+  // that cannot be rendered shows why when it is shown.
+  std::vector<PageView> views(loaded->pages().size());
+  if (!views.empty()) {
+    auto rendered = render_page_svg(*loaded, 0);
+    views[0] = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
   }
   next.editor = EditorHandle(
       new SharedEditor{{}, tessaly::editor::DocumentEditor::make(std::move(*loaded))});

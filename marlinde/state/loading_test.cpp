@@ -1,10 +1,12 @@
 // Loading a package, rendering its pages and the re-render task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "marlinde/state/app_state.h"
+#include "marlinde/state/page_queue.h"
 #include "marlinde/state/render_page.h"
 #include "marlinde/state/rerender_task.h"
 #include "marlinde/state/test_support.h"
@@ -112,13 +114,67 @@ TEST(LoadDocument, AFailedLoadChangesNothing) {
   ASSERT_FALSE(parse);
   EXPECT_TRUE(parse.error().starts_with("Failed to parse OFD document: ZIP archive error: ")) << parse.error();
 
-  const ActionResult render = t.load(second_page_fails());
-  ASSERT_FALSE(render);
-  EXPECT_EQ(render.error(), "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
-
   EXPECT_EQ(t.app().document.get(), before);  // the same editor, views and title
   EXPECT_EQ(t.app().ui.get().zoom, 250.0);
   EXPECT_EQ(t.app().ui.get().selected_object_ids, std::vector<std::string>{"p1"});
+}
+
+TEST(LoadDocument, APageThatCannotBeRenderedHoldsItsErrorAndTheLoadGoesThrough) {
+  TestApp t;
+  ASSERT_TRUE(t.load(second_page_fails()));  // the pages after the first are rendered as the app settles
+  const DocumentState document = t.app().document.get();
+  ASSERT_EQ(document.pages.size(), 3u);
+  EXPECT_TRUE(document.pages[0].svg);
+  EXPECT_FALSE(document.pages[1].svg);
+  EXPECT_EQ(document.pages[1].error, "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_TRUE(document.pages[2].svg) << "the pages after it are rendered all the same";
+}
+
+TEST(LoadDocument, OnlyTheFirstPageIsRenderedByTheLoadAndTheRestWhenWanted) {
+  TestApp t;
+  std::vector<PageSpec> pages(40);
+  ActionResult loaded;
+  capture([&] { loaded = t.app().load_document(make_package({.pages = pages})); });
+  ASSERT_TRUE(loaded);
+  const auto rendered = [&] {
+    std::vector<std::size_t> held;
+    const std::vector<PageView> views = t.app().pages.get();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      if (views[i].svg) held.push_back(i);
+    }
+    return held;
+  };
+  EXPECT_EQ(rendered(), std::vector<std::size_t>{0});
+  t.settle();
+  EXPECT_EQ(rendered(), wanted_pages(0, 40));
+  // Far from the start, the pages around the shown one are held and the
+  // first ones let go: never more than the bound.
+  t.app().go_to_page(30);
+  t.settle();
+  std::vector<std::size_t> wanted = wanted_pages(30, 40);
+  std::ranges::sort(wanted);
+  EXPECT_EQ(rendered(), wanted);
+  EXPECT_LE(rendered().size(), kHeldPages);
+}
+
+TEST(PageQueue, TheShownPageComesFirstThenItsNeighboursThenThePagesAround) {
+  struct Row {
+    std::size_t current;
+    std::size_t count;
+    std::vector<std::size_t> wanted;
+  };
+  const std::vector<Row> rows = {
+      {0, 0, {}},
+      {0, 1, {0}},
+      {0, 3, {0, 1, 2}},
+      {5, 40, {5, 6, 4, 2, 3, 7, 8, 9, 10, 11, 12, 13}},
+      {39, 40, {39, 38, 36, 37, 35, 34, 33, 32, 31, 30, 29, 28}},
+      {3, 2, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.current << " of " << row.count);
+    EXPECT_EQ(wanted_pages(row.current, row.count), row.wanted);
+  }
 }
 
 TEST(LoadDocument, ALaterLoadReplacesTheDocumentAndItsHistory) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/state/page_queue.h"
 #include "webui/component.h"
 
 namespace marlinde::common_dialog {
@@ -279,23 +280,19 @@ TEST_F(PrintDialogTest, AFailedPrintIsReportedACancelledOneIsNot) {
 }
 
 TEST_F(PrintDialogTest, APageNotRenderedYetIsRenderedForThePrintAndTheStateKeepsItsView) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.content = state::testing::paths_layer({"1"})}}})));
-  t.app().add_page();
-  t.app().go_to_page(1);
-  ASSERT_FALSE(t.app().document.get().pages[1].svg != nullptr);
-  open();
-  fire(button("打印"), "click");
-  ASSERT_EQ(platform().print_jobs.size(), 1u);
-  EXPECT_EQ(count(platform().print_jobs[0].html, "<svg"), 1u);
-
+  // Only the pages near the shown one are held: the last is not.
+  const std::size_t n = state::kHeldPages + 2;
+  ASSERT_TRUE(t.load(make_package({.pages = std::vector<state::testing::PageSpec>(
+                                       n, {.content = state::testing::paths_layer({"1"})})})));
+  ASSERT_FALSE(t.app().document.get().pages[n - 1].svg != nullptr);
   open();
   act({Field::RangeAll});
   fire(button("打印"), "click");
-  ASSERT_EQ(platform().print_jobs.size(), 2u);
-  EXPECT_EQ(headers(platform().print_jobs[1].html),
-            (std::vector<std::string>{"第 1 页 / 共 2 页", "第 2 页 / 共 2 页"}));
-  EXPECT_EQ(count(platform().print_jobs[1].html, "<svg"), 2u);
-  EXPECT_FALSE(t.app().document.get().pages[1].svg != nullptr);
+  ASSERT_EQ(platform().print_jobs.size(), 1u);
+  EXPECT_EQ(headers(platform().print_jobs[0].html).back(),
+            "第 " + std::to_string(n) + " 页 / 共 " + std::to_string(n) + " 页");
+  EXPECT_EQ(count(platform().print_jobs[0].html, "<svg"), n);
+  EXPECT_FALSE(t.app().document.get().pages[n - 1].svg != nullptr);
 }
 
 TEST_F(PrintDialogTest, DocumentTextNeverBecomesMarkupOrScriptInThePrint) {

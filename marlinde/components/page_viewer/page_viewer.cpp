@@ -71,6 +71,22 @@ webui::Node placeholder() {
       .child(webui::el("div").child(webui::text("暂无页面内容")));
 }
 
+// While the shown page is being rendered: nothing that reads as "empty".
+webui::Node rendering_placeholder() {
+  return webui::el("div").attr("class", "page-rendering").attr("style", "height: 100%;");
+}
+
+// The shown page could not be rendered: why, as text.
+webui::Node render_error(const std::string& error) {
+  return webui::el("div")
+      .attr("class", "page-render-error")
+      .attr("style",
+            "display: flex;\nflex-direction: column;\njustify-content: center;\nalign-items: center;\n"
+            "height: 100%;\ncolor: #b91c1c;\ntext-align: center;\npadding: 24px;")
+      .child(webui::el("div").attr("style", "font-size: 48px; margin-bottom: 16px;").child(webui::text("\u26A0\uFE0F")))
+      .child(webui::el("div").child(webui::text(error)));
+}
+
 }  // namespace
 
 void notify_selection_text(const PageViewerProps& props, std::string text) {
@@ -155,14 +171,15 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   const auto platform = webui::use_context<state::PlatformHandle>(cx);
 
   const std::size_t current_page = app.current_page.get();
-  // The shown page's view alone: the rendering of another page wakes the
-  // memo, not the viewer.
-  const state::PageView shown = webui::use_memo(cx, [app] {
-                                  const std::size_t index = app.current_page.get();
-                                  const auto views = app.pages.read();
-                                  return index < views->size() ? (*views)[index] : state::PageView{};
-                                }).get();
-  const std::shared_ptr<const std::string> svg = shown.svg;
+  // The shown page's view alone (nothing for no page at all): the rendering
+  // of another page wakes the memo, not the viewer.
+  const auto shown_view = webui::use_memo(cx, [app] {
+    const std::size_t index = app.current_page.get();
+    const auto views = app.pages.read();
+    return index < views->size() ? std::optional<state::PageView>((*views)[index]) : std::nullopt;
+  });
+  const std::optional<state::PageView> shown = shown_view.get();
+  const std::shared_ptr<const std::string> svg = shown ? shown->svg : nullptr;
   const double zoom = app.view.read()->zoom;
   const state::DragState drag = app.drag.get();
   const std::string cursor = cursor_for_mode(drag);
@@ -226,8 +243,12 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
                                            .zoom = zoom,
                                            .pan_x = offsets[0].get(),
                                            .pan_y = offsets[1].get()}));
-  } else {
+  } else if (!shown) {
     content = placeholder();
+  } else if (shown->error) {
+    content = render_error(*shown->error);
+  } else {
+    content = rendering_placeholder();
   }
 
   // The menu key and Shift+F10 would open the web view's own menu.

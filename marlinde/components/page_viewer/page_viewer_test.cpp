@@ -64,6 +64,27 @@ TEST_F(PageViewerTest, WithoutAPageShowsThePlaceholder) {
   EXPECT_FALSE(t.app().document.get().editor);
 }
 
+TEST_F(PageViewerTest, APageThatCannotBeRenderedShowsWhyAndOneBeingRenderedIsNotEmpty) {
+  // The second page has no usable area: the load goes through, and that
+  // page shows its error when it is shown, as text.
+  ASSERT_TRUE(t.load(make_package({.page_area = "0 0 0 0",
+                                   .pages = {{.area = "0 0 210 297"}, {}, {.area = "0 0 210 297"}}})));
+  ASSERT_NE(page_box(), nullptr);
+  capture([&] { t.app().go_to_page(1); });
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "page-render-error"}).text_content(),
+            "\u26A0\uFE0FFailed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_EQ(t.h().find({.cls = "no-page-content"}), nullptr);
+
+  // A page not rendered yet shows a neutral box, never "暂无页面内容".
+  t.app().pages.write()->at(2) = state::PageView{};
+  capture([&] { t.app().go_to_page(2); });
+  EXPECT_EQ(t.h().find({.cls = "no-page-content"}), nullptr);
+  t.settle();
+  EXPECT_NE(page_box(), nullptr);
+  EXPECT_EQ(t.h().find({.cls = "page-rendering"}), nullptr);
+}
+
 TEST_F(PageViewerTest, ShowsTheCurrentPageZoomed) {
   ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1"})}, {}}})));
   const auto document = t.app().document.get();

@@ -22,7 +22,7 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                : webui::el("div")
                      .attr("style", "width: 100%; height: 120px; display: flex; align-items: center; "
                                     "justify-content: center; background: #f9fafb; color: #9ca3af; font-size: 12px")
-                     .child(webui::text("加载中..."));
+                     .child(webui::text(view.error ? "\u26A0\uFE0F" : "加载中..."));
   // The stylesheet's colour for `.thumbnail.selected` loses to an inline
   // border, so the current page's inline border carries that colour itself.
   const bool selected = position == current_page;

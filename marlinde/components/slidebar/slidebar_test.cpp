@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/state/page_queue.h"
 #include "webui/component.h"
 
 namespace marlinde::slidebar {
@@ -65,12 +66,25 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_NE(t.h().find({.tag = "button", .text = "Delete Page"}), nullptr);
 }
 
-TEST_F(SidebarTest, AddsAPageThatShowsLoadingUntilRenderedAndDeletesTheCurrentOne) {
+TEST_F(SidebarTest, APageFarFromTheShownOneShowsLoadingUntilItIsWanted) {
+  const std::size_t n = state::kHeldPages + 2;
+  ASSERT_TRUE(t.load(make_package({.pages = std::vector<state::testing::PageSpec>(n)})));
+  ASSERT_EQ(thumbnails().size(), n);
+  EXPECT_EQ(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
+  EXPECT_TRUE(thumbnails()[0]->children.at(0)->raw_html.starts_with("<svg") ||
+              thumbnails()[0]->children.at(0)->raw_html.starts_with("<?xml"));
+  t.app().go_to_page(n - 1);
+  t.settle();
+  EXPECT_NE(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
+  EXPECT_EQ(thumbnails()[0]->children.at(0)->text_content(), "加载中...") << "let go when far";
+}
+
+TEST_F(SidebarTest, AddsAPageThatShowsAtOnceAndDeletesTheCurrentOne) {
   ASSERT_TRUE(t.load(make_package({.pages = {{}}})));
   EXPECT_TRUE(delete_button().attribute("disabled").has_value()) << "one page cannot be deleted";
   t.click({.tag = "button", .text = "添加页面"});
   ASSERT_EQ(thumbnails().size(), 2u);
-  EXPECT_EQ(thumbnails()[1]->children.at(0)->text_content(), "加载中...");
+  EXPECT_NE(thumbnails()[1]->children.at(0)->text_content(), "加载中...");
   EXPECT_FALSE(delete_button().attribute("disabled").has_value());
 
   t.app().go_to_page(1);
