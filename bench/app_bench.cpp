@@ -21,6 +21,14 @@
 //       click_to_applied_ms is the part a user waits for: from the click
 //       event reaching the application to the page's edits applied in the
 //       web view.
+//   Startup300/…   start to the first page drawn for 300-page packages made
+//       from the sample's pages and from ofdrw-converter__y.ofd's (pictures
+//       and embedded fonts);
+//   SwitchPage300/…   a page turn on those packages;
+//   Memory300/…   the resident memory of the application and of its web
+//       processes after the first 3 pages were shown and after all 300
+//       (counters app_MB_3, app_MB_300, web_MB_3, web_MB_300 and the two
+//       ratios).
 // All times are wall-clock milliseconds (manual time). A corpus folder other
 // than ../shared/corpus may be given as the first argument.
 #include <fcntl.h>
@@ -35,6 +43,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,6 +248,180 @@ void SwitchPage(benchmark::State& state, fs::path source) {
   fs::remove(file);
 }
 
+// A package of `pages` pages made from the pages of `source`, written to a
+// temporary file; empty on failure (the reason in `error`).
+fs::path synthetic_file(const fs::path& source, std::size_t pages, std::string& error) {
+  auto package = bench::make_synthetic_package(pages, read(source));
+  if (!package) {
+    error = package.error().display();
+    return {};
+  }
+  const fs::path file = fs::temp_directory_path() /
+                        ("marlinde_bench_" + source.stem().string() + "_" + std::to_string(pages) + ".ofd");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package->data()),
+                                               std::streamsize(package->size()));
+  return file;
+}
+
+void Startup300(benchmark::State& state, fs::path source) {
+  if (!fs::exists(source)) {
+    state.SkipWithError((source.string() + " is absent").c_str());
+    return;
+  }
+  std::string error;
+  const fs::path file = synthetic_file(source, 300, error);
+  if (file.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const double ms = time_startup(file);
+    if (ms < 0) {
+      state.SkipWithError("the probe never showed the page");
+      break;
+    }
+    state.SetIterationTime(ms / 1000.0);
+  }
+  fs::remove(file);
+}
+
+// Resident kilobytes of process `pid` (0 when it is gone).
+double rss_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+  }
+  return 0;
+}
+
+// The resident kilobytes of the web processes this process started (its
+// descendants whose name starts with "WebKitWebProces").
+double web_rss_kb() {
+  std::map<pid_t, pid_t> parent;
+  std::map<pid_t, std::string> name;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string id = entry.path().filename().string();
+    if (id.empty() || !std::isdigit(static_cast<unsigned char>(id[0]))) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto open = text.find('(');
+    const auto close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const pid_t pid = std::stoi(id);
+    name[pid] = text.substr(open + 1, close - open - 1);
+    std::istringstream rest(text.substr(close + 2));
+    char state_code = 0;
+    pid_t ppid = 0;
+    rest >> state_code >> ppid;
+    parent[pid] = ppid;
+  }
+  const pid_t self = getpid();
+  double total = 0;
+  for (const auto& [pid, process] : name) {
+    if (process.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t up = parent[pid]; up > 1; up = parent[up]) {
+      if (up == self) {
+        total += rss_kb(pid);
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Turns to the next page of `count` and waits until it is drawn; false when
+// it never was.
+bool turn_forward(ProbeWindow& window, std::size_t& current, std::size_t count) {
+  window.page().click(".page-indicator + .nav-button");
+  ++current;
+  return window.wait_for(indicator_is(current, count) + " && " + kPageShown);
+}
+
+void SwitchPage300(benchmark::State& state, fs::path source) {
+  if (!fs::exists(source)) {
+    state.SkipWithError((source.string() + " is absent").c_str());
+    return;
+  }
+  constexpr std::size_t kPages = 300;
+  std::string error;
+  const fs::path file = synthetic_file(source, kPages, error);
+  if (file.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  struct Quiet {
+    std::streambuf* saved = std::cout.rdbuf(nullptr);
+    ~Quiet() {
+      std::cout.rdbuf(saved);
+      std::cout.clear();
+    }
+  } quiet;
+  ProbeWindow window(file.string());
+  if (!window.wait_for(kPageShown)) {
+    state.SkipWithError("the package was never shown");
+    return;
+  }
+  std::size_t current = 1;
+  for (auto _ : state) {
+    if (current == kPages) break;
+    const auto start = Clock::now();
+    if (!turn_forward(window, current, kPages)) {
+      state.SkipWithError("the page did not turn");
+      break;
+    }
+    state.SetIterationTime(ms_since(start) / 1000.0);
+  }
+  fs::remove(file);
+}
+
+void Memory300(benchmark::State& state, fs::path source) {
+  if (!fs::exists(source)) {
+    state.SkipWithError((source.string() + " is absent").c_str());
+    return;
+  }
+  constexpr std::size_t kPages = 300;
+  std::string error;
+  const fs::path file = synthetic_file(source, kPages, error);
+  if (file.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  struct Quiet {
+    std::streambuf* saved = std::cout.rdbuf(nullptr);
+    ~Quiet() {
+      std::cout.rdbuf(saved);
+      std::cout.clear();
+    }
+  } quiet;
+  for (auto _ : state) {
+    ProbeWindow window(file.string());
+    if (!window.wait_for(kPageShown)) {
+      state.SkipWithError("the package was never shown");
+      break;
+    }
+    std::size_t current = 1;
+    bool turned = true;
+    while (turned && current < 3) turned = turn_forward(window, current, kPages);
+    const double app_3 = rss_kb(getpid());
+    const double web_3 = web_rss_kb();
+    while (turned && current < kPages) turned = turn_forward(window, current, kPages);
+    if (!turned) {
+      state.SkipWithError("the page did not turn");
+      break;
+    }
+    const double app_300 = rss_kb(getpid());
+    const double web_300 = web_rss_kb();
+    state.SetIterationTime(1);
+    state.counters["app_MB_3"] = app_3 / 1024;
+    state.counters["app_MB_300"] = app_300 / 1024;
+    state.counters["web_MB_3"] = web_3 / 1024;
+    state.counters["web_MB_300"] = web_300 / 1024;
+    state.counters["app_ratio"] = app_3 > 0 ? app_300 / app_3 : 0;
+    state.counters["web_ratio"] = web_3 > 0 ? web_300 / web_3 : 0;
+  }
+  fs::remove(file);
+}
+
 void DragHandle(benchmark::State& state) {
   const fs::path package = bench::largest_package(kCorpus);
   const std::optional<bench::DragTarget> target = bench::pick_drag_target(package);
@@ -357,6 +542,15 @@ int main(int argc, char** argv) {
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
   benchmark::RegisterBenchmark("SwitchPage/100_pages_of_invoice", SwitchPage, kInvoice)
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+  const fs::path kPictures = kCorpus / "ofdrw-converter__y.ofd";
+  for (const auto& [name, source] : {std::pair{std::string("sample"), kSample}, std::pair{std::string("y"), kPictures}}) {
+    benchmark::RegisterBenchmark(("Startup300/" + name).c_str(), Startup300, source)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark(("SwitchPage300/" + name).c_str(), SwitchPage300, source)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+    benchmark::RegisterBenchmark(("Memory300/" + name).c_str(), Memory300, source)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

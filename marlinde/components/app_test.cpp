@@ -1,6 +1,8 @@
 #include "marlinde/components/app.h"
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,46 @@ TEST_F(AppTest, ClosingTheWindowAsksAboutUnsavedChangesOnly) {
     h->settle();
   });
   EXPECT_EQ(platform->windows_closed, 1);
+}
+
+// Each action wakes the components that show what it changed, and no
+// other: the rows name the components that may render, every other must
+// not (the toolbar's home tab shows the page position, not the zoom).
+TEST(WindowRenders, EachActionWakesOnlyTheComponentsThatShowIt) {
+  using testing::CountingWindow;
+  CountingWindow w;
+  const std::string content = state::testing::paths_layer({"1", "2"});
+  const auto package = state::testing::make_package({.pages = {{.content = content}, {.content = content}}});
+  struct Row {
+    const char* action;
+    std::function<void(const state::AppState&)> run;
+    std::set<std::string> may_render;
+  };
+  const std::vector<Row> rows = {
+      {"open", [&](const state::AppState& app) { (void)app.load_document(package); },
+       {"Toolbar", "Sidebar", "PageViewer", "AnnotationPanel", "StatusBar"}},
+      {"page turn", [](const state::AppState& app) { app.go_to_page(1); },
+       {"Toolbar", "Sidebar", "PageViewer", "AnnotationPanel", "StatusBar"}},
+      {"zoom", [](const state::AppState& app) { app.zoom_in(); }, {"PageViewer", "StatusBar"}},
+      {"selection", [](const state::AppState& app) { app.select_object("2", false); },
+       {"PageViewer", "AnnotationPanel"}},
+      {"edit", [](const state::AppState& app) { (void)app.transform_selected(1, 0, 0, 0); },
+       {"Toolbar", "Sidebar", "PageViewer", "AnnotationPanel"}},
+      {"undo", [](const state::AppState& app) { (void)app.undo(); },
+       {"Toolbar", "Sidebar", "PageViewer", "AnnotationPanel"}},
+      {"sidebar hidden", [](const state::AppState& app) { app.toggle_sidebar(); }, {"Sidebar"}},
+      {"language", [](const state::AppState& app) { app.language.set("en"); },
+       {"Toolbar", "NoticeBar", "Sidebar", "AnnotationPanel", "StatusBar"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.action);
+    w.run([&] { row.run(w.app()); });
+    for (const std::string& name : CountingWindow::names()) {
+      if (!row.may_render.contains(name)) {
+        EXPECT_EQ(w.renders(name), 0) << name;
+      }
+    }
+  }
 }
 
 }  // namespace

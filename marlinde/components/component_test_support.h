@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,41 @@ class ComponentHarness {
   webui::testing::Body body_;
   std::shared_ptr<state::testing::FakePlatform> platform_ = std::make_shared<state::testing::FakePlatform>();
   std::optional<state::AppState> app_;
+  std::unique_ptr<webui::testing::Harness> harness_;
+};
+
+// CountingWindow
+//
+// Every top-level component of the window below `AppProvider`, each
+// counted: how many times it rendered since the last `reset`, by name
+// ("Toolbar", "NoticeBar", "Sidebar", "PageViewer", "AnnotationPanel",
+// "StatusBar", "CommonDialog"). Each component runs in the scope of its
+// counting wrapper, so its hooks and subscriptions are exactly its own.
+//
+//   CountingWindow w;
+//   w.run([&] { w.app().zoom_in(); });        // the action, then settled
+//   EXPECT_EQ(w.renders("Sidebar"), 0);
+class CountingWindow {
+ public:
+  CountingWindow();
+
+  // The component names, in the window's order.
+  static const std::vector<std::string>& names();
+
+  const state::AppState& app() const { return *app_; }
+  // Runs `action` with the counts reset and settles; diagnostics dropped.
+  void run(const std::function<void()>& action);
+  int renders(const std::string& name) const;
+
+  struct Counts {
+    std::map<std::string, int> by_name;
+  };
+
+ private:
+  webui::testing::Body body_;
+  std::shared_ptr<state::testing::FakePlatform> platform_ = std::make_shared<state::testing::FakePlatform>();
+  std::optional<state::AppState> app_;
+  Counts counts_;
   std::unique_ptr<webui::testing::Harness> harness_;
 };
 

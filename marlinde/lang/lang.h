@@ -1,7 +1,7 @@
 // File: lang.h
 //
 // The interface's two languages: fixed tables from keys to texts, and the
-// text function of the language the ui state names.
+// text function of the language the app state names.
 //
 //   auto t = marlinde::lang::use_translation<AppState>(cx);   // in a component body
 //   el("button").child(webui::text(t("print")));              // "打印" or "Print"
@@ -51,14 +51,14 @@ std::span<const Entry> en_table();
 // use_translation()
 //
 // Called in a component body: fetches the app state context, reads the
-// language through its ui signal (so the component renders again when the
-// language changes) and returns that language's text function. `AppState`
-// is the context type holding the `ui` signal, whose value has a `language`
-// text.
+// language through its language signal (so the component renders again
+// when the language changes, and only then) and returns that language's
+// text function. `AppState` is the context type holding the `language`
+// signal, a text.
 template <class AppState>
 TextFunction use_translation(webui::Scope& cx) {
   const AppState app = webui::use_context<AppState>(cx);
-  return text_function(app.ui.read()->language);
+  return text_function(app.language.get());
 }
 
 }  // namespace marlinde::lang

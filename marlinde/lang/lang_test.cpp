@@ -101,12 +101,8 @@ TEST(LanguageTables, OnlyExactlyZhSelectsChinese) {
 
 // ---- use_translation -----------------------------------------------------
 
-struct FakeUi {
-  std::string language = "zh";
-};
-
 struct FakeAppState {
-  webui::Signal<FakeUi> ui;
+  webui::Signal<std::string> language;
 };
 
 webui::Node status(webui::Scope& cx) {
@@ -115,13 +111,13 @@ webui::Node status(webui::Scope& cx) {
 }
 
 webui::Node provider(webui::Scope& cx) {
-  auto ui = webui::use_signal(cx, FakeUi{});
-  webui::provide_context(cx, FakeAppState{ui});
+  auto language = webui::use_signal(cx, std::string("zh"));
+  webui::provide_context(cx, FakeAppState{language});
   return webui::el("button")
       .on("click",
-          [ui](const webui::Event&) {
-            auto value = ui.write();
-            value->language = value->language == "zh" ? "en" : "zh";
+          [language](const webui::Event&) {
+            auto value = language.write();
+            *value = *value == "zh" ? "en" : "zh";
           })
       .child(webui::component(status));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "marlinde/state/annotations.h"
+#include "marlinde/state/edit_document.h"
 #include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
 #include "tessaly/document/mod_date.h"
@@ -159,7 +160,7 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
 // "annot_<n>" (n in its plain decimal form).
 std::set<std::uint64_t> numbers_in_use(const AppState& app) {
   std::set<std::uint64_t> used;
-  const EditorHandle shared = app.document.read()->editor;
+  const EditorHandle shared = app.session.read()->editor;
   if (!shared) return used;
   auto lock = lock_editor(*shared);
   if (!lock) return used;
@@ -181,18 +182,19 @@ std::set<std::uint64_t> numbers_in_use(const AppState& app) {
 }  // namespace
 
 ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationType kind) const {
-  const EditorHandle shared = document.read()->editor;
-  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  if (!session.read()->editor) return std::unexpected(std::string(messages::kNoEditor));
   tessaly::Annotation annotation = build_annotation(props, kind);
-  const std::size_t page = document.read()->current_page;
-  auto lock = lock_editor(*shared);
-  if (!lock) return std::unexpected(std::string(messages::kLockErrorZh) + lock.error());
-  if (auto done = shared->editor.add_annotation(page, std::move(annotation)); !done) {
-    return std::unexpected(std::string(messages::kAddAnnotationFailed) +
-                           std::string(tessaly::display(done.error())));
-  }
-  document.write()->is_modified = true;
-  return {};
+  const std::size_t page = current_page.get();
+  return edit_document(
+      *this,
+      [&](tessaly::editor::DocumentEditor& editor) -> ActionResult {
+        if (auto done = editor.add_annotation(page, std::move(annotation)); !done) {
+          return std::unexpected(std::string(messages::kAddAnnotationFailed) +
+                                 std::string(tessaly::display(done.error())));
+        }
+        return {};
+      },
+      messages::kLockErrorZh);
 }
 
 std::atomic<std::uint64_t>& next_annotation_id() {
@@ -239,16 +241,24 @@ webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotat
                                 webui::Signal<std::string> new_annotation_text,
                                 webui::Signal<bool> show_add_form) {
   namespace messages = state::messages;
-  if (const state::EditorHandle shared = app.document.read()->editor) {
-    if (auto lock = state::lock_editor(*shared); !lock) {
-      std::cerr << messages::kCannotLockEditor << '\n';
-    } else if (auto done = shared->editor.add_annotation(page_index, std::move(annotation)); !done) {
-      std::cerr << tessaly::display(done.error()) << '\n';
-    }
+  bool marked = false;
+  if (app.session.read()->editor) {
+    // The annotation is dropped when the editor refuses it, and the form is
+    // reset all the same.
+    const state::ActionResult done =
+        state::edit_document(app, [&](tessaly::editor::DocumentEditor& editor) -> state::ActionResult {
+          if (auto added = editor.add_annotation(page_index, std::move(annotation)); !added) {
+            std::cerr << tessaly::display(added.error()) << '\n';
+          }
+          return {};
+        });
+    if (!done) std::cerr << messages::kCannotLockEditor << '\n';
+    marked = done.has_value();
   }
   new_annotation_text.set(std::string());
   show_add_form.set(false);
-  app.document.write()->is_modified = true;
+  // Also when nothing was added, as the flag has always been set here.
+  if (!marked) state::mark_modified(app);
   co_return;
 }
 

@@ -1,29 +1,39 @@
 // File: app_state.h
 //
-// The shared application state: four signals behind one copyable handle,
-// and every action that changes the document or the view through it.
+// The shared application state: signals of what changes together behind one
+// copyable handle, the whole records as memos over them, and every action
+// that changes the document or the view through it.
 //
 //   webui::Node app_provider(webui::Scope& cx, const AppProviderProps& props) {
-//     webui::provide_context(cx, use_app_state(cx));   // the four signals, once
+//     webui::provide_context(cx, use_app_state(cx));   // the signals, once
 //     return props.children;
 //   }
 //   ...
 //   const AppState app = webui::use_context<AppState>(cx);
+//   const double zoom = app.view.read()->zoom;   // renders again on a zoom, not on a page turn
 //   button.on("click", [app](const webui::Event&) { app.zoom_in(); });
 //   if (auto done = app.undo(); !done) std::cerr << done.error() << '\n';
+//
+// A reader subscribes to the signals it reads, so it wakes only when one of
+// them is written: a page turn writes `current_page` (and the selection when
+// one was made), a zoom `view`, a selection `selection`, a step of the
+// document `history` (and `pages` when the page list changed).
 //
 // Every action runs on the UI thread and completes without waiting. An
 // action that has a result returns success or one error text:
 // "No editor available" when no document is open, "Lock error: " and the
 // lock's text when the editor's mutex fails, and otherwise the editor's own
-// error text. A successful edit sets `DocumentState::is_modified`, which the
-// page viewer answers by spawning `rerender_task` for the page it shows.
+// error text. Every change to the document goes through `edit_document`
+// (edit_document.h): a successful step sets `HistoryFlags::is_modified`,
+// which the page viewer answers by spawning `rerender_task` for the page it
+// shows.
 //
 // Whenever the page list changes (adding or deleting a page, and undo or
-// redo of either) `DocumentState::pages` and `page_count` are rebuilt from
-// the document: a page still there keeps its view, a page new to the list
-// gets a view without SVG until it is rendered; `current_page` is kept
-// within the pages, and the editor's current page follows it.
+// redo of either) `pages` is rebuilt from the document: a page still there
+// keeps its view, a page new to the list gets a view without SVG until it is
+// rendered; `current_page` is kept within the pages, and the editor's
+// current page follows it. When the shown page changes, by a page turn or
+// because it was deleted, the selection is cleared.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +41,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +51,7 @@
 #include "marlinde/state/edit_state.h"
 #include "marlinde/state/ui_state.h"
 #include "tessaly/content/annotation.h"
+#include "webui/memo.h"
 #include "webui/scope.h"
 #include "webui/signal.h"
 
@@ -69,14 +81,30 @@ struct ObjectAdjustment {
 
 // AppState
 //
-// Copying it copies the four handles, never the values: every copy reaches
-// the same signals, which live as long as the component that made them
-// (`use_app_state`).
+// Copying it copies the handles, never the values: every copy reaches the
+// same signals and memos, which live as long as the component that made
+// them (`use_app_state`).
 struct AppState {
-  webui::Signal<DocumentState> document;
-  webui::Signal<UiState> ui;
+  // The document.
+  webui::Signal<Session> session;             // the editor and the title, replaced by a load
+  webui::Signal<std::vector<PageView>> pages;  // one view per page, in page order
+  webui::Signal<std::size_t> current_page;    // the page the viewer shows
+  webui::Signal<HistoryFlags> history;        // set after each step
+
+  // The window.
+  webui::Signal<ViewState> view;               // zoom and page layout
+  webui::Signal<SelectedIds> selection;        // the shown page's selected items
+  webui::Signal<Panels> panels;                // sidebar, annotation panel, print dialog, theme
+  webui::Signal<std::string> language;         // exactly "zh" selects Chinese
+  webui::Signal<std::optional<Notice>> notice; // the message area's text
   webui::Signal<EditState> edit;
   webui::Signal<DragState> drag;
+
+  // Derived: the number of pages; and the whole records, for readers that
+  // want every field (they wake when any of it changes).
+  webui::Memo<std::size_t> page_count;
+  webui::Memo<DocumentState> document;
+  webui::Memo<UiState> ui;
 
   bool operator==(const AppState&) const = default;
 
@@ -84,20 +112,19 @@ struct AppState {
 
   // AppState::load_document()
   //
-  // Opens the package `bytes`, renders every page and publishes the result
-  // in one write of `document` (title, one view per page, current page 0, a
-  // new editor, the page count, not modified), then in one write of `ui`
-  // sets zoom 100 and clears the selected object and annotation ids. On
-  // failure nothing is written: "Failed to parse OFD document: " and the
-  // library's error, or the first failing page's `render_page_svg` error.
+  // Opens the package `bytes`, renders its first page and publishes the
+  // result (the session with a new editor and the title, one view per page,
+  // the first rendered or holding its render error, current page 0, fresh
+  // history flags), sets zoom 100 and clears the selected ids; the other
+  // pages are rendered when wanted (page_queue.h). On failure nothing is
+  // written: "Failed to parse OFD document: " and the library's error.
   ActionResult load_document(std::span<const std::uint8_t> bytes) const;
 
   // AppState::rerender_page()
   //
   // Renders page `page_index` of the editor's document again and, when a
-  // view has that index, replaces it. The write of `document` wakes its
-  // readers on every path. Fails with "No editor available" or the render
-  // error.
+  // view has that index, replaces it. Fails with "No editor available" or
+  // the render error.
   ActionResult rerender_page(std::size_t page_index) const;
 
   // ---- document actions -------------------------------------------------
@@ -109,7 +136,8 @@ struct AppState {
   ActionResult undo() const;
   ActionResult redo() const;
 
-  // False without a document or when the lock fails.
+  // What the history flags say (read without locking the editor): false
+  // without a document.
   bool can_undo() const;
   bool can_redo() const;
 
@@ -170,7 +198,7 @@ struct AppState {
   //
   // Puts `notice` in the message area in place of the one shown; empties
   // the area.
-  void show_notice(Notice notice) const;
+  void show_notice(Notice shown) const;
   void dismiss_notice() const;
 
   // ---- selection and annotation actions ---------------------------------
@@ -218,10 +246,10 @@ struct AppState {
 
 // use_app_state()
 //
-// Called by the provider at the root of the tree: creates the four signals
-// (an empty `DocumentState`, `UiState::make()`, tool 0, no gesture), owned
-// by the calling component, and returns their handle. The same signals at
-// every render.
+// Called by the provider at the root of the tree: creates the signals (no
+// document, the values of `UiState::make()`, tool 0, no gesture) and the
+// memos over them, owned by the calling component, and returns their
+// handle. The same signals at every render.
 AppState use_app_state(webui::Scope& cx);
 
 }  // namespace marlinde::state

@@ -62,7 +62,7 @@ TEST(UseTranslation, FollowsTheLanguageOfTheUiState) {
   };
   TestApp t([] { return webui::component(labels); });
   for (const Row& row : rows) {
-    t.app().ui.write()->language = row.language;
+    t.app().language.set(row.language);
     t.settle();
     EXPECT_EQ(t.harness().get({.tag = "span"}).text_content(), row.shown) << '"' << row.language << '"';
   }

@@ -90,7 +90,7 @@ TEST_F(DocumentActions, UndoAndRedoFollowTheHistory) {
   // Nothing to undo is a success that still asks for a re-render.
   ASSERT_TRUE(t.app().undo());
   EXPECT_TRUE(state().is_modified);
-  t.app().document.write()->is_modified = false;
+  t.app().history.write()->is_modified = false;
 
   quietly([&] { t.app().add_page(); });
   EXPECT_TRUE(t.app().can_undo());
@@ -106,7 +106,7 @@ TEST_F(DocumentActions, UndoAndRedoFollowTheHistory) {
 
 TEST_F(DocumentActions, AddPageAppendsAnUnrenderedView) {
   t.app().go_to_page(1);
-  quietly([&] { t.app().add_page(); });
+  capture([&] { t.app().add_page(); });
   const DocumentState after = state();
   ASSERT_EQ(after.pages.size(), 4u);
   EXPECT_EQ(after.page_count, 4u);
@@ -120,6 +120,9 @@ TEST_F(DocumentActions, AddPageAppendsAnUnrenderedView) {
   ASSERT_TRUE(page->area);
   EXPECT_EQ(page->area->boundary, "0 0 210 297");
   EXPECT_EQ(editor().current_page(), 1u);
+  // Near the shown page, it is rendered as the app settles.
+  quietly([] {});
+  EXPECT_TRUE(state().pages[3].svg);
 }
 
 TEST_F(DocumentActions, GoToPageMovesTheEditorAlong) {
@@ -162,6 +165,38 @@ TEST_F(DocumentActions, DeletingTheCurrentLastPageMovesBothBack) {
   EXPECT_EQ(after.page_count, 0u);
   EXPECT_EQ(after.current_page, 0u);
   EXPECT_EQ(editor().document().page_count(), 0u);
+}
+
+TEST_F(DocumentActions, TheSelectionGoesWhenTheShownPageChanges) {
+  // Each row selects on the page shown, then changes the document; the ids
+  // of the page that was shown must not survive onto another page, in the
+  // selected ids or in the editor.
+  struct Row {
+    const char* name;
+    std::size_t shown;
+    std::function<void(const AppState&)> action;
+    bool cleared;
+  };
+  const std::vector<Row> rows = {
+      {"deleting the shown page", 1, [](const AppState& app) { app.delete_page(1); }, true},
+      {"deleting the shown last page", 2, [](const AppState& app) { app.delete_page(2); }, true},
+      {"deleting a page before it", 2, [](const AppState& app) { app.delete_page(0); }, false},
+      {"deleting a page after it", 0, [](const AppState& app) { app.delete_page(2); }, false},
+      {"adding a page", 1, [](const AppState& app) { app.add_page(); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestApp fresh;
+    ASSERT_TRUE(fresh.load(make_package({.pages = {PageSpec{.content = testing::paths_layer({"a"})},
+                                                   PageSpec{.content = testing::paths_layer({"a"})},
+                                                   PageSpec{.content = testing::paths_layer({"a"})}}})));
+    fresh.app().go_to_page(row.shown);
+    capture([&] { fresh.app().select_object("a", false); });
+    capture([&] { row.action(fresh.app()); });
+    fresh.settle();
+    EXPECT_EQ(fresh.app().ui.get().selected_object_ids.empty(), row.cleared);
+    EXPECT_EQ(fresh.editor()->editor.selection().empty(), row.cleared);
+  }
 }
 
 TEST_F(DocumentActions, DeletingPastThePagesDoesNotEvenWrite) {
@@ -401,7 +436,7 @@ TEST(ViewActions, ZoomStaysWithin25And400) {
   };
   TestApp t;
   for (const Row& row : rows) {
-    t.app().ui.write()->zoom = row.from;
+    t.app().view.write()->zoom = row.from;
     (t.app().*row.action)();
     EXPECT_EQ(t.app().ui.get().zoom, row.to) << "from " << row.from;
   }

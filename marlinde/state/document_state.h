@@ -1,15 +1,17 @@
 // File: document_state.h
 //
-// The value of the document signal: the open document, its rendered pages
-// and the editor shared behind one mutex.
+// The open document as the window holds it: the editor shared behind one
+// mutex with the title (`Session`), the flags the history sets after each
+// step (`HistoryFlags`), and `DocumentState`, the whole record read at once.
 //
-//   const EditorHandle editor = app.document.read()->editor;  // a clone for this action
+//   const EditorHandle editor = app.session.read()->editor;  // a clone for this action
 //   if (!editor) return std::unexpected(std::string(messages::kNoEditor));
 //   std::lock_guard lock(editor->mutex);
 //   editor->editor.undo();
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,10 +35,33 @@ struct SharedEditor {
 // one, each running action or task a clone for its own duration.
 using EditorHandle = std::shared_ptr<SharedEditor>;
 
+// Session
+//
+// What a load replaces and nothing else changes: the editor and the title.
+struct Session {
+  std::string title;    // the document's title, "Untitled" without one
+  EditorHandle editor;  // absent until a document is open
+
+  friend bool operator==(const Session&, const Session&) = default;
+};
+
+// HistoryFlags
+//
+// Set after each step that changes the document (and by a load), so that
+// nothing has to lock the editor to learn them.
+struct HistoryFlags {
+  bool can_undo = false;
+  bool can_redo = false;
+  bool is_modified = false;  // a step waits for the shown page to be rendered again
+  std::uint64_t steps = 0;   // steps run since the load: readers of the content wake on each
+
+  friend bool operator==(const HistoryFlags&, const HistoryFlags&) = default;
+};
+
 // DocumentState
 //
-// Empty (no document) until the first successful load; each later load
-// replaces it whole.
+// The document's signals read as one record (`AppState::document`): empty
+// (no document) until the first successful load.
 struct DocumentState {
   std::string title;             // the document's title, "Untitled" without one
   std::vector<PageView> pages;   // one per page of the document, in page order

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "marlinde/state/app_state.h"
+#include "marlinde/state/edit_document.h"
 #include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
 #include "marlinde/state/render_page.h"
@@ -17,42 +18,40 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   if (!loaded) return std::unexpected(std::string(messages::kParseFailed) + loaded.error().display());
 
   const std::optional<std::string>& title = loaded->title();
-  DocumentState next;
+  Session next;
   next.title = title ? *title : std::string(messages::kUntitled);
-  next.page_count = loaded->page_count();
-  next.pages.reserve(next.page_count);
-  for (std::size_t i = 0; i < loaded->pages().size(); ++i) {
-    auto view = render_page_svg(*loaded, i);
-    if (!view) return std::unexpected(std::move(view.error()));
-    next.pages.push_back(std::move(*view));
+  // Only the first page is rendered here, so that it shows as soon as it
+  // alone is ready; the rest follow on demand (`render_pages_task`). A page
+  // that cannot be rendered shows why when it is shown.
+  std::vector<PageView> views(loaded->pages().size());
+  if (!views.empty()) {
+    auto rendered = render_page_svg(*loaded, 0);
+    views[0] = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
   }
   next.editor = EditorHandle(
       new SharedEditor{{}, tessaly::editor::DocumentEditor::make(std::move(*loaded))});
-  next.current_page = 0;
-  next.is_modified = false;
 
-  *document.write() = std::move(next);
-  {
-    auto ui_state = ui.write();
-    ui_state->zoom = kZoomReset;
-    // The ids named objects of the document just replaced.
-    ui_state->selected_object_ids.clear();
-    ui_state->selected_annotation_ids.clear();
-  }
+  session.set(std::move(next));
+  pages.set(std::move(views));
+  if (current_page.get() != 0) current_page.set(0);
+  history.set(HistoryFlags{});
+  if (view.read()->zoom != kZoomReset) view.write()->zoom = kZoomReset;
+  // The ids named objects of the document just replaced.
+  clear_selected_ids(*this);
   return {};
 }
 
 ActionResult AppState::rerender_page(std::size_t page_index) const {
-  auto state = document.write();  // wakes the readers on every path
-  if (!state->editor) return std::unexpected(std::string(messages::kNoEditor));
-  std::expected<PageView, std::string> view;
+  const EditorHandle shared = session.read()->editor;
+  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  std::expected<PageView, std::string> rendered;
   {
-    auto lock = lock_editor(*state->editor);
+    auto lock = lock_editor(*shared);
     if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
-    view = render_page_svg(state->editor->editor.document(), page_index);
+    rendered = render_page_svg(shared->editor.document(), page_index);
   }
-  if (!view) return std::unexpected(std::move(view.error()));
-  if (page_index < state->pages.size()) state->pages[page_index] = std::move(*view);
+  if (!rendered) return std::unexpected(std::move(rendered.error()));
+  if (page_index < pages.read()->size()) (*pages.write())[page_index] = std::move(*rendered);
   return {};
 }
 

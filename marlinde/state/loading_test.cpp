@@ -1,10 +1,12 @@
 // Loading a package, rendering its pages and the re-render task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "marlinde/state/app_state.h"
+#include "marlinde/state/page_queue.h"
 #include "marlinde/state/render_page.h"
 #include "marlinde/state/rerender_task.h"
 #include "marlinde/state/test_support.h"
@@ -49,10 +51,8 @@ TEST(RenderPageSvg, OnePageOrTheIndexedError) {
 TEST(LoadDocument, PublishesEveryPageAndResetsTheView) {
   TestApp t;
   {
-    auto ui = t.app().ui.write();
-    ui->zoom = 400;
-    ui->selected_object_ids = {"old"};
-    ui->selected_annotation_ids = {"old-annotation"};
+    t.app().view.write()->zoom = 400;
+    t.app().selection.set({.annotation_ids = {"old-annotation"}, .object_ids = {"old"}});
   }
   ASSERT_TRUE(t.load(three_pages()));
 
@@ -105,8 +105,8 @@ TEST(LoadDocument, APackageWithoutPagesOpens) {
 TEST(LoadDocument, AFailedLoadChangesNothing) {
   TestApp t;
   ASSERT_TRUE(t.load(three_pages()));
-  t.app().ui.write()->zoom = 250;
-  t.app().ui.write()->selected_object_ids = {"p1"};
+  t.app().view.write()->zoom = 250;
+  t.app().selection.write()->object_ids = {"p1"};
   const DocumentState before = t.app().document.get();
 
   const std::vector<std::uint8_t> not_a_package = {'n', 'o', 't', ' ', 'z', 'i', 'p'};
@@ -114,13 +114,67 @@ TEST(LoadDocument, AFailedLoadChangesNothing) {
   ASSERT_FALSE(parse);
   EXPECT_TRUE(parse.error().starts_with("Failed to parse OFD document: ZIP archive error: ")) << parse.error();
 
-  const ActionResult render = t.load(second_page_fails());
-  ASSERT_FALSE(render);
-  EXPECT_EQ(render.error(), "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
-
   EXPECT_EQ(t.app().document.get(), before);  // the same editor, views and title
   EXPECT_EQ(t.app().ui.get().zoom, 250.0);
   EXPECT_EQ(t.app().ui.get().selected_object_ids, std::vector<std::string>{"p1"});
+}
+
+TEST(LoadDocument, APageThatCannotBeRenderedHoldsItsErrorAndTheLoadGoesThrough) {
+  TestApp t;
+  ASSERT_TRUE(t.load(second_page_fails()));  // the pages after the first are rendered as the app settles
+  const DocumentState document = t.app().document.get();
+  ASSERT_EQ(document.pages.size(), 3u);
+  EXPECT_TRUE(document.pages[0].svg);
+  EXPECT_FALSE(document.pages[1].svg);
+  EXPECT_EQ(document.pages[1].error, "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_TRUE(document.pages[2].svg) << "the pages after it are rendered all the same";
+}
+
+TEST(LoadDocument, OnlyTheFirstPageIsRenderedByTheLoadAndTheRestWhenWanted) {
+  TestApp t;
+  std::vector<PageSpec> pages(40);
+  ActionResult loaded;
+  capture([&] { loaded = t.app().load_document(make_package({.pages = pages})); });
+  ASSERT_TRUE(loaded);
+  const auto rendered = [&] {
+    std::vector<std::size_t> held;
+    const std::vector<PageView> views = t.app().pages.get();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      if (views[i].svg) held.push_back(i);
+    }
+    return held;
+  };
+  EXPECT_EQ(rendered(), std::vector<std::size_t>{0});
+  t.settle();
+  EXPECT_EQ(rendered(), wanted_pages(0, 40));
+  // Far from the start, the pages around the shown one are held and the
+  // first ones let go: never more than the bound.
+  t.app().go_to_page(30);
+  t.settle();
+  std::vector<std::size_t> wanted = wanted_pages(30, 40);
+  std::ranges::sort(wanted);
+  EXPECT_EQ(rendered(), wanted);
+  EXPECT_LE(rendered().size(), kHeldPages);
+}
+
+TEST(PageQueue, TheShownPageComesFirstThenItsNeighboursThenThePagesAround) {
+  struct Row {
+    std::size_t current;
+    std::size_t count;
+    std::vector<std::size_t> wanted;
+  };
+  const std::vector<Row> rows = {
+      {0, 0, {}},
+      {0, 1, {0}},
+      {0, 3, {0, 1, 2}},
+      {5, 40, {5, 6, 4, 2, 3, 7, 8, 9, 10, 11, 12, 13}},
+      {39, 40, {39, 38, 36, 37, 35, 34, 33, 32, 31, 30, 29, 28}},
+      {3, 2, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.current << " of " << row.count);
+    EXPECT_EQ(wanted_pages(row.current, row.count), row.wanted);
+  }
 }
 
 TEST(LoadDocument, ALaterLoadReplacesTheDocumentAndItsHistory) {
@@ -197,7 +251,7 @@ TEST(RerenderTask, ClearsTheFlagAfterRendering) {
   viewer.page = 1;
   const int renders = viewer.renders;
   const testing::Output output = capture([&] {
-    t.app().document.write()->is_modified = true;
+    t.app().history.write()->is_modified = true;
     t.settle();
   });
   EXPECT_EQ(output.err, "");
@@ -217,7 +271,7 @@ TEST(RerenderTask, AFailurePrintsOnceAndIsNotStartedAgain) {
     viewer.page = 5;
     viewer.spawns = 0;
     const testing::Output output = capture([&] {
-      t.app().document.write()->is_modified = true;
+      t.app().history.write()->is_modified = true;
       t.settle();
     });
     EXPECT_EQ(output.err, loaded ? "Failed to rerender page: Failed to render page 5: RenderError:page_start (5) "
@@ -241,7 +295,7 @@ TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
   const DocumentState document = t.app().document.get();
   ASSERT_EQ(document.pages.size(), 5u);
   for (std::size_t i = 0; i < document.pages.size(); ++i) {
-    EXPECT_TRUE(document.pages[i].svg.has_value()) << "page " << i;
+    EXPECT_TRUE(document.pages[i].svg != nullptr) << "page " << i;
   }
   EXPECT_FALSE(document.is_modified);
   auto expected = render_page_svg(t.editor()->editor.document(), 4);
@@ -249,14 +303,14 @@ TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
   EXPECT_EQ(document.pages[4], *expected);
 }
 
-TEST(RerenderPage, WakesTheReadersOnEveryPath) {
+TEST(RerenderPage, AFailureWakesNoReader) {
   Viewer viewer;
   TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
   for (std::size_t index : {0, 7}) {
     const int renders = viewer.renders;
     (void)t.app().rerender_page(index);  // no document: fails
     t.settle();
-    EXPECT_EQ(viewer.renders, renders + 1) << index;
+    EXPECT_EQ(viewer.renders, renders) << index;
   }
 }
 

@@ -13,17 +13,18 @@ std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& docu
   return keys;
 }
 
-void follow_page_list(DocumentState& state, tessaly::editor::DocumentEditor& editor,
-                      const std::vector<std::string>& keys_before) {
+std::vector<PageView> follow_page_list(std::vector<PageView>& views,
+                                       const tessaly::document::LoadedDocument& document,
+                                       const std::vector<std::string>& keys_before) {
   // Views by key; a key held by two pages identifies neither.
   std::map<std::string, std::vector<PageView>::size_type> view_of;
   std::map<std::string, int> uses;
   for (const std::string& key : keys_before) ++uses[key];
-  for (std::size_t i = 0; i < keys_before.size() && i < state.pages.size(); ++i) {
+  for (std::size_t i = 0; i < keys_before.size() && i < views.size(); ++i) {
     if (uses[keys_before[i]] == 1) view_of.emplace(keys_before[i], i);
   }
 
-  const std::vector<std::string> keys_after = page_keys(editor.document());
+  const std::vector<std::string> keys_after = page_keys(document);
   std::vector<PageView> pages;
   pages.reserve(keys_after.size());
   for (const std::string& key : keys_after) {
@@ -32,15 +33,10 @@ void follow_page_list(DocumentState& state, tessaly::editor::DocumentEditor& edi
       pages.emplace_back();
       continue;
     }
-    pages.push_back(std::move(state.pages[found->second]));
+    pages.push_back(std::move(views[found->second]));
     view_of.erase(found);  // a page appears once; a second holder gets no view
   }
-  state.pages = std::move(pages);
-  state.page_count = state.pages.size();
-  if (state.current_page >= state.pages.size()) {
-    state.current_page = state.pages.empty() ? 0 : state.pages.size() - 1;
-  }
-  if (editor.current_page() != state.current_page) editor.set_current_page(state.current_page);
+  return pages;
 }
 
 }  // namespace marlinde::state

@@ -1,5 +1,6 @@
 #include "marlinde/state/render_page.h"
 
+#include <memory>
 #include <utility>
 
 #include "marlinde/state/messages.h"
@@ -20,7 +21,7 @@ std::expected<PageView, std::string> render_page_svg(const tessaly::document::Lo
   if (std::string bad = tessaly::document::utf8_error(rendered->svg); !bad.empty()) {
     return std::unexpected(std::string(messages::kConvertSvgFailed) + bad);
   }
-  return PageView{std::move(rendered->svg)};
+  return PageView{.svg = std::make_shared<const std::string>(std::move(rendered->svg))};
 }
 
 }  // namespace marlinde::state

@@ -1,7 +1,6 @@
 #include "marlinde/state/rerender_task.h"
 
 #include <iostream>
-#include <vector>
 
 #include "marlinde/state/messages.h"
 
@@ -15,27 +14,14 @@ void rerender(const AppState& app, std::size_t page_index) {
   }
 }
 
-// The pages whose view has no SVG: added, or back through undo.
-std::vector<std::size_t> unrendered_pages(const AppState& app) {
-  std::vector<std::size_t> indices;
-  const auto document = app.document.read();
-  for (std::size_t i = 0; i < document->pages.size(); ++i) {
-    if (!document->pages[i].svg) indices.push_back(i);
-  }
-  return indices;
-}
-
 }  // namespace
 
 webui::Task rerender_task(AppState app, std::size_t page_index) {
   // No suspension between the render and the flag: the viewer's effect must
   // see the flag cleared when it runs after the render's write.
+  // The pages new to the list are rendered when wanted (render_pages_task).
   rerender(app, page_index);
-  // A page new to the list shows at once, in the viewer and its thumbnail.
-  for (const std::size_t index : unrendered_pages(app)) {
-    if (index != page_index) rerender(app, index);
-  }
-  app.document.write()->is_modified = false;
+  app.history.write()->is_modified = false;
   co_return;
 }
 

@@ -17,9 +17,9 @@ namespace marlinde::state {
 
 // rerender_task()
 //
-// Calls `AppState::rerender_page` for `page_index` once, then for every
-// other page whose view has no SVG (a page just added, or back through
-// undo), then clears `is_modified` in one more write of `document`. A
+// Calls `AppState::rerender_page` for `page_index` once, then clears
+// `is_modified` (a page just added, or back through undo, is rendered when
+// it is wanted, by `render_pages_task`). A
 // failure prints "Failed to rerender page: " and the error on stderr and
 // clears the flag all the same, so a page that cannot be rendered is not
 // tried again and again for the same state.

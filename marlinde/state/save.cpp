@@ -11,7 +11,7 @@
 namespace marlinde::state {
 
 ActionResult AppState::save_to(const std::filesystem::path& path) const {
-  const EditorHandle shared = document.read()->editor;
+  const EditorHandle shared = session.read()->editor;
   if (!shared) return std::unexpected(std::string(messages::kNoEditor));
   auto lock = lock_editor(*shared);
   if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
@@ -34,7 +34,7 @@ ActionResult AppState::save_to(const std::filesystem::path& path) const {
 }
 
 bool AppState::has_unsaved_changes() const {
-  const EditorHandle shared = document.read()->editor;
+  const EditorHandle shared = session.read()->editor;
   if (!shared) return false;
   auto lock = lock_editor(*shared);
   return !lock || shared->editor.is_changed_since_saved();

@@ -16,7 +16,7 @@ constexpr std::size_t kReplace = 0;
 constexpr std::size_t kKeep = 1;
 
 Question replace_question(const AppState& app, const std::filesystem::path& path) {
-  const lang::TextFunction t = lang::text_function(app.ui.read()->language);
+  const lang::TextFunction t = lang::text_function(app.language.get());
   return {.message = t("file_exists"),
           .detail = path.string(),
           .answers = {t("replace_file"), t("dialog_cancel")},
@@ -37,7 +37,7 @@ webui::Task save_flow(AppState app, PlatformHandle platform, std::optional<webui
   };
   // A notice about an earlier open or save no longer applies.
   app.dismiss_notice();
-  std::string suggested = suggested_file_name(app.document.read()->title);
+  std::string suggested = suggested_file_name(app.session.read()->title);
   // Named before the co_await: g++ 12 mishandles temporaries with
   // destructors inside a co_await expression.
   auto dialog = platform->choose_save_path(std::move(suggested));

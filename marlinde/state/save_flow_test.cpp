@@ -168,7 +168,7 @@ TEST_F(UnsavedChanges, TheQuestionInBothLanguages) {
                       .detail = "如果不保存，修改将会丢失。",
                       .answers = {"保存", "不保存", "取消"},
                       .cancel_answer = kKeepEditing}));
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   EXPECT_EQ(unsaved_changes_question(t.app()),
             (Question{.message = "The document has unsaved changes. Save them?",
                       .detail = "If you don't save, your changes will be lost.",

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "marlinde/state/app_state.h"
+#include "marlinde/state/edit_document.h"
 #include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
 #include "tessaly/editor/adjust_objects_command.h"
@@ -68,70 +69,57 @@ void toggle_or_replace(std::vector<std::string>& ids, const std::string& id, boo
 // Hands the editor (when a document is open) the whole new list. A lock
 // that fails leaves the editor's copy behind; the action has no result to
 // say so.
-void select(const AppState& app, std::vector<std::string> UiState::*list, const std::string& id,
+void select(const AppState& app, std::vector<std::string> SelectedIds::*list, const std::string& id,
             bool additive, void (DocumentEditor::*hand_over)(const std::vector<std::string>&)) {
-  auto ui = app.ui.write();
-  toggle_or_replace((*ui).*list, id, additive);
-  const EditorHandle shared = app.document.read()->editor;
+  auto selection = app.selection.write();
+  toggle_or_replace((*selection).*list, id, additive);
+  const EditorHandle shared = app.session.read()->editor;
   if (!shared) return;
-  if (auto lock = lock_editor(*shared)) (shared->editor.*hand_over)((*ui).*list);
+  if (auto lock = lock_editor(*shared)) (shared->editor.*hand_over)((*selection).*list);
 }
 
 }  // namespace
 
 void AppState::select_object(const std::string& id, bool additive) const {
-  select(*this, &UiState::selected_object_ids, id, additive, &DocumentEditor::set_select_objects);
+  select(*this, &SelectedIds::object_ids, id, additive, &DocumentEditor::set_select_objects);
 }
 
 void AppState::select_annotation(const std::string& id, bool additive) const {
-  select(*this, &UiState::selected_annotation_ids, id, additive, &DocumentEditor::set_select_annotations);
+  select(*this, &SelectedIds::annotation_ids, id, additive, &DocumentEditor::set_select_annotations);
 }
 
 void AppState::clear_selection() const {
-  auto state = ui.write();
-  state->selected_object_ids.clear();
-  state->selected_annotation_ids.clear();
-  const EditorHandle shared = document.read()->editor;
+  clear_selected_ids(*this);
+  const EditorHandle shared = session.read()->editor;
   if (!shared) return;
   if (auto lock = lock_editor(*shared)) shared->editor.clear_selection();
 }
 
 void AppState::delete_selected() const {
-  const EditorHandle shared = document.read()->editor;
-  if (!shared) return;
-  if (auto lock = lock_editor(*shared)) {
+  if (!session.read()->editor) return;
+  const ActionResult done = edit_document(*this, [](DocumentEditor& editor) -> ActionResult {
     // Nothing selected, or a deletion the editor refuses, is not reported.
-    (void)shared->editor.delete_selection();
-    lock->unlock();
-    clear_selection();
+    (void)editor.delete_selection();
+    editor.clear_selection();
+    return {};
+  });
+  if (done) {
+    clear_selected_ids(*this);
+  } else {
+    mark_modified(*this);  // the lock failed: the selection stays
   }
-  document.write()->is_modified = true;
 }
 
 ActionResult AppState::transform_selected(double dx, double dy, double dw, double dh) const {
-  const EditorHandle shared = document.read()->editor;
-  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
-  auto lock = lock_editor(*shared);
-  if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
-  if (auto done = shared->editor.adjust_selection(dx, dy, dw, dh); !done) {
-    return std::unexpected(std::string(tessaly::display(done.error())));
-  }
-  document.write()->is_modified = true;
-  return {};
+  return edit_document(*this, [&](DocumentEditor& editor) { return as_action(editor.adjust_selection(dx, dy, dw, dh)); });
 }
 
 ActionResult AppState::transform_objects(const std::vector<ObjectAdjustment>& adjustments) const {
-  const EditorHandle shared = document.read()->editor;
-  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  if (!session.read()->editor) return std::unexpected(std::string(messages::kNoEditor));
   if (adjustments.empty()) return {};
-  auto lock = lock_editor(*shared);
-  if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
-  DocumentEditor& editor = shared->editor;
-  if (auto done = editor.execute(std::make_unique<AdjustEachCommand>(editor.current_page(), adjustments)); !done) {
-    return std::unexpected(std::string(tessaly::display(done.error())));
-  }
-  document.write()->is_modified = true;
-  return {};
+  return edit_document(*this, [&adjustments](DocumentEditor& editor) {
+    return as_action(editor.execute(std::make_unique<AdjustEachCommand>(editor.current_page(), adjustments)));
+  });
 }
 
 }  // namespace marlinde::state

@@ -53,7 +53,7 @@ TEST_F(SelectionActions, SelectingTogglesOrReplacesAndTellsTheEditor) {
     EXPECT_TRUE(output.out.starts_with("set_select_objects: [")) << output.out;
   }
   // An id in the list twice goes entirely.
-  t.app().ui.write()->selected_object_ids = {"x", "y", "x"};
+  t.app().selection.write()->object_ids = {"x", "y", "x"};
   capture([&] { t.app().select_object("x", true); });
   EXPECT_EQ(ui().selected_object_ids, Ids{"y"});
   EXPECT_EQ(editor().selection().selected_object_ids, Ids{"y"});
@@ -126,7 +126,7 @@ TEST_F(SelectionActions, TransformMovesAndResizesTheSelectedObjects) {
   EXPECT_FALSE(editor().can_undo());
 
   capture([&] { t.app().select_object("b", false); });
-  t.app().document.write()->is_modified = false;
+  t.app().history.write()->is_modified = false;
   capture([&] { ASSERT_TRUE(t.app().transform_selected(5, -2, 10, 0.5)); });
   const tessaly::ContentObject* b = editor().document().page_at(0)->find_object("b");
   ASSERT_NE(b, nullptr);
@@ -140,7 +140,7 @@ TEST_F(SelectionActions, TransformObjectsGivesEachItsOwnChangeAsOneStep) {
   const auto box = [&](const char* id) { return editor().document().page_at(0)->find_object(id)->boundary(); };
   const auto before_a = box("a");
   const auto before_b = box("b");
-  t.app().document.write()->is_modified = false;
+  t.app().history.write()->is_modified = false;
   capture([&] {
     ASSERT_TRUE(t.app().transform_objects({{.id = "a", .dx = 1, .dw = 2}, {.id = "b", .dy = -3, .dh = 4}}));
   });
@@ -156,7 +156,7 @@ TEST_F(SelectionActions, TransformObjectsGivesEachItsOwnChangeAsOneStep) {
   EXPECT_FALSE(editor().can_undo());
 
   // A refusal (a change that is not finite) takes back what ran and writes nothing.
-  t.app().document.write()->is_modified = false;
+  t.app().history.write()->is_modified = false;
   capture([&] {
     EXPECT_EQ(t.app().transform_objects({{.id = "a", .dx = 1}, {.id = "b", .dx = std::nan("")}}).error(),
               "Invalid operation");

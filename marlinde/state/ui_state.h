@@ -1,9 +1,11 @@
 // File: ui_state.h
 //
-// The value of the ui signal: the selected ids, the language, the zoom, the
-// visibility of the panels and the message area's notice.
+// The window's own state, in the parts that change apart: the view (zoom and
+// layout), the selected ids, the panels, and `UiState`, the whole record
+// read at once (with the language and the message area's notice).
 //
-//   auto ui = webui::use_signal(cx, UiState::make());   // Chinese, zoom 80
+//   app.view.write()->zoom = kZoomReset;        // wakes the readers of the view only
+//   const UiState ui = app.ui.get();            // every part, as one value
 #pragma once
 
 #include <cstdint>
@@ -32,9 +34,42 @@ inline constexpr std::uint8_t kViewSinglePage = 0;
 inline constexpr std::uint8_t kViewDoublePage = 1;
 inline constexpr std::uint8_t kViewThumbnails = 2;
 
+// ViewState
+//
+// How the page is shown.
+struct ViewState {
+  double zoom = kZoomStart;                  // percent
+  std::uint8_t view_mode = kViewSinglePage;  // only the toolbar's layout buttons read it
+
+  friend bool operator==(const ViewState&, const ViewState&) = default;
+};
+
+// SelectedIds
+//
+// The selected items of the shown page, in selection order.
+struct SelectedIds {
+  std::vector<std::string> annotation_ids;
+  std::vector<std::string> object_ids;
+
+  friend bool operator==(const SelectedIds&, const SelectedIds&) = default;
+};
+
+// Panels
+//
+// What is shown around the page.
+struct Panels {
+  bool show_sidebar = true;
+  bool show_annotation_panel = true;
+  bool show_print_dialog = false;
+  std::uint8_t theme = kThemeStart;
+
+  friend bool operator==(const Panels&, const Panels&) = default;
+};
+
 // UiState
 //
-// The default constructor gives the plain empty record; `make` the values a
+// The window's parts read as one record (`AppState::ui`). The default
+// constructor gives the plain empty record; `make` the values a
 // run starts with.
 struct UiState {
   std::vector<std::string> selected_annotation_ids;  // in selection order

@@ -34,7 +34,7 @@ webui::Task close_when_settled(AppState app, PlatformHandle platform, webui::Spa
 }  // namespace
 
 Question unsaved_changes_question(const AppState& app) {
-  const lang::TextFunction t = lang::text_function(app.ui.read()->language);
+  const lang::TextFunction t = lang::text_function(app.language.get());
   return {.message = t("unsaved_changes"),
           .detail = t("unsaved_changes_detail"),
           .answers = {t("save"), t("discard_changes"), t("dialog_cancel")},

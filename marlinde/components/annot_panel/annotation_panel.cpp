@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "marlinde/state/annotations.h"
+#include "marlinde/state/edit_document.h"
 #include "marlinde/state/editor_lock.h"
 #include "marlinde/state/translation.h"
 #include "tessaly/types/number.h"
@@ -41,13 +42,8 @@ std::string button_style(std::string_view background) {
 // document, copied under the editor lock; nothing without a document or
 // when the lock fails.
 std::optional<std::vector<tessaly::Annotation>> load_page_annotations(const state::AppState& app) {
-  state::EditorHandle shared;
-  std::size_t page = 0;
-  {
-    const auto document = app.document.read();
-    shared = document->editor;
-    page = document->current_page;
-  }
+  const state::EditorHandle shared = app.session.read()->editor;
+  const std::size_t page = app.current_page.get();
   if (!shared) return std::nullopt;
   auto lock = state::lock_editor(*shared);
   if (!lock) return std::nullopt;
@@ -122,24 +118,25 @@ AnnotationType kind_from_option(std::string_view value) {
 void select_annotation_card(const state::AppState& app, const std::string& id) { app.select_annotation(id, false); }
 
 void delete_annotation_card(const state::AppState& app, const std::string& id) {
-  state::EditorHandle shared;
-  std::size_t page = 0;
-  {
-    const auto document = app.document.read();
-    shared = document->editor;
-    page = document->current_page;
+  if (!app.session.read()->editor) return;
+  const std::size_t page = app.current_page.get();
+  // The card's annotation leaves the selected ids, and the editor's copy.
+  const auto deselect = [&app, &id] {
+    std::vector<std::string> ids = app.selection.read()->annotation_ids;
+    if (std::erase(ids, id) > 0) app.selection.write()->annotation_ids = ids;
+    return ids;
+  };
+  const state::ActionResult done =
+      state::edit_document(app, [&](tessaly::editor::DocumentEditor& editor) -> state::ActionResult {
+        // A refusal (an id the page no longer has) changes nothing.
+        (void)editor.delete_annotation(page, id);
+        editor.set_select_annotations(deselect());
+        return {};
+      });
+  if (!done) {
+    (void)deselect();
+    state::mark_modified(app);
   }
-  if (!shared) return;
-  if (auto lock = state::lock_editor(*shared)) {
-    // A refusal (an id the page no longer has) changes nothing.
-    (void)shared->editor.delete_annotation(page, id);
-  }
-  {
-    auto ui = app.ui.write();
-    std::erase(ui->selected_annotation_ids, id);
-    if (auto lock = state::lock_editor(*shared)) shared->editor.set_select_annotations(ui->selected_annotation_ids);
-  }
-  app.document.write()->is_modified = true;
 }
 
 webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
@@ -186,20 +183,19 @@ webui::Node AnnotationPanel(webui::Scope& cx) {
   const auto new_text = webui::use_signal(cx, std::string());
   const auto show_form = webui::use_signal(cx, false);
   const auto new_kind = webui::use_signal(cx, AnnotationType::Text);
-  // After every change of the document state.
+  // After every step, page turn and load (what `load_page_annotations`
+  // reads, and the history's step count).
   webui::use_effect(cx, [app, annotations] {
+    (void)app.history.read()->steps;
     if (auto fetched = load_page_annotations(app)) annotations.set(std::move(*fetched));
   });
   const auto on_select = webui::use_callback<std::string>(cx, [app](std::string id) { select_annotation_card(app, id); });
   const auto on_delete = webui::use_callback<std::string>(cx, [app](std::string id) { delete_annotation_card(app, id); });
 
-  std::vector<std::string> selected_ids;
-  {
-    const auto ui = app.ui.read();
-    if (!ui->show_annotation_panel) return webui::el("div").attr("class", "annotation-panel-container hidden");
-    selected_ids = ui->selected_annotation_ids;
-  }
-  const std::size_t page = app.document.read()->current_page;
+  const bool shown = webui::use_memo(cx, [app] { return app.panels.read()->show_annotation_panel; }).get();
+  if (!shown) return webui::el("div").attr("class", "annotation-panel-container hidden");
+  const std::vector<std::string> selected_ids = app.selection.read()->annotation_ids;
+  const std::size_t page = app.current_page.get();
   const std::vector<tessaly::Annotation> listed = annotations.get();
 
   auto header =

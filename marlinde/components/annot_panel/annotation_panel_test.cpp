@@ -60,7 +60,7 @@ class AnnotationPanelTest : public ::testing::Test {
   // Adds `annotation` to page 0 behind the panel's back, then wakes it.
   void add_directly(tessaly::Annotation annotation) {
     ASSERT_TRUE(t.app().document.get().editor->editor.add_annotation(0, std::move(annotation)));
-    t.app().document.write()->is_modified = true;
+    t.app().history.write()->is_modified = true;
     t.settle();
   }
 
@@ -82,7 +82,7 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
       << "a remark is text, never markup";
   EXPECT_EQ(delete_button(0).text_content(), "✕");
 
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_EQ(count(), "3 Annotations");
   EXPECT_EQ(card_texts(0)[0], "🟡 Highlight") << "no English row for the kind: its name";
@@ -212,7 +212,7 @@ TEST_F(AnnotationPanelTest, WithoutADocumentTheListIsEmptyAndAddingResetsTheForm
 }
 
 TEST_F(AnnotationPanelTest, EnglishLabelsTheFormWithTheKeysTheTableLacks) {
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_NE(t.h().find({.tag = "button", .text = "+ add"}), nullptr);
   open_form();

@@ -1,6 +1,7 @@
 #include "marlinde/components/common_dialog/common_dialog.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,19 +25,19 @@ void report_failure(const state::AppState& app, std::string reason) {
 
 }  // namespace
 
-void close_print_dialog(const state::AppState& app) { app.ui.write()->show_print_dialog = false; }
+void close_print_dialog(const state::AppState& app) { app.panels.write()->show_print_dialog = false; }
 
 std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState& app, const print::PrintRange& range) {
-  std::vector<std::optional<std::string>> svgs;
+  std::vector<std::shared_ptr<const std::string>> svgs;
   std::vector<std::size_t> chosen;
   ChosenPages collected;
   state::EditorHandle editor;
   {
-    const auto document = app.document.read();
-    collected.total = document->pages.size();
-    chosen = print::selected_pages(range, collected.total, document->current_page);
-    for (const std::size_t position : chosen) svgs.push_back(document->pages[position].svg);
-    editor = document->editor;
+    const auto views = app.pages.read();
+    collected.total = views->size();
+    chosen = print::selected_pages(range, collected.total, app.current_page.get());
+    for (const std::size_t position : chosen) svgs.push_back((*views)[position].svg);
+    editor = app.session.read()->editor;
   }
   if (chosen.empty()) return std::unexpected(std::string(kNothingToPrint));
   for (std::size_t i = 0; i < chosen.size(); ++i) {
@@ -48,7 +49,7 @@ std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState&
       if (!view) return std::unexpected(view.error());
       svgs[i] = std::move(view->svg);
     }
-    collected.pages.push_back({.number = chosen[i] + 1, .svg = std::move(*svgs[i])});
+    collected.pages.push_back({.number = chosen[i] + 1, .svg = *svgs[i]});
   }
   return collected;
 }
@@ -101,14 +102,10 @@ webui::Node CommonDialog(webui::Scope& cx) {
   const auto on_print = make_print_callback(cx, app, platform);
   const auto on_close = make_close_callback(cx, app);
 
-  std::size_t current_page = 0;
-  std::size_t total_pages = 0;
-  {
-    const auto document = app.document.read();
-    current_page = document->current_page;
-    total_pages = document->pages.size();
-  }
-  if (!app.ui.read()->show_print_dialog) return webui::Node();
+  // Closed, the host wakes for the dialog's flag alone.
+  if (!webui::use_memo(cx, [app] { return app.panels.read()->show_print_dialog; }).get()) return webui::Node();
+  const std::size_t current_page = app.current_page.get();
+  const std::size_t total_pages = app.page_count.get();
   return webui::component(print::PrintDialog, print::PrintDialogProps{.total_pages = total_pages,
                                                                       .current_page = current_page,
                                                                       .on_print = on_print,

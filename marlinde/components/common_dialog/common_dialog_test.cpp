@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/state/page_queue.h"
 #include "webui/component.h"
 
 namespace marlinde::common_dialog {
@@ -38,7 +39,7 @@ struct Step {
 class PrintDialogTest : public ::testing::Test {
  protected:
   void open() {
-    t.app().ui.write()->show_print_dialog = true;
+    t.app().panels.write()->show_print_dialog = true;
     t.settle();
   }
   bool shown() { return t.h().find({.cls = "print-dialog"}) != nullptr; }
@@ -115,13 +116,13 @@ TEST_F(PrintDialogTest, ShowsWhileTheFlagIsSetWithThePageAndThePageCount) {
   act({Field::RangePages});
   EXPECT_FALSE(inputs("number")[0]->attribute("disabled").has_value());
   const std::string chinese = t.h().html();
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_EQ(t.h().html(), chinese);
 
   // The settings survive a render of the host; closing forgets them.
   act({Field::Paper, "A3"});
-  t.app().document.write()->is_modified = true;
+  t.app().history.write()->is_modified = true;
   t.settle();
   EXPECT_EQ(property(t.h().get({.tag = "select"}), "value"), "A3");
   fire(button("取消"), "click");
@@ -279,23 +280,19 @@ TEST_F(PrintDialogTest, AFailedPrintIsReportedACancelledOneIsNot) {
 }
 
 TEST_F(PrintDialogTest, APageNotRenderedYetIsRenderedForThePrintAndTheStateKeepsItsView) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.content = state::testing::paths_layer({"1"})}}})));
-  t.app().add_page();
-  t.app().go_to_page(1);
-  ASSERT_FALSE(t.app().document.get().pages[1].svg.has_value());
-  open();
-  fire(button("打印"), "click");
-  ASSERT_EQ(platform().print_jobs.size(), 1u);
-  EXPECT_EQ(count(platform().print_jobs[0].html, "<svg"), 1u);
-
+  // Only the pages near the shown one are held: the last is not.
+  const std::size_t n = state::kHeldPages + 2;
+  ASSERT_TRUE(t.load(make_package({.pages = std::vector<state::testing::PageSpec>(
+                                       n, {.content = state::testing::paths_layer({"1"})})})));
+  ASSERT_FALSE(t.app().document.get().pages[n - 1].svg != nullptr);
   open();
   act({Field::RangeAll});
   fire(button("打印"), "click");
-  ASSERT_EQ(platform().print_jobs.size(), 2u);
-  EXPECT_EQ(headers(platform().print_jobs[1].html),
-            (std::vector<std::string>{"第 1 页 / 共 2 页", "第 2 页 / 共 2 页"}));
-  EXPECT_EQ(count(platform().print_jobs[1].html, "<svg"), 2u);
-  EXPECT_FALSE(t.app().document.get().pages[1].svg.has_value());
+  ASSERT_EQ(platform().print_jobs.size(), 1u);
+  EXPECT_EQ(headers(platform().print_jobs[0].html).back(),
+            "第 " + std::to_string(n) + " 页 / 共 " + std::to_string(n) + " 页");
+  EXPECT_EQ(count(platform().print_jobs[0].html, "<svg"), n);
+  EXPECT_FALSE(t.app().document.get().pages[n - 1].svg != nullptr);
 }
 
 TEST_F(PrintDialogTest, DocumentTextNeverBecomesMarkupOrScriptInThePrint) {

@@ -12,7 +12,7 @@ namespace marlinde::notice {
 webui::Node NoticeBar(webui::Scope& cx) {
   const auto app = webui::use_context<state::AppState>(cx);
   const lang::TextFunction t = lang::use_translation(cx);
-  const std::optional<state::Notice> notice = app.ui.read()->notice;
+  const std::optional<state::Notice> notice = app.notice.get();
   if (!notice) return webui::Node();
 
   const bool error = notice->kind == state::NoticeKind::Error;

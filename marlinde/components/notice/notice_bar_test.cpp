@@ -25,7 +25,7 @@ TEST(NoticeBar, ShowsTheNoticeInTheLanguageUntilDismissed) {
   EXPECT_EQ(t.h().get({.cls = "notice-text"}).text_content(), "加载失败: <b>a.ofd</b>: ZIP archive error");
   EXPECT_EQ(t.h().get({.cls = "notice-text"}).children.size(), 1u);
 
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_EQ(t.h().get({.cls = "notice-text"}).text_content(), "Load failed: <b>a.ofd</b>: ZIP archive error");
 

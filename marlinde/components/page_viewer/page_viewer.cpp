@@ -27,13 +27,14 @@ using state::AppState;
 // the box (re-inserting a large SVG at every pointer move is visible lag).
 struct PageBoxKey final : webui::HookSlot {
   std::size_t page = 0;
-  std::string svg;
+  std::shared_ptr<const std::string> svg;  // a rendering is never changed in place
   std::string key;
 };
 
-const std::string& page_box_key(webui::Scope& cx, std::size_t page, const std::string& svg) {
+const std::string& page_box_key(webui::Scope& cx, std::size_t page, const std::shared_ptr<const std::string>& svg) {
   auto& slot = cx.use_hook<PageBoxKey>([] { return std::make_unique<PageBoxKey>(); });
-  if (slot.key.empty() || slot.page != page || slot.svg != svg) {
+  const bool same_svg = slot.svg == svg || (slot.svg && svg && *slot.svg == *svg);
+  if (slot.key.empty() || slot.page != page || !same_svg) {
     slot.page = page;
     slot.svg = svg;
     slot.key = "page-" + std::to_string(page) + "-" + tessaly::new_uuid_v4();
@@ -68,6 +69,22 @@ webui::Node placeholder() {
             "height: 100%;\ncolor: #9ca3af;\ntext-align: center;")
       .child(webui::el("div").attr("style", "font-size: 48px; margin-bottom: 16px;").child(webui::text("\U0001F4C4")))
       .child(webui::el("div").child(webui::text("暂无页面内容")));
+}
+
+// While the shown page is being rendered: nothing that reads as "empty".
+webui::Node rendering_placeholder() {
+  return webui::el("div").attr("class", "page-rendering").attr("style", "height: 100%;");
+}
+
+// The shown page could not be rendered: why, as text.
+webui::Node render_error(const std::string& error) {
+  return webui::el("div")
+      .attr("class", "page-render-error")
+      .attr("style",
+            "display: flex;\nflex-direction: column;\njustify-content: center;\nalign-items: center;\n"
+            "height: 100%;\ncolor: #b91c1c;\ntext-align: center;\npadding: 24px;")
+      .child(webui::el("div").attr("style", "font-size: 48px; margin-bottom: 16px;").child(webui::text("\u26A0\uFE0F")))
+      .child(webui::el("div").child(webui::text(error)));
 }
 
 }  // namespace
@@ -114,7 +131,7 @@ webui::Memo<ViewParams> use_view_params(webui::Scope& cx, const AppState& app,
                                         const std::vector<webui::Signal<double>>& offsets) {
   return webui::use_memo(cx, [app, offsets] {
     return ViewParams{.dpi = kScreenDpi,
-                      .zoom = app.ui.read()->zoom,
+                      .zoom = app.view.read()->zoom,
                       .pan_x = offsets[0].get(),
                       .pan_y = offsets[1].get(),
                       .offset_x = offsets[2].get(),
@@ -124,21 +141,17 @@ webui::Memo<ViewParams> use_view_params(webui::Scope& cx, const AppState& app,
 
 webui::Memo<std::vector<state::SelectionItem>> use_page_items(webui::Scope& cx, const AppState& app) {
   return webui::use_memo(cx, [app] {
-    state::EditorHandle editor;
-    std::size_t current_page = 0;
-    {
-      const auto document = app.document.read();
-      std::cout << "page_items is_modified: " << (document->is_modified ? "true" : "false") << std::endl;
-      current_page = document->current_page;
-      editor = document->editor;
-    }
-    return page_items(editor, current_page);
+    // Again after each step of the document (the flags change with it),
+    // a page turn and a load.
+    const bool is_modified = app.history.read()->is_modified;
+    std::cout << "page_items is_modified: " << (is_modified ? "true" : "false") << std::endl;
+    return page_items(app.session.read()->editor, app.current_page.get());
   });
 }
 
 void use_rerender_effect(webui::Scope& cx, const AppState& app, std::size_t page_index) {
   webui::use_effect(cx, [app, page_index, spawner = cx.spawner()] {
-    if (app.document.read()->is_modified) spawner.spawn(state::rerender_task(app, page_index));
+    if (app.history.read()->is_modified) spawner.spawn(state::rerender_task(app, page_index));
   });
 }
 
@@ -157,14 +170,17 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   const auto app = webui::use_context<AppState>(cx);
   const auto platform = webui::use_context<state::PlatformHandle>(cx);
 
-  std::size_t current_page = 0;
-  std::optional<std::string> svg;
-  {
-    const auto document = app.document.read();
-    current_page = document->current_page;
-    if (current_page < document->pages.size()) svg = document->pages[current_page].svg;
-  }
-  const double zoom = app.ui.read()->zoom;
+  const std::size_t current_page = app.current_page.get();
+  // The shown page's view alone (nothing for no page at all): the rendering
+  // of another page wakes the memo, not the viewer.
+  const auto shown_view = webui::use_memo(cx, [app] {
+    const std::size_t index = app.current_page.get();
+    const auto views = app.pages.read();
+    return index < views->size() ? std::optional<state::PageView>((*views)[index]) : std::nullopt;
+  });
+  const std::optional<state::PageView> shown = shown_view.get();
+  const std::shared_ptr<const std::string> svg = shown ? shown->svg : nullptr;
+  const double zoom = app.view.read()->zoom;
   const state::DragState drag = app.drag.get();
   const std::string cursor = cursor_for_mode(drag);
 
@@ -178,8 +194,7 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   const auto view_params = use_view_params(cx, app, offsets);
   const auto items = use_page_items(cx, app);
   use_rerender_effect(cx, app, current_page);
-  static const std::string kNoSvg;
-  const std::string key = page_box_key(cx, current_page, svg ? *svg : kNoSvg);
+  const std::string key = page_box_key(cx, current_page, svg);
 
   const Pointer pointer{.app = app,
                         .view = view_params,
@@ -190,9 +205,9 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   use_overlay_sync(cx, pointer);
   // The menu belongs to an item of the page it was opened on.
   webui::use_effect(cx, [app, context_menu] {
-    const std::size_t shown = app.document.read()->current_page;
+    const std::size_t shown_page = app.current_page.get();
     const std::optional<ContextMenuTarget> target = context_menu.get();
-    if (target && target->page_index != shown) close_context_menu(context_menu);
+    if (target && target->page_index != shown_page) close_context_menu(context_menu);
   });
   const auto forward_overlay_context_menu = webui::use_callback<const webui::Event&>(
       cx, [pointer](const webui::Event& event) { open_context_menu_at(pointer, event); });
@@ -216,7 +231,7 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
     content = webui::el("div")
                   .key(key)
                   .attr("style", style)
-                  .inner_html(std::move(*svg))
+                  .inner_html(*svg)
                   .on("contextmenu", [pointer](const webui::Event& event) { open_context_menu_at(pointer, event); },
                       {.prevent_default = webui::EventRule::always()})
                   .on("mousedown", [pointer](const webui::Event& event) { on_mouse_down(pointer, event); },
@@ -228,8 +243,12 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
                                            .zoom = zoom,
                                            .pan_x = offsets[0].get(),
                                            .pan_y = offsets[1].get()}));
-  } else {
+  } else if (!shown) {
     content = placeholder();
+  } else if (shown->error) {
+    content = render_error(*shown->error);
+  } else {
+    content = rendering_placeholder();
   }
 
   // The menu key and Shift+F10 would open the web view's own menu.

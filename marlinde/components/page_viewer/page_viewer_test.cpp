@@ -64,23 +64,44 @@ TEST_F(PageViewerTest, WithoutAPageShowsThePlaceholder) {
   EXPECT_FALSE(t.app().document.get().editor);
 }
 
+TEST_F(PageViewerTest, APageThatCannotBeRenderedShowsWhyAndOneBeingRenderedIsNotEmpty) {
+  // The second page has no usable area: the load goes through, and that
+  // page shows its error when it is shown, as text.
+  ASSERT_TRUE(t.load(make_package({.page_area = "0 0 0 0",
+                                   .pages = {{.area = "0 0 210 297"}, {}, {.area = "0 0 210 297"}}})));
+  ASSERT_NE(page_box(), nullptr);
+  capture([&] { t.app().go_to_page(1); });
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "page-render-error"}).text_content(),
+            "\u26A0\uFE0FFailed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_EQ(t.h().find({.cls = "no-page-content"}), nullptr);
+
+  // A page not rendered yet shows a neutral box, never "暂无页面内容".
+  t.app().pages.write()->at(2) = state::PageView{};
+  capture([&] { t.app().go_to_page(2); });
+  EXPECT_EQ(t.h().find({.cls = "no-page-content"}), nullptr);
+  t.settle();
+  EXPECT_NE(page_box(), nullptr);
+  EXPECT_EQ(t.h().find({.cls = "page-rendering"}), nullptr);
+}
+
 TEST_F(PageViewerTest, ShowsTheCurrentPageZoomed) {
   ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1"})}, {}}})));
   const auto document = t.app().document.get();
   ASSERT_NE(page_box(), nullptr);
-  EXPECT_EQ(page_box()->raw_html, document.pages[0].svg.value());
+  EXPECT_EQ(page_box()->raw_html, *document.pages[0].svg);
   EXPECT_EQ(page_box()->attribute("style"),
             "background: white;\nbox-shadow: 0 8px 16px rgba(0, 0, 0, 0.2);\nborder: 1px solid #d0d0d0;\n"
             "transform-origin: center center;\nzoom: 1;\nmin-width: 200px;\nmin-height: 200px;\n"
             "flex: none;\nmargin: 0 auto;\nposition: relative;");
   for (auto [zoom, text] : {std::pair{80.0, "zoom: 0.8;"}, {125.0, "zoom: 1.25;"}, {25.0, "zoom: 0.25;"}}) {
-    t.app().ui.write()->zoom = zoom;
+    t.app().view.write()->zoom = zoom;
     t.settle();
     EXPECT_NE(page_box()->attribute("style")->find(std::string("\n") + text + "\n"), std::string::npos) << text;
   }
   t.app().go_to_page(1);
   t.settle();
-  EXPECT_EQ(page_box()->raw_html, document.pages[1].svg.value());
+  EXPECT_EQ(page_box()->raw_html, *document.pages[1].svg);
 }
 
 // The page box is rebuilt (and its SVG inserted) only when the page shown or
@@ -120,7 +141,7 @@ TEST_F(PageViewerTest, KeepsThePageBoxWhileThePageAndItsSvgStay) {
   });
   EXPECT_FALSE(t.app().document.get().is_modified) << "the re-render ran and cleared the flag";
   EXPECT_NE(page_box()->raw_html, before);
-  EXPECT_EQ(page_box()->raw_html, t.app().document.get().pages[0].svg.value());
+  EXPECT_EQ(page_box()->raw_html, *t.app().document.get().pages[0].svg);
   EXPECT_NE(page_box()->id, back);
 }
 

@@ -220,9 +220,9 @@ void sync_overlay_selection(const Pointer& pointer) {
   std::vector<std::string> object_ids;
   std::vector<std::string> annotation_ids;
   {
-    const auto ui = pointer.app.ui.read();
-    object_ids = ui->selected_object_ids;
-    annotation_ids = ui->selected_annotation_ids;
+    const auto selection = pointer.app.selection.read();
+    object_ids = selection->object_ids;
+    annotation_ids = selection->annotation_ids;
   }
   if (gesture_under_way(pointer.app.drag.get())) {
     std::cout << "selected_objects: " << tessaly::editor::id_list_text(annotation_ids) << std::endl;

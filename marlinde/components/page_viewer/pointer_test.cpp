@@ -174,7 +174,7 @@ TEST_F(PointerTest, ClicksSelectControlClicksToggleAndTheEmptyPageClears) {
 
   // The same millimetres at another zoom.
   for (const double z : {25.0, 75.0, 125.0, 400.0}) {
-    t.app().ui.write()->zoom = z;
+    t.app().view.write()->zoom = z;
     t.settle();
     click(15, 25);
     EXPECT_EQ(objects(), Ids{"b"}) << z;
@@ -222,7 +222,7 @@ TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {
   EXPECT_EQ(undo_steps(), 1);
 
   // At 200 % the same pixels are half the millimetres; "Bottom Right" resizes.
-  t.app().ui.write()->zoom = 200;
+  t.app().view.write()->zoom = 200;
   t.settle();
   press_handle(7, 100, 100);
   move(138, 119);
@@ -298,7 +298,7 @@ TEST_F(PointerTest, TheRightClickMenuOpensAtThePointerOnASelectedItemOnly) {
   EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
   EXPECT_EQ(objects(), Ids{"a"}) << "a right click leaves the selection";
 
-  t.app().ui.write()->zoom = 125;
+  t.app().view.write()->zoom = 125;
   t.settle();
   right_click(15, 5, 612.5, 233);
   const DomNode* menu = t.h().find({.cls = "context-menu"});

@@ -22,7 +22,7 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                : webui::el("div")
                      .attr("style", "width: 100%; height: 120px; display: flex; align-items: center; "
                                     "justify-content: center; background: #f9fafb; color: #9ca3af; font-size: 12px")
-                     .child(webui::text("加载中..."));
+                     .child(webui::text(view.error ? "\u26A0\uFE0F" : "加载中..."));
   // The stylesheet's colour for `.thumbnail.selected` loses to an inline
   // border, so the current page's inline border carries that colour itself.
   const bool selected = position == current_page;
@@ -41,16 +41,18 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
 webui::Node Sidebar(webui::Scope& cx) {
   const auto app = webui::use_context<state::AppState>(cx);
   const lang::TextFunction t = lang::use_translation(cx);
-  if (!app.ui.read()->show_sidebar) return webui::el("div").attr("class", "sidebar-container hidden");
+  const bool shown = webui::use_memo(cx, [app] { return app.panels.read()->show_sidebar; }).get();
+  if (!shown) return webui::el("div").attr("class", "sidebar-container hidden");
 
   std::vector<webui::Node> thumbnails;
   std::size_t page_count = 0;
   {
-    const auto document = app.document.read();
-    page_count = document->page_count;
-    thumbnails.reserve(document->pages.size());
-    for (std::size_t i = 0; i < document->pages.size(); ++i) {
-      thumbnails.push_back(render_thumbnail(app, i, document->pages[i], document->current_page, t));
+    const std::size_t current_page = app.current_page.get();
+    const auto views = app.pages.read();
+    page_count = views->size();
+    thumbnails.reserve(views->size());
+    for (std::size_t i = 0; i < views->size(); ++i) {
+      thumbnails.push_back(render_thumbnail(app, i, (*views)[i], current_page, t));
     }
   }
   auto on_add_page = [app](const webui::Event&) { app.add_page(); };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/state/page_queue.h"
 #include "webui/component.h"
 
 namespace marlinde::slidebar {
@@ -42,7 +43,7 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_EQ(thumbnails()[0]->attribute("class"), "thumbnail selected");
   EXPECT_EQ(thumbnails()[1]->attribute("class"), "thumbnail");
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(thumbnails()[i]->children.at(0)->raw_html, document.pages[i].svg.value()) << i;
+    EXPECT_EQ(thumbnails()[i]->children.at(0)->raw_html, *document.pages[i].svg) << i;
     // The stylesheet scales the SVG to the preview's width; no fixed height
     // cuts it.
     EXPECT_EQ(thumbnails()[i]->children.at(0)->attribute("class"), "thumbnail-preview");
@@ -58,19 +59,32 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_NE(thumbnails()[0]->attribute("style").value().find("border: 2px solid #e5e7eb;"), std::string::npos);
   EXPECT_NE(thumbnails()[1]->attribute("style").value().find("border: 2px solid #4299e1;"), std::string::npos);
 
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_EQ(labels(), (std::vector<std::string>{"Page 1", "Page 2"}));
   EXPECT_NE(t.h().find({.tag = "button", .text = "Add Page"}), nullptr);
   EXPECT_NE(t.h().find({.tag = "button", .text = "Delete Page"}), nullptr);
 }
 
-TEST_F(SidebarTest, AddsAPageThatShowsLoadingUntilRenderedAndDeletesTheCurrentOne) {
+TEST_F(SidebarTest, APageFarFromTheShownOneShowsLoadingUntilItIsWanted) {
+  const std::size_t n = state::kHeldPages + 2;
+  ASSERT_TRUE(t.load(make_package({.pages = std::vector<state::testing::PageSpec>(n)})));
+  ASSERT_EQ(thumbnails().size(), n);
+  EXPECT_EQ(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
+  EXPECT_TRUE(thumbnails()[0]->children.at(0)->raw_html.starts_with("<svg") ||
+              thumbnails()[0]->children.at(0)->raw_html.starts_with("<?xml"));
+  t.app().go_to_page(n - 1);
+  t.settle();
+  EXPECT_NE(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
+  EXPECT_EQ(thumbnails()[0]->children.at(0)->text_content(), "加载中...") << "let go when far";
+}
+
+TEST_F(SidebarTest, AddsAPageThatShowsAtOnceAndDeletesTheCurrentOne) {
   ASSERT_TRUE(t.load(make_package({.pages = {{}}})));
   EXPECT_TRUE(delete_button().attribute("disabled").has_value()) << "one page cannot be deleted";
   t.click({.tag = "button", .text = "添加页面"});
   ASSERT_EQ(thumbnails().size(), 2u);
-  EXPECT_EQ(thumbnails()[1]->children.at(0)->text_content(), "加载中...");
+  EXPECT_NE(thumbnails()[1]->children.at(0)->text_content(), "加载中...");
   EXPECT_FALSE(delete_button().attribute("disabled").has_value());
 
   t.app().go_to_page(1);

@@ -33,14 +33,9 @@ std::string zoom_text(double zoom) {
 webui::Node StatusBar(webui::Scope& cx) {
   const auto app = webui::use_context<state::AppState>(cx);
   const lang::TextFunction t = lang::use_translation(cx);
-  std::size_t current_page = 0;
-  std::size_t page_count = 0;
-  {
-    const auto document = app.document.read();
-    current_page = document->current_page;
-    page_count = document->page_count;
-  }
-  const double zoom = app.ui.read()->zoom;
+  const std::size_t current_page = app.current_page.get();
+  const std::size_t page_count = app.page_count.get();
+  const double zoom = app.view.read()->zoom;
 
   auto on_prev_click = [app, current_page](const webui::Event&) {
     if (current_page > 0) app.go_to_page(current_page - 1);

@@ -68,7 +68,7 @@ TEST_F(StatusBarTest, TurnsThePagesWithinTheDocument) {
 }
 
 TEST_F(StatusBarTest, FollowsTheLanguage) {
-  t.app().ui.write()->language = "en";
+  t.app().language.set("en");
   t.settle();
   EXPECT_NE(t.h().find({.cls = "nav-button", .text = "Previous Page"}), nullptr);
   EXPECT_NE(t.h().find({.cls = "nav-button", .text = "Next Page"}), nullptr);

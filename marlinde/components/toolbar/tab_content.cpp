@@ -81,18 +81,12 @@ std::string rounded_percent(double zoom) {
 
 webui::Node page_navigation_group(const TabValues& v) {
   auto on_prev_page_click = on_click(v.app, [](const AppState& app) {
-    const std::size_t current = app.document.read()->current_page;
+    const std::size_t current = app.current_page.get();
     if (current > 0) app.go_to_page(current - 1);
   });
   auto on_next_page_click = on_click(v.app, [](const AppState& app) {
-    std::size_t current = 0;
-    std::size_t count = 0;
-    {
-      const auto document = app.document.read();
-      current = document->current_page;
-      count = document->page_count;
-    }
-    if (current + 1 < count) app.go_to_page(current + 1);
+    const std::size_t current = app.current_page.get();
+    if (current + 1 < app.page_count.get()) app.go_to_page(current + 1);
   });
   auto on_add_page_click = on_click(v.app, [](const AppState& app) { app.add_page(); });
   auto on_delete_page_click = on_click(v.app, delete_current_page_unless_last);
@@ -209,8 +203,8 @@ webui::Node tools_tab(const TabValues& v) {
               .tooltip = v.t("lang_switch_tooltip"),
               .onclick = on_click(app,
                                   [](const AppState& a) {
-                                    auto ui = a.ui.write();
-                                    ui->language = ui->language == "zh" ? "en" : "zh";
+                                    auto language = a.language.write();
+                                    *language = *language == "zh" ? "en" : "zh";
                                   })}),
   })});
 }

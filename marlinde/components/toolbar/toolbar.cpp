@@ -104,26 +104,34 @@ webui::Node Toolbar(webui::Scope& cx) {
   }
 
   const lang::TextFunction t = lang::use_translation(cx);
+  const std::string tab = active_tab.get();
+  // What the toolbar reads wakes it: the history flags as the editor left
+  // them after its last step (no lock during a render), the theme, and for
+  // the tab shown only what that tab shows.
+  const auto history = webui::use_memo(cx, [app] {
+    const auto flags = app.history.read();
+    return std::pair{flags->can_undo, flags->can_redo};
+  });
+  const auto theme = webui::use_memo(cx, [app] { return app.panels.read()->theme; });
   TabValues values{.app = app, .t = t};
-  {
-    const auto document = app.document.read();
-    values.current_page = document->current_page;
-    values.page_count = document->page_count;
-  }
-  const bool can_undo = app.can_undo();
-  const bool can_redo = app.can_redo();
-  values.tool = app.edit.read()->tool;
-  {
-    const auto ui = app.ui.read();
-    values.zoom = ui->zoom;
-    values.theme = ui->theme;
-    values.view_mode = ui->view_mode;
+  const auto [can_undo, can_redo] = history.get();
+  values.theme = theme.get();
+  if (tab == "view") {
+    const auto view = app.view.read();
+    values.zoom = view->zoom;
+    values.view_mode = view->view_mode;
+  } else if (tab == "insert" || tab == "review") {
+    values.tool = app.edit.read()->tool;
+  } else if (tab != "tools") {
+    values.current_page = app.current_page.get();
+    values.page_count = app.page_count.get();
   }
 
   auto on_save_click = ClickHandler::make([app, platform, spawner = cx.spawner()](const webui::Event&) {
     spawner.spawn(save_command(app, platform));
   });
-  auto on_print_click = ClickHandler::make([app](const webui::Event&) { app.ui.write()->show_print_dialog = true; });
+  auto on_print_click =
+      ClickHandler::make([app](const webui::Event&) { app.panels.write()->show_print_dialog = true; });
   // Undo and redo report nothing: their error texts are dropped.
   auto on_undo_click = ClickHandler::make([app](const webui::Event&) { (void)app.undo(); });
   auto on_redo_click = ClickHandler::make([app](const webui::Event&) { (void)app.redo(); });
@@ -171,7 +179,6 @@ webui::Node Toolbar(webui::Scope& cx) {
                                            {.icon = "\u270F\uFE0F", .label = "", .tooltip = std::nullopt,
                                             .onclick = on_click_noop}));
 
-  const std::string tab = active_tab.get();
   // The dark theme darkens the whole toolbar, not only its buttons, so that
   // their light labels stay readable; the stylesheet's ".theme-dark" rules
   // darken the groups and tab headers inside.

@@ -23,7 +23,8 @@ ButtonColours colours_for(bool active, std::uint8_t theme) {
 
 webui::Node ToolbarButton(webui::Scope& cx, const ToolbarButtonProps& props) {
   const auto app = webui::use_context<state::AppState>(cx);
-  const std::uint8_t theme = app.ui.read()->theme;
+  // The buttons wake for the theme alone, not for the other panels.
+  const std::uint8_t theme = webui::use_memo(cx, [app] { return app.panels.read()->theme; }).get();
   const bool disabled = props.disabled.value_or(false);
   const ButtonColours colours = colours_for(props.active.value_or(false), theme);
   const std::string style = std::string("background: ") + colours.background + "; border: 1px solid " +

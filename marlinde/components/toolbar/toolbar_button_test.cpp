@@ -58,7 +58,7 @@ TEST_F(ToolbarButtonTest, ColoursFollowTheActiveMarkAndOnlyTheDarkTheme) {
       {1, {dark, dark_active, dark, dark_active}},
   };
   for (const Case& c : cases) {
-    t.app().ui.write()->theme = c.theme;
+    t.app().panels.write()->theme = c.theme;
     t.settle();
     const std::string text_colour = c.theme == 1 ? "color: #e5e7eb;" : "color: #374151;";
     for (std::size_t i = 0; i < 4; ++i) {

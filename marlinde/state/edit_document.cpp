@@ -1,0 +1,82 @@
+#include "marlinde/state/edit_document.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "marlinde/state/editor_lock.h"
+#include "marlinde/state/page_list.h"
+
+namespace marlinde::state {
+namespace {
+
+std::optional<std::string> key_at(const std::vector<std::string>& keys, std::size_t index) {
+  if (index >= keys.size()) return std::nullopt;
+  return keys[index];
+}
+
+}  // namespace
+
+void clear_selected_ids(const AppState& app) {
+  // Written only when there is something to clear, so that the readers of
+  // the selection do not wake for nothing.
+  if (app.selection.read()->object_ids.empty() && app.selection.read()->annotation_ids.empty()) return;
+  app.selection.set(SelectedIds{});
+}
+
+ActionResult as_action(const tessaly::editor::EditResult& result) {
+  if (!result) return std::unexpected(std::string(tessaly::display(result.error())));
+  return {};
+}
+
+ActionResult edit_document(const AppState& app, const DocumentStep& step, std::string_view lock_error) {
+  const EditorHandle shared = app.session.read()->editor;
+  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
+  auto lock = lock_editor(*shared);
+  if (!lock) return std::unexpected(std::string(lock_error) + lock.error());
+  tessaly::editor::DocumentEditor& editor = shared->editor;
+  const std::vector<std::string> keys_before = page_keys(editor.document());
+  if (ActionResult done = step(editor); !done) return done;
+
+  const std::vector<std::string> keys_after = page_keys(editor.document());
+  const std::size_t shown_before = app.current_page.get();
+  std::size_t shown = shown_before;
+  if (keys_after != keys_before) {
+    auto views = app.pages.write();
+    *views = follow_page_list(*views, editor.document(), keys_before);
+    if (shown >= views->size()) shown = views->empty() ? 0 : views->size() - 1;
+  }
+  if (shown != shown_before) app.current_page.set(shown);
+  const bool same_page_shown = key_at(keys_before, shown_before) == key_at(keys_after, shown);
+  if (!same_page_shown) {
+    // The ids named items of the page that was shown: every page has its
+    // own objects "1", "2", ...
+    clear_selected_ids(app);
+    editor.clear_selection();
+  }
+  if (editor.current_page() != shown) {
+    editor.set_current_page(shown);  // which clears the editor's selection
+    if (same_page_shown) {
+      // The page moved up the list: its selection stays with it.
+      const auto selection = app.selection.read();
+      if (!selection->object_ids.empty()) editor.set_select_objects(selection->object_ids);
+      if (!selection->annotation_ids.empty()) editor.set_select_annotations(selection->annotation_ids);
+    }
+  }
+
+  auto flags = app.history.write();
+  flags->can_undo = editor.can_undo();
+  flags->can_redo = editor.can_redo();
+  flags->is_modified = true;
+  ++flags->steps;
+  return {};
+}
+
+void mark_modified(const AppState& app) {
+  auto flags = app.history.write();
+  flags->is_modified = true;
+  ++flags->steps;
+}
+
+}  // namespace marlinde::state

@@ -1,0 +1,80 @@
+#include "marlinde/state/page_queue.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "marlinde/state/editor_lock.h"
+#include "marlinde/state/render_page.h"
+
+namespace marlinde::state {
+namespace {
+
+// The pages around the shown one that count as wanted after its
+// neighbours: this many before it, the rest after.
+constexpr std::size_t kBefore = 3;
+
+}  // namespace
+
+std::vector<std::size_t> wanted_pages(std::size_t current, std::size_t count) {
+  std::vector<std::size_t> wanted;
+  if (current >= count) return wanted;
+  const auto add = [&](std::size_t page) {
+    if (page < count && wanted.size() < kHeldPages && std::ranges::find(wanted, page) == wanted.end()) {
+      wanted.push_back(page);
+    }
+  };
+  add(current);
+  add(current + 1);
+  if (current > 0) add(current - 1);
+  const std::size_t first = current > kBefore ? current - kBefore : 0;
+  for (std::size_t page = first; page < count && wanted.size() < kHeldPages; ++page) add(page);
+  // Near the end, the room left goes to the pages before.
+  for (std::size_t page = first; page-- > 0 && wanted.size() < kHeldPages;) add(page);
+  return wanted;
+}
+
+std::optional<std::size_t> next_page_to_render(const std::vector<PageView>& views, std::size_t current) {
+  for (const std::size_t page : wanted_pages(current, views.size())) {
+    if (!views[page].svg && !views[page].error) return page;
+  }
+  return std::nullopt;
+}
+
+bool release_far_pages(std::vector<PageView>& views, std::size_t current) {
+  const std::vector<std::size_t> wanted = wanted_pages(current, views.size());
+  bool released = false;
+  for (std::size_t page = 0; page < views.size(); ++page) {
+    if (views[page].svg && std::ranges::find(wanted, page) == wanted.end()) {
+      views[page].svg.reset();
+      released = true;
+    }
+  }
+  return released;
+}
+
+webui::Task render_pages_task(AppState app, std::shared_ptr<bool> running) {
+  *running = true;
+  while (true) {
+    const EditorHandle shared = app.session.read()->editor;
+    const std::size_t current = app.current_page.get();
+    const std::optional<std::size_t> next = next_page_to_render(*app.pages.read(), current);
+    if (!shared || !next) break;
+    PageView view;
+    {
+      auto lock = lock_editor(*shared);
+      if (!lock) break;
+      auto rendered = render_page_svg(shared->editor.document(), *next);
+      view = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
+    }
+    {
+      auto views = app.pages.write();
+      if (*next < views->size()) (*views)[*next] = std::move(view);
+      release_far_pages(*views, current);
+    }
+    co_await webui::yield_now();
+  }
+  *running = false;
+}
+
+}  // namespace marlinde::state
