@@ -17,7 +17,7 @@
 #include "tessaly/document/resource_files.h"
 #include "tessaly/limits.h"
 #include "tessaly/xml/annotation_binding.h"
-#include "tessaly/xml/debug.h"
+#include "tessaly/xml/internal/debug.h"
 #include "tessaly/xml/document_binding.h"
 #include "tessaly/xml/ofd_binding.h"
 #include "tessaly/xml/page_binding.h"
@@ -113,7 +113,7 @@ struct LoadedDocument::Loader {
     auto ofd = xml::from_xml<OFDDocument>(*text);
     if (!ofd) return std::unexpected(std::move(ofd.error()));
     if (auto valid = validate(*ofd); !valid) return valid;
-    std::cout << diagnostics::kOfdXml << xml::debug_text(*ofd) << '\n';
+    std::cout << diagnostics::kOfdXml << xml::internal::debug_text(*ofd) << '\n';
     doc.ofd_document_ = std::move(*ofd);
     return {};
   }
@@ -124,7 +124,7 @@ struct LoadedDocument::Loader {
     if (!text) return std::unexpected(std::move(text.error()));
     auto root = xml::from_xml<DocumentRoot>(*text);
     if (!root) return std::unexpected(std::move(root.error()));
-    std::cout << diagnostics::kDocumentXml << xml::debug_text(*root) << '\n';
+    std::cout << diagnostics::kDocumentXml << xml::internal::debug_text(*root) << '\n';
     doc.document_root_ = std::move(*root);
     doc.document_key_ = doc.archive_.find(path);
     // The lines of the folder as the path names it; the folder itself is
@@ -196,7 +196,7 @@ struct LoadedDocument::Loader {
     }
     auto parsed = xml::from_xml<Page>(*text);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
-    std::cout << diagnostics::kPage << xml::debug_text(*parsed) << '\n';
+    std::cout << diagnostics::kPage << xml::internal::debug_text(*parsed) << '\n';
     page = std::move(*parsed);
     page.path = key;
     page.state.loaded = true;
@@ -312,7 +312,7 @@ struct LoadedDocument::Loader {
       lists.push_back(std::move(*list));
       doc.loaded_part_keys_.push_back(doc.archive_.find(path));
     }
-    std::cout << diagnostics::kAnnotation << xml::debug_text(*index) << '\n';
+    std::cout << diagnostics::kAnnotation << xml::internal::debug_text(*index) << '\n';
     doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
   }
 

@@ -21,7 +21,7 @@
 #include "tessaly/render/path_geometry.h"
 #include "tessaly/types/matrix.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 // interpret_path_data()
 //
@@ -32,4 +32,4 @@ namespace tessaly::render {
 // and operands before any command write a warning and are skipped.
 Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m);
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

@@ -15,7 +15,7 @@
 #include "tessaly/xml/codecs.h"
 #include "tessaly/xml/table.h"
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 
 template <class T>
 void append_debug(std::string& out, const T& value);
@@ -96,4 +96,4 @@ std::string debug_text(const T& value) {
   return out;
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal

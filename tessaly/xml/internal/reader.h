@@ -26,11 +26,11 @@
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
 #include "tessaly/xml/document.h"
-#include "tessaly/xml/element.h"
+#include "tessaly/xml/internal/element.h"
 #include "tessaly/xml/messages.h"
 #include "tessaly/xml/table.h"
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 
 using Status = std::expected<void, std::string>;
 
@@ -527,4 +527,4 @@ Status read_record(Element element, T& out, ReadContext& ctx) {
   return detail::RecordReader<T>(out, ctx).run(element);
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal
