@@ -26,6 +26,17 @@ std::string OfdError::display() const {
   return text_;
 }
 
+OfdError OfdError::in_part(std::string_view part) && {
+  if (site_.part.empty()) site_.part = part;
+  return std::move(*this);
+}
+
+OfdError OfdError::at(std::string element, std::optional<std::size_t> offset) && {
+  site_.element = std::move(element);
+  site_.offset = offset;
+  return std::move(*this);
+}
+
 std::ostream& operator<<(std::ostream& out, const OfdError& error) { return out << error.display(); }
 
 std::string_view display(EditError error) {

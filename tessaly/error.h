@@ -1,22 +1,46 @@
 // File: error.h
 //
-// The document library's two error types and its result alias.
+// The document library's two error types and its result type.
 //
 //   tessaly::Result<Page> page = tessaly::xml::from_xml<Page>(text);
 //   if (!page) std::cerr << page.error().display() << '\n';
+//   // page.error().site(): {"", "/ofd:Page/ofd:Area", 57} -- the loader adds the part
 //
 // `OfdError` is the error of every library operation outside the editor;
 // `EditError` is the error of the editor's undoable commands. Both are plain
-// values that carry their own display text; callers only ever show it.
+// values that carry their own display text; callers only ever show it. An
+// `OfdError` also says where in the package it arose, when that is known.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessaly {
+
+// ErrorSite
+//
+// Where in a package an error arose. Each piece is empty when not known;
+// none of them is part of the error's display text.
+struct ErrorSite {
+  // The part's package path, as the loader looked it up
+  // ("Doc_0/Pages/Page_0/Content.xml").
+  std::string part;
+  // The element within the part, each step its name as written and, when it
+  // has siblings of that name, its position among them from 1; a last step
+  // "@Name" names an attribute ("/ofd:Page/ofd:Content/ofd:Layer[2]/@ID").
+  std::string element;
+  // Bytes from the start of the part (a byte-order mark counted) to the
+  // element's "<", the attribute's name, or where the XML stopped parsing.
+  std::optional<std::size_t> offset;
+
+  friend bool operator==(const ErrorSite&, const ErrorSite&) = default;
+};
 
 class OfdError {
  public:
@@ -67,6 +91,21 @@ class OfdError {
   // The text shown to users: the kind's prefix directly followed by the payload.
   std::string display() const;
 
+  // OfdError::site()
+  //
+  // Where the error arose; all empty for an error not tied to a part.
+  const ErrorSite& site() const { return site_; }
+
+  // OfdError::in_part()
+  //
+  // The error with `part` as its site's part, unless it already names one:
+  // the innermost reader that knows the part says it first.
+  [[nodiscard]] OfdError in_part(std::string_view part) &&;
+  // OfdError::at()
+  //
+  // The error with its site's element path and offset set.
+  [[nodiscard]] OfdError at(std::string element, std::optional<std::size_t> offset) &&;
+
   friend bool operator==(const OfdError&, const OfdError&) = default;
 
  private:
@@ -76,6 +115,7 @@ class OfdError {
   Kind kind_;
   std::string text_;
   std::string detail_;
+  ErrorSite site_;
 };
 
 std::ostream& operator<<(std::ostream& out, const OfdError& error);
@@ -92,10 +132,21 @@ enum class EditError : std::uint8_t {
 std::string_view display(EditError error);
 std::ostream& operator<<(std::ostream& out, EditError error);
 
-// Result<T>
+// Result<T, E>
 //
-// The value of a library operation, or the `OfdError` that stopped it.
-template <class T>
-using Result = std::expected<T, OfdError>;
+// The value of a library operation, or the error that stopped it (an
+// `OfdError` unless said otherwise). A `std::expected` in every respect, but
+// one a caller cannot drop unread: the compiler warns on a discarded result.
+// Reading `value()` of a failed result throws `std::bad_expected_access`;
+// `*` and `->` on one are undefined.
+template <class T, class E = OfdError>
+class [[nodiscard]] Result : public std::expected<T, E> {
+ public:
+  using std::expected<T, E>::expected;
+  Result() = default;
+  // A plain `std::expected` (what `and_then` and `transform` give) becomes a
+  // result again.
+  Result(std::expected<T, E> plain) : std::expected<T, E>(std::move(plain)) {}  // NOLINT
+};
 
 }  // namespace tessaly

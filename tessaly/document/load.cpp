@@ -3,7 +3,7 @@
 // that order, each with its diagnostic lines.
 #include <algorithm>
 #include <array>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,11 +31,11 @@ constexpr std::array<std::string_view, 4> kVersions = {"1.0", "1.1", "1.2", "2.0
 
 // Checks what OFD.xml must hold. An empty DocID only earns a warning: real
 // producers leave it empty and the standard does not require it.
-Result<void> validate(const OFDDocument& ofd) {
+Result<void> validate(const OFDDocument& ofd, const DiagnosticSink& sink) {
   if (std::find(kVersions.begin(), kVersions.end(), ofd.version) == kVersions.end()) {
     return std::unexpected(OfdError::unsupported_version(ofd.version));
   }
-  if (ofd.doc_body.doc_info.doc_id.empty()) std::cerr << diagnostics::kEmptyDocId << '\n';
+  if (ofd.doc_body.doc_info.doc_id.empty()) sink.err() << diagnostics::kEmptyDocId << '\n';
   return {};
 }
 
@@ -50,29 +50,30 @@ TemplateType template_type(std::string_view z_order) {
 }
 
 // The line of a part the document opens without.
-void warn_part_failed(std::string_view path, const OfdError& error) {
-  std::cerr << diagnostics::kPartFailed << path << diagnostics::kFailedBecause << error.display()
+void warn_part_failed(std::ostream& err, std::string_view path, const OfdError& error) {
+  err << diagnostics::kPartFailed << path << diagnostics::kFailedBecause << error.display()
             << diagnostics::kLeftOut << '\n';
 }
 
 // One line per list item of `part` that was set aside.
-void warn_unread(std::string_view part, const std::vector<xml::UnreadElement>& unread) {
+void warn_unread(std::ostream& err, std::string_view part,
+                 const std::vector<xml::UnreadElement>& unread) {
   for (const xml::UnreadElement& item : unread) {
-    std::cerr << diagnostics::kElementFailed << item.element;
-    if (!item.id.empty()) std::cerr << diagnostics::kWithId << item.id;
-    std::cerr << diagnostics::kInPart << part << diagnostics::kFailedBecause << item.reason
+    err << diagnostics::kElementFailed << item.element;
+    if (!item.id.empty()) err << diagnostics::kWithId << item.id;
+    err << diagnostics::kInPart << part << diagnostics::kFailedBecause << item.reason
               << diagnostics::kLeftOut << '\n';
   }
 }
 
 // The line of a page or template whose area needs a stand-in box.
-void warn_area(std::string_view part, const std::optional<PhysicalBox>& area,
+void warn_area(std::ostream& err, std::string_view part, const std::optional<PhysicalBox>& area,
                const CommonData& common) {
   const bool own = area && area->box_text();
   if (!own && !document_box_text(common)) {
-    std::cerr << diagnostics::kNoPageArea << part << diagnostics::kDrawnAsA4 << '\n';
+    err << diagnostics::kNoPageArea << part << diagnostics::kDrawnAsA4 << '\n';
   } else if (area && !area->boundary) {
-    std::cerr << diagnostics::kNoPhysicalBox << part
+    err << diagnostics::kNoPhysicalBox << part
               << (own ? diagnostics::kUsingApplicationBox : diagnostics::kUsingDocumentBox)
               << '\n';
   }
@@ -81,10 +82,18 @@ void warn_area(std::string_view part, const std::optional<PhysicalBox>& area,
 }  // namespace
 
 struct LoadedDocument::Loader {
-  explicit Loader(LoadedDocument& document) : doc(document) {}
+  explicit Loader(LoadedDocument& document) : doc(document), sink(document.diagnostics_) {}
 
   LoadedDocument& doc;
+  const DiagnosticSink& sink;
   SharedBytes placeholder = placeholder_png();
+
+  // The package path of the part at `path`: its entry's key when it has
+  // one (the entry may spell it in another case), else the path.
+  std::string part_name(std::string_view path) const {
+    std::string key = doc.archive_.find(path);
+    return key.empty() ? std::string(path) : key;
+  }
   // Template pages read so far, by ID; nothing for one whose part is missing.
   std::map<std::string, std::optional<Template>, std::less<>> templates;
 
@@ -99,7 +108,7 @@ struct LoadedDocument::Loader {
     }
     for (const std::string& path : doc.document_root_.common_data.public_res) {
       const std::string full = resolve_path(doc.base_, path);
-      std::cout << diagnostics::kPublicRes << full << '\n';
+      sink.out() << diagnostics::kPublicRes << full << '\n';
       if (auto res = read_res(full)) doc.public_res_.push_back(std::move(*res));
     }
     read_annotations();
@@ -108,12 +117,13 @@ struct LoadedDocument::Loader {
   }
 
   Result<void> read_ofd() {
-    auto text = doc.archive_.read_text("OFD.xml");
-    if (!text) return std::unexpected(std::move(text.error()));
+    constexpr std::string_view kPart = "OFD.xml";
+    auto text = doc.archive_.read_text(kPart);
+    if (!text) return std::unexpected(std::move(text.error()).in_part(kPart));
     auto ofd = xml::from_xml<OFDDocument>(*text);
-    if (!ofd) return std::unexpected(std::move(ofd.error()));
-    if (auto valid = validate(*ofd); !valid) return valid;
-    std::cout << diagnostics::kOfdXml << xml::internal::debug_text(*ofd) << '\n';
+    if (!ofd) return std::unexpected(std::move(ofd.error()).in_part(kPart));
+    if (auto valid = validate(*ofd, sink); !valid) return std::unexpected(std::move(valid.error()).in_part(kPart));
+    sink.out() << diagnostics::kOfdXml << xml::internal::debug_text(*ofd) << '\n';
     doc.ofd_document_ = std::move(*ofd);
     return {};
   }
@@ -121,15 +131,15 @@ struct LoadedDocument::Loader {
   Result<void> read_document_root() {
     const std::string& path = doc.ofd_document_.doc_body.doc_root.path;
     auto text = doc.archive_.read_text(path);
-    if (!text) return std::unexpected(std::move(text.error()));
+    if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     auto root = xml::from_xml<DocumentRoot>(*text);
-    if (!root) return std::unexpected(std::move(root.error()));
-    std::cout << diagnostics::kDocumentXml << xml::internal::debug_text(*root) << '\n';
+    if (!root) return std::unexpected(std::move(root.error()).in_part(part_name(path)));
+    sink.out() << diagnostics::kDocumentXml << xml::internal::debug_text(*root) << '\n';
     doc.document_root_ = std::move(*root);
     doc.document_key_ = doc.archive_.find(path);
     // The lines of the folder as the path names it; the folder itself is
     // that of the entry found, blanks and dots in its name included.
-    get_parent_dir(parent_text(path));
+    get_parent_dir(parent_text(path), sink);
     doc.base_ = folder_of(doc.document_key_);
     return {};
   }
@@ -153,7 +163,7 @@ struct LoadedDocument::Loader {
     std::size_t copied = 0;
     for (std::size_t i = 0; i < refs.size(); ++i) {
       const std::string path = resolve_path(doc.base_, refs[i].base_loc);
-      std::cout << diagnostics::kPagePath << path << '\n';
+      sink.out() << diagnostics::kPagePath << path << '\n';
       const std::string key = doc.archive_.find(path);
       auto part = parts.find(key.empty() ? path : key);
       if (part == parts.end()) {
@@ -171,7 +181,7 @@ struct LoadedDocument::Loader {
         }
       }
       Page page = part->second.page;
-      warn_area(page.path, page.area, doc.document_root_.common_data);
+      warn_area(sink.err(), page.path, page.area, doc.document_root_.common_data);
       page.id = std::to_string(i);
       page.state.page_id = page.id;
       page.state.page_index = static_cast<std::uint32_t>(i);
@@ -188,15 +198,15 @@ struct LoadedDocument::Loader {
     Page page;
     auto text = doc.archive_.read_text(path);
     if (!text) {
-      std::cerr << diagnostics::kPageMissing << path << '\n';
+      sink.err() << diagnostics::kPageMissing << path << '\n';
       // A part that is there but not UTF-8 keeps its entry's name.
       page.path = key.empty() ? path : key;
       doc.missing_page_paths_.insert(page.path);
       return page;
     }
     auto parsed = xml::from_xml<Page>(*text);
-    if (!parsed) return std::unexpected(std::move(parsed.error()));
-    std::cout << diagnostics::kPage << xml::internal::debug_text(*parsed) << '\n';
+    if (!parsed) return std::unexpected(std::move(parsed.error()).in_part(part_name(path)));
+    sink.out() << diagnostics::kPage << xml::internal::debug_text(*parsed) << '\n';
     page = std::move(*parsed);
     page.path = key;
     page.state.loaded = true;
@@ -242,13 +252,13 @@ struct LoadedDocument::Loader {
     if (!text) return std::nullopt;
     auto parsed = xml::from_xml<Page>(*text);
     if (!parsed) {
-      warn_part_failed(path, parsed.error());
+      warn_part_failed(sink.err(), path, parsed.error());
       return std::nullopt;
     }
     const std::string key = doc.archive_.find(path);
     doc.template_keys_.push_back(key);
     const CommonData& common = doc.document_root_.common_data;
-    warn_area(key, parsed->area, common);
+    warn_area(sink.err(), key, parsed->area, common);
     Template result;
     result.id = template_page.id;
     if (auto box = page_box(*parsed, common)) result.boundary = *box;
@@ -265,12 +275,12 @@ struct LoadedDocument::Loader {
     std::vector<xml::UnreadElement> unread;
     auto res = xml::from_xml<Res>(*text, unread);
     if (!res) {
-      warn_part_failed(path, res.error());
+      warn_part_failed(sink.err(), path, res.error());
       return std::nullopt;
     }
     const std::string key = doc.archive_.find(path);
-    warn_unread(key, unread);
-    load_res_files(*res, doc.base_, doc.archive_, placeholder, Trail::Write, key);
+    warn_unread(sink.err(), key, unread);
+    load_res_files(*res, doc.base_, doc.archive_, placeholder, Trail::Write, sink, key);
     return ResourceFile{key, std::move(*res)};
   }
 
@@ -289,22 +299,22 @@ struct LoadedDocument::Loader {
     std::vector<xml::UnreadElement> unread;
     auto index = xml::from_xml<PageAnnotRefs>(*text, unread);
     if (!index) {
-      warn_part_failed(index_path, index.error());
+      warn_part_failed(sink.err(), index_path, index.error());
       return;
     }
     const std::string index_key = doc.archive_.find(index_path);
-    warn_unread(index_key, unread);
+    warn_unread(sink.err(), index_key, unread);
     doc.claim_path(index_key);
-    get_parent_dir(index_path);
+    get_parent_dir(index_path, sink);
     const std::string folder = folder_of(index_key);
     std::vector<std::optional<PageAnnotation>> lists;
     for (const PageAnnotRef& entry : index->pages) {
       const std::string path = resolve_path(folder, entry.base_loc);
-      std::cout << diagnostics::kLoadPages << path << '\n';
+      sink.out() << diagnostics::kLoadPages << path << '\n';
       doc.claim_path(path);
       auto list = read_page_annotation(path);
       if (!list) {
-        std::cerr << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
+        sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
                   << list.error().display() << diagnostics::kSkipped << '\n';
         lists.emplace_back();
         continue;
@@ -312,7 +322,7 @@ struct LoadedDocument::Loader {
       lists.push_back(std::move(*list));
       doc.loaded_part_keys_.push_back(doc.archive_.find(path));
     }
-    std::cout << diagnostics::kAnnotation << xml::internal::debug_text(*index) << '\n';
+    sink.out() << diagnostics::kAnnotation << xml::internal::debug_text(*index) << '\n';
     doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
   }
 
@@ -340,20 +350,23 @@ struct LoadedDocument::Loader {
 
   Result<PageAnnotation> read_page_annotation(const std::string& path) {
     auto text = doc.archive_.read_text(path);
-    if (!text) return std::unexpected(std::move(text.error()));
+    if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     std::vector<xml::UnreadElement> unread;
     auto list = xml::from_xml<PageAnnotation>(*text, unread);
-    if (list) warn_unread(doc.archive_.find(path), unread);
+    if (!list) return std::unexpected(std::move(list.error()).in_part(part_name(path)));
+    warn_unread(sink.err(), doc.archive_.find(path), unread);
     return list;
   }
 };
 
-Result<LoadedDocument> LoadedDocument::load(std::span<const std::uint8_t> package_bytes) {
+Result<LoadedDocument> LoadedDocument::load(std::span<const std::uint8_t> package_bytes,
+                                           DiagnosticSink sink) {
   // The package's bytes outlive the load: what it does not inflate is
   // copied out of them only at its end.
   auto archive = PackageArchive::open_borrowing(package_bytes);
   if (!archive) return std::unexpected(std::move(archive.error()));
   LoadedDocument doc;
+  doc.diagnostics_ = sink;
   doc.archive_ = std::move(*archive);
   Loader loader{doc};
   auto loaded = loader.run();

@@ -56,8 +56,8 @@ Entries trail_package() {
 }
 
 TEST(LoadTest, WritesItsDiagnosticTrail) {
-  Capture capture;
-  auto doc = LoadedDocument::load(testing::make_zip(trail_package()));
+  testing::Lines capture;
+  auto doc = LoadedDocument::load(testing::make_zip(trail_package()), capture.sink());
   const auto out = capture.out_lines();
   const auto err = capture.err_lines();
   ASSERT_TRUE(doc) << doc.error().display();
@@ -108,15 +108,39 @@ TEST(LoadTest, WritesItsDiagnosticTrail) {
                  }));
 }
 
+// Without a sink of its own, a load writes the same lines on the standard
+// streams; a document keeps its sink for saving.
+TEST(LoadTest, TheDefaultSinkIsTheStandardStreams) {
+  const auto bytes = testing::make_zip(trail_package());
+  testing::Lines lines;
+  std::vector<std::string> out;
+  std::vector<std::string> err;
+  {
+    Capture standard;
+    ASSERT_TRUE(LoadedDocument::load(bytes, lines.sink()));
+    EXPECT_TRUE(standard.out_lines().empty());
+    EXPECT_TRUE(standard.err_lines().empty());
+  }
+  {
+    Capture standard;
+    auto doc = LoadedDocument::load(bytes);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(standard.out_lines(), lines.out_lines());
+    EXPECT_EQ(standard.err_lines(), lines.err_lines());
+  }
+  EXPECT_FALSE(lines.out_lines().empty());
+  EXPECT_FALSE(lines.err_lines().empty());
+}
+
 TEST(LoadTest, EachDiagnosticIsOneLine) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}};
-  Capture capture;
+  testing::Lines capture;
   auto doc = LoadedDocument::load(testing::make_zip({
       {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
       {"Doc_0/Document.xml", parts::document(d)},
       {"Doc_0/Pages/Page_0/Content.xml", parts::page("one&#10;two\tthree")},
-  }));
+  }), capture.sink());
   ASSERT_TRUE(doc) << doc.error().display();
   const auto out = capture.out_lines();
   const auto page = std::find_if(out.begin(), out.end(),
@@ -213,15 +237,62 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
   }
 }
 
+// A part that stops the load is named in the error, with the element and
+// offset the XML reader found when it read; the text stays what it was.
+TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "pages/page_1/content.xml"}};
+  const std::string bad_page = parts::xml("Page", "<ofd:Area/><ofd:Area/>");
+  struct Case {
+    std::string what;
+    Entries entries;
+    std::string error;
+    ErrorSite site;
+  };
+  const Entries good = {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+      {"Doc_0/Pages/Page_1/Content.xml", parts::page("q")},
+  };
+  auto with = [&](const std::string& name, std::optional<std::string> text) {
+    Entries entries;
+    for (const auto& entry : good) {
+      if (entry.first != name) entries.push_back(entry);
+      else if (text) entries.emplace_back(name, *text);
+    }
+    return entries;
+  };
+  const Case cases[] = {
+      // The entry's own spelling names the part, not the reference's.
+      {"page", with("Doc_0/Pages/Page_1/Content.xml", bad_page),
+       "Conversion:from_str XML解析错误: duplicate field `Area`",
+       {"Doc_0/Pages/Page_1/Content.xml", "/ofd:Page/ofd:Area[2]", bad_page.rfind("<ofd:Area/>")}},
+      {"missing Document.xml", with("Doc_0/Document.xml", std::nullopt),
+       "Resource not found: Doc_0/Document.xml", {"Doc_0/Document.xml", "", std::nullopt}},
+      {"Document.xml not UTF-8", with("Doc_0/Document.xml", "<ofd:Document>\xff"),
+       "Conversion:UTF-8 decoding error", {"Doc_0/Document.xml", "", std::nullopt}},
+      {"OFD.xml version", with("OFD.xml", parts::ofd("Doc_0/Document.xml", "5f1b", "3.0")),
+       "Unsupported OFD version: 3.0", {"OFD.xml", "", std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = load(c.entries);
+    ASSERT_FALSE(doc);
+    EXPECT_TRUE(doc.error().display().starts_with(c.error)) << doc.error().display();
+    EXPECT_EQ(doc.error().site(), c.site);
+  }
+}
+
 TEST(LoadTest, OpensADocumentWithAnEmptyDocIdWithOneWarning) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}};
-  Capture capture;
+  testing::Lines capture;
   auto doc = LoadedDocument::load(testing::make_zip({
       {"OFD.xml", parts::ofd("Doc_0/Document.xml", "")},
       {"Doc_0/Document.xml", parts::document(d)},
       {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
-  }));
+  }), capture.sink());
   ASSERT_TRUE(doc) << doc.error().display();
   EXPECT_EQ(capture.err_lines(),
             std::vector<std::string>{"Warning: OFD.xml has an empty DocID; opening anyway"});
@@ -391,14 +462,14 @@ TEST(LoadTest, ReadsEachContentPartOnceAndSharesItCopyOnWrite) {
              {"4", "Pages/page_0/content.xml"}};
   d.templates = {{"50", "Tpl.xml"}};
   const std::string with_template = parts::page("zero", R"(<ofd:Template TemplateID="50"/>)");
-  Capture capture;
+  testing::Lines capture;
   auto doc = LoadedDocument::load(testing::make_zip({
       {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
       {"Doc_0/Document.xml", parts::document(d)},
       {"Doc_0/Pages/Page_0/Content.xml", with_template},
       {"Doc_0/Pages/Page_1/Content.xml", parts::page("one", R"(<ofd:Template TemplateID="50"/>)")},
       {"Doc_0/Tpl.xml", parts::page("form")},
-  }));
+  }), capture.sink());
   ASSERT_TRUE(doc) << doc.error().display();
   const auto lines = capture.out_lines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

@@ -12,8 +12,9 @@
 //   std::ostringstream out;
 //   tessaly::Result<void> saved = doc->save(out);
 //
-// Loading and saving write the library's diagnostic lines on the standard
-// output and error streams.
+// Loading and saving write the library's diagnostic lines into the sink
+// the load was given (standard output and error by default); rendering and
+// editing the document write theirs there too.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@
 #include "tessaly/content/page.h"
 #include "tessaly/content/resources.h"
 #include "tessaly/content/signature.h"
+#include "tessaly/diagnostic_sink.h"
 #include "tessaly/document/annotation_index.h"
 #include "tessaly/document/package_archive.h"
 #include "tessaly/error.h"
@@ -140,8 +142,13 @@ class LoadedDocument {
   //   - a per-page annotation file that is missing or does not read is
   //     skipped with a warning on standard error;
   //   - an empty DocID is a warning on standard error.
+  // ("Standard error" and "standard output" are `sink`'s streams, which
+  // the document keeps for every line it writes later.) An error that
+  // comes from a part names it in its site, with the element and offset
+  // when the XML reader found them.
   // Pages get the ids "0", "1", … and page indices 0, 1, … in page order.
-  static Result<LoadedDocument> load(std::span<const std::uint8_t> package_bytes);
+  static Result<LoadedDocument> load(std::span<const std::uint8_t> package_bytes,
+                                     DiagnosticSink sink = DiagnosticSink::standard());
 
   // LoadedDocument::save()
   //
@@ -159,6 +166,11 @@ class LoadedDocument {
   // writer (nothing written), "ZIP archive error: " or "I/O error: " (`out`
   // may hold a partial package).
   Result<void> save(std::ostream& out, ModDateUpdate mod_date = ModDateUpdate::IfPackageChanged);
+
+  // LoadedDocument::diagnostics()
+  //
+  // Where the document's diagnostic lines go: the sink its load was given.
+  const DiagnosticSink& diagnostics() const { return diagnostics_; }
 
   // Pages, in document order.
   std::size_t page_count() const;
@@ -289,6 +301,7 @@ class LoadedDocument {
   void release_path(std::string_view path);
   void renumber_pages();
 
+  DiagnosticSink diagnostics_ = DiagnosticSink::standard();
   PackageArchive archive_;
   OFDDocument ofd_document_;
   DocumentRoot document_root_;

@@ -99,7 +99,7 @@ namespace {
 Result<SharedBytes> inflate(const std::string& key, const CompressedData& data,
                             std::span<const std::uint8_t> bytes_in) {
   auto bytes = inflate_entry(key, data.method, data.crc32, data.size, bytes_in);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  if (!bytes) return std::unexpected(std::move(bytes.error()).in_part(key));
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
@@ -116,7 +116,9 @@ Result<std::string> as_text(Result<SharedBytes> bytes) {
 
 Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
   const std::string key = find(path);
-  if (key.empty()) return std::unexpected(OfdError::resource_not_found(std::string(path)));
+  if (key.empty()) {
+    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
+  }
   const PackageEntry& entry = entries_.at(key);
   if (entry.bytes) return entry.bytes;
   return inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
@@ -124,13 +126,16 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
 
 Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
   const std::string key = find(path);
-  if (key.empty()) return std::unexpected(OfdError::resource_not_found(std::string(path)));
+  if (key.empty()) {
+    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
+  }
   PackageEntry& entry = entries_.at(key);
   if (entry.bytes) return entry.bytes;
   Result<SharedBytes> bytes =
       inflated_bytes_ + entry.compressed->size > limits::kMaxTotalBytes
           ? std::unexpected(OfdError::zip("the package unpacks to more than " +
-                                          std::to_string(limits::kMaxTotalBytes) + " bytes"))
+                                          std::to_string(limits::kMaxTotalBytes) + " bytes")
+                                .in_part(key))
           : inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
   if (!bytes) {
     if (!inflate_failure_) inflate_failure_ = bytes.error();
@@ -144,11 +149,15 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
 }
 
 Result<std::string> PackageArchive::read_text(std::string_view path) const {
-  return as_text(get_bytes(path));
+  auto text = as_text(get_bytes(path));
+  if (!text) return std::unexpected(std::move(text.error()).in_part(find(path)));
+  return text;
 }
 
 Result<std::string> PackageArchive::read_text(std::string_view path) {
-  return as_text(get_bytes(path));
+  auto text = as_text(get_bytes(path));
+  if (!text) return std::unexpected(std::move(text.error()).in_part(find(path)));
+  return text;
 }
 
 }  // namespace tessaly::document

@@ -1,6 +1,6 @@
 #include "tessaly/document/paths.h"
 
-#include <iostream>
+#include <ostream>
 #include <vector>
 
 namespace tessaly::document {
@@ -35,8 +35,8 @@ std::string normalize_path(std::string_view path) {
   return out;
 }
 
-std::string get_parent_dir(std::string_view path) {
-  std::cout << "get_parent_dir: " << path << '\n';
+std::string get_parent_dir(std::string_view path, const DiagnosticSink& sink) {
+  sink.out() << "get_parent_dir: " << path << '\n';
   if (path.empty() || (path.size() == 1 && is_separator(path[0]))) return {};
   while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
   std::string t;
@@ -50,7 +50,7 @@ std::string get_parent_dir(std::string_view path) {
   const bool has_extension = last != ".." && last.find('.', 1) != std::string_view::npos;
   if (has_extension) {
     const std::string parent = sep == std::string::npos ? std::string() : t.substr(0, sep);
-    std::cout << parent << " is extension\n";
+    sink.out() << parent << " is extension\n";
     return parent + "/";
   }
   return t + "/";

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tessaly/diagnostic_sink.h"
+
 namespace tessaly::document {
 
 // normalize_path()
@@ -24,9 +26,10 @@ std::string normalize_path(std::string_view path);
 //
 // The folder prefix of a path, ending in "/" (or empty): trailing
 // separators and every blank are removed, and a last component that has an
-// extension is dropped. Writes "get_parent_dir: " and the path on standard
-// output, and a second line ending in " is extension" when it drops one.
-std::string get_parent_dir(std::string_view path);
+// extension is dropped. Writes "get_parent_dir: " and the path on the
+// sink's output, and a second line ending in " is extension" when it drops
+// one.
+std::string get_parent_dir(std::string_view path, const DiagnosticSink& sink);
 
 // resolve_path()
 //

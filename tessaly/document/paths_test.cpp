@@ -25,13 +25,13 @@ TEST(NormalizePathTest, GivesTheLookupForm) {
   for (const auto& c : cases) EXPECT_EQ(normalize_path(c.path), c.normal) << c.path;
 }
 
-// Captures what get_parent_dir writes on standard output.
+// What get_parent_dir gives and writes.
 std::pair<std::string, std::string> parent_and_lines(std::string_view path) {
-  std::ostringstream captured;
-  auto* previous = std::cout.rdbuf(captured.rdbuf());
-  std::string parent = get_parent_dir(path);
-  std::cout.rdbuf(previous);
-  return {parent, captured.str()};
+  std::ostringstream out;
+  std::ostringstream err;
+  std::string parent = get_parent_dir(path, DiagnosticSink(out, err));
+  EXPECT_EQ(err.str(), "");
+  return {parent, out.str()};
 }
 
 TEST(GetParentDirTest, GivesTheFolderPrefix) {

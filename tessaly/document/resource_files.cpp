@@ -1,7 +1,6 @@
 #include "tessaly/document/resource_files.h"
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -31,19 +30,19 @@ std::string files_folder(const Res& res, const std::string& base) {
 
 // One file's path, with the lines loading writes before looking it up.
 std::string file_path(const Res& res, const std::string& folder, const std::string& file,
-                      std::string_view label, Trail trail) {
+                      std::string_view label, Trail trail, const DiagnosticSink& sink) {
   std::string path = resolve_path(folder, file);
   if (trail == Trail::Write) {
-    get_parent_dir(res.base_loc.value_or(""));
-    std::cout << label << path << '\n';
+    get_parent_dir(res.base_loc.value_or(""), sink);
+    sink.out() << label << path << '\n';
   }
   return path;
 }
 
 void warn_missing(std::string_view what, const std::string& path, const OfdError& error,
-                  Trail trail) {
+                  Trail trail, const DiagnosticSink& sink) {
   if (trail == Trail::Silent) return;
-  std::cout << what << path << diagnostics::kFailedBecause << error.display()
+  sink.out() << what << path << diagnostics::kFailedBecause << error.display()
             << diagnostics::kUsingPlaceholder << '\n';
 }
 
@@ -68,20 +67,21 @@ std::string image_format(std::string_view path) {
 }
 
 void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail, std::string_view part) {
-  if (trail == Trail::Write) std::cout << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
+                    const SharedBytes& placeholder, Trail trail, const DiagnosticSink& sink,
+                    std::string_view part) {
+  if (trail == Trail::Write) sink.out() << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
   const std::string folder = files_folder(res, base);
   if (res.fonts) {
     const auto no_bytes = std::make_shared<const std::vector<std::uint8_t>>();
     for (RFont& font : res.fonts->font) {
       if (!font.font_file) continue;
       const std::string path =
-          file_path(res, folder, *font.font_file, diagnostics::kFontPath, trail);
+          file_path(res, folder, *font.font_file, diagnostics::kFontPath, trail, sink);
       auto bytes = archive.get_bytes(path);
       if (bytes) {
         font.data = std::move(*bytes);
       } else {
-        warn_missing(diagnostics::kFontFailed, path, bytes.error(), trail);
+        warn_missing(diagnostics::kFontFailed, path, bytes.error(), trail, sink);
         font.data = no_bytes;
       }
     }
@@ -91,19 +91,19 @@ void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
       if (media.media_type != "Image") continue;
       if (!media.media_file) {
         if (trail == Trail::Write) {
-          std::cerr << diagnostics::kNoMediaFile << media.id << diagnostics::kInPart << part
+          sink.err() << diagnostics::kNoMediaFile << media.id << diagnostics::kInPart << part
                     << diagnostics::kNamesNoFile << '\n';
         }
         continue;
       }
       const std::string path =
-          file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail);
+          file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail, sink);
       auto bytes = archive.get_bytes(path);
       if (bytes) {
         media.data = std::move(*bytes);
         media.format = image_format(path);
       } else {
-        warn_missing(diagnostics::kImageFailed, path, bytes.error(), trail);
+        warn_missing(diagnostics::kImageFailed, path, bytes.error(), trail, sink);
         media.data = placeholder;
       }
     }

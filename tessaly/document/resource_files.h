@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tessaly/content/resources.h"
+#include "tessaly/diagnostic_sink.h"
 #include "tessaly/document/package_archive.h"
 
 namespace tessaly::document {
@@ -48,8 +49,10 @@ std::string image_format(std::string_view path);
 // resource file, when it names no file). The files lie in the folder
 // `BaseLoc` names: from the package root when it begins with "/", else
 // under `base` (the folder of Document.xml). Bytes are shared with the
-// archive, which keeps them inflated.
+// archive, which keeps them inflated. With `Trail::Write` the lines go to
+// `sink`.
 void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail, std::string_view part = {});
+                    const SharedBytes& placeholder, Trail trail, const DiagnosticSink& sink,
+                    std::string_view part = {});
 
 }  // namespace tessaly::document

@@ -1,7 +1,7 @@
 // Saving a document: every entry of the source package comes back byte for
 // byte unless the document regenerates it, and a regenerated part whose
 // record has not changed is written from its source bytes too.
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -133,13 +133,14 @@ struct LoadedDocument::Saver {
     // reference in Document.xml then names.
     if (auto r = put_pages(); !r) return r;
     if (auto r = put(doc.document_root_, doc.document_key_); !r) return r;
-    get_parent_dir(parent_text(doc.ofd_document_.doc_body.doc_root.path));
+    get_parent_dir(parent_text(doc.ofd_document_.doc_body.doc_root.path), doc.diagnostics_);
 
     const SharedBytes placeholder = placeholder_png();
     for (const auto* files : {&doc.document_res_, &doc.public_res_}) {
       for (const ResourceFile& file : *files) {
         auto r = put(file.res, file.path, [&](Res& again) {
-          load_res_files(again, doc.base_, doc.archive_, placeholder, Trail::Silent);
+          load_res_files(again, doc.base_, doc.archive_, placeholder, Trail::Silent,
+                         doc.diagnostics_);
         });
         if (!r) return r;
       }
@@ -285,13 +286,15 @@ struct LoadedDocument::Saver {
     for (const auto& [name, entry] : out) {
       if (name != kOfdXml) entries.push_back(entry.zip_entry(name));
     }
-    for (const ZipEntry& entry : entries) std::cout << diagnostics::kWritingFile << entry.name << '\n';
+    for (const ZipEntry& entry : entries) {
+      doc.diagnostics_.out() << diagnostics::kWritingFile << entry.name << '\n';
+    }
     return write_zip(entries, stream);
   }
 };
 
 Result<void> LoadedDocument::save(std::ostream& out, ModDateUpdate mod_date) {
-  std::cout << diagnostics::kCreateArchive << '\n';
+  diagnostics_.out() << diagnostics::kCreateArchive << '\n';
   Saver saver{*this, {}};
   if (auto collected = saver.collect(); !collected) return collected;
   bool touch = mod_date == ModDateUpdate::Always;

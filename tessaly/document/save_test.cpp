@@ -293,8 +293,11 @@ TEST(SaveTest, WritesTheAnnotationsCreatedForADocumentWithoutAny) {
 }
 
 TEST(SaveTest, WritesItsTrail) {
-  LoadedDocument doc = load(package());
-  Capture capture;
+  testing::Lines capture;
+  auto loaded = LoadedDocument::load(testing::make_zip(package()), capture.sink());
+  ASSERT_TRUE(loaded) << loaded.error().display();
+  LoadedDocument doc = std::move(*loaded);
+  capture.clear();
   std::ostringstream out;
   ASSERT_TRUE(doc.save(out));
   const auto lines = capture.out_lines();

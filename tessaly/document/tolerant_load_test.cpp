@@ -197,10 +197,10 @@ TEST_P(TolerantLoadTest, OpensWarnsAndSavesBackWhatItRead) {
   const Case& c = GetParam();
   const std::vector<std::uint8_t> bytes = testing::make_zip(c.entries);
   std::vector<std::string> warnings;
+  testing::Lines capture;
   std::optional<LoadedDocument> doc;
   {
-    Capture capture;
-    auto loaded = LoadedDocument::load(bytes);
+    auto loaded = LoadedDocument::load(bytes, capture.sink());
     warnings = capture.err_lines();
     ASSERT_TRUE(loaded) << loaded.error().display();
     doc.emplace(std::move(*loaded));

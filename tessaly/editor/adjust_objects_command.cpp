@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <type_traits>
 #include <variant>
 
@@ -101,7 +101,7 @@ EditResult AdjustObjectsCommand::execute(document::LoadedDocument& document) {
     previous_.push_back(Previous{id, *geometry->boundary, *geometry->ctm});
     object->set_boundary(new_box);
     if (resize) object->set_ctm(std::move(new_ctm));
-    std::cout << messages::kMoveObject << id << messages::kMoveObjectTo << boundary_text(new_box)
+    document.diagnostics().out() << messages::kMoveObject << id << messages::kMoveObjectTo << boundary_text(new_box)
               << '\n';
   }
   return {};

@@ -1,6 +1,6 @@
 #include "tessaly/editor/delete_objects_command.h"
 
-#include <iostream>
+#include <ostream>
 #include <optional>
 #include <utility>
 
@@ -37,14 +37,14 @@ EditResult DeleteObjectsCommand::execute(document::LoadedDocument& document) {
   Page* page = document.page_at(page_index_);
   if (page == nullptr) return std::unexpected(EditError::PageNotFound);
   removed_.clear();
-  std::cout << messages::kDeleteObjects << id_list_text(object_ids_) << '\n';
+  document.diagnostics().out() << messages::kDeleteObjects << id_list_text(object_ids_) << '\n';
   for (const std::string& id : object_ids_) {
     std::optional<Place> place = find_place(*page, id);
     if (!place) continue;
     ContentObject copy = page->content->layers[place->layer_index].objects[place->object_index];
     if (!page->remove_object(id)) return std::unexpected(EditError::InvalidOperation);
     removed_.push_back(Removed{id, place->layer_index, place->object_index, std::move(copy)});
-    std::cout << messages::kDeleteObjects << id << '\n';
+    document.diagnostics().out() << messages::kDeleteObjects << id << '\n';
   }
   return {};
 }

@@ -1,6 +1,6 @@
 #include "tessaly/editor/document_editor.h"
 
-#include <iostream>
+#include <ostream>
 #include <utility>
 
 #include "tessaly/editor/add_annotation_command.h"
@@ -87,7 +87,7 @@ EditResult DocumentEditor::delete_annotation(std::size_t page_index, std::string
 
 EditResult DocumentEditor::delete_selection() {
   if (selection_.empty()) {
-    std::cout << messages::kNoSelectionToDelete << '\n';
+    document_.diagnostics().out() << messages::kNoSelectionToDelete << '\n';
     return {};
   }
   if (!selection_.selected_object_ids.empty()) {

@@ -106,7 +106,7 @@ class DocumentEditor {
   EditResult adjust_selection(double dx, double dy, double dw, double dh);
 
   void set_select_objects(const std::vector<std::string>& ids) {
-    selection_.set_select_objects(ids);
+    selection_.set_select_objects(ids, document_.diagnostics());
   }
   void set_select_annotations(const std::vector<std::string>& ids) {
     selection_.set_select_annotations(ids);

@@ -243,6 +243,27 @@ TEST_F(DocumentEditorTest, DeletingNothingWritesALineAndRecordsNothing) {
   EXPECT_FALSE(editor_->can_undo());
 }
 
+// The editor's lines go into the sink its document was loaded with.
+TEST(DocumentEditorSinkTest, WritesIntoTheDocumentsSink) {
+  std::ostringstream out;
+  std::ostringstream err;
+  auto document = document::LoadedDocument::load(testing::sample_package(), DiagnosticSink(out, err));
+  ASSERT_TRUE(document) << document.error();
+  DocumentEditor editor = DocumentEditor::make(std::move(*document));
+  out.str({});
+  ::testing::internal::CaptureStdout();
+  editor.set_select_objects({"12"});
+  ASSERT_TRUE(editor.delete_selection());
+  ASSERT_TRUE(editor.delete_selection());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(out.str(),
+            "set_select_objects: [\"12\"]\n"
+            "删除对象：[\"12\"]\n"
+            "删除对象：12\n"
+            "No selection to delete.\n");
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(DocumentEditorTest, DeletingTheSelectionTakesOneStepForObjectsAndOnePerAnnotation) {
   editor_->set_select_objects({"12", "14"});
   editor_->set_select_annotations({"a1", "a3"});

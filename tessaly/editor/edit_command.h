@@ -23,7 +23,7 @@ class LoadedDocument;
 namespace tessaly::editor {
 
 // The outcome of an edit: success or the editor's error.
-using EditResult = std::expected<void, EditError>;
+using EditResult = Result<void, EditError>;
 
 class EditCommand {
  public:

@@ -1,14 +1,15 @@
 #include "tessaly/editor/selection_state.h"
 
-#include <iostream>
+#include <ostream>
 
 #include "tessaly/editor/debug_text.h"
 #include "tessaly/editor/messages.h"
 
 namespace tessaly::editor {
 
-void SelectionState::set_select_objects(const std::vector<std::string>& ids) {
-  std::cout << messages::kSetSelectObjects << id_list_text(ids) << '\n';
+void SelectionState::set_select_objects(const std::vector<std::string>& ids,
+                                        const DiagnosticSink& sink) {
+  sink.out() << messages::kSetSelectObjects << id_list_text(ids) << '\n';
   selected_object_ids = ids;
 }
 

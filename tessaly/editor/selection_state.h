@@ -4,12 +4,14 @@
 // the selected annotations.
 //
 //   tessaly::editor::SelectionState selection;
-//   selection.set_select_objects({"12", "13"});  // prints the new list
+//   selection.set_select_objects({"12", "13"}, sink);  // writes the new list
 //   selection.clear();
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tessaly/diagnostic_sink.h"
 
 namespace tessaly::editor {
 
@@ -19,9 +21,9 @@ struct SelectionState {
 
   // SelectionState::set_select_objects()
   //
-  // Writes "set_select_objects: " and the list of ids on standard output,
+  // Writes "set_select_objects: " and the list of ids on the sink's output,
   // then replaces the selected object ids by `ids`.
-  void set_select_objects(const std::vector<std::string>& ids);
+  void set_select_objects(const std::vector<std::string>& ids, const DiagnosticSink& sink);
 
   // Replaces the selected annotation ids by `ids`.
   void set_select_annotations(const std::vector<std::string>& ids);

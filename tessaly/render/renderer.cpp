@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 
 #include "tessaly/document/page_box.h"
 #include "tessaly/document/resource_files.h"
@@ -193,6 +193,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   }
   auto box = document::page_box(*page, doc.document_root().common_data);
   if (!box) return std::unexpected(box.error());
+  sink_ = doc.diagnostics();
   page_index_ = index;
   draws_left_ = limits::kMaxObjectsPerPage;
   budget_spent_ = false;
@@ -258,7 +259,7 @@ void Renderer::draw_guarded(const ContentObject& object, const document::LoadedD
     const std::uint64_t cost = object_cost(object, doc, 0);
     if (cost > draws_left_) {
       budget_spent_ = true;
-      report_page_budget(std::cerr, page_index_, limits::kMaxObjectsPerPage);
+      report_page_budget(sink_.err(), page_index_, limits::kMaxObjectsPerPage);
       ++not_drawn_;
       return;
     }
@@ -267,7 +268,7 @@ void Renderer::draw_guarded(const ContentObject& object, const document::LoadedD
   const Matrix saved = ctm_;
   const std::size_t stack = ctm_stack_.size();
   if (auto r = render_object(object, doc); !r) {
-    report_skipped(std::cerr, object.id(), page_index_, r.error().display());
+    report_skipped(sink_.err(), object.id(), page_index_, r.error().display());
     ++skipped_;
   }
   // A failing object may leave its state half pushed.
@@ -301,7 +302,7 @@ Renderer::ObjectPaint Renderer::paint_of(const ColorValue& value, double object_
 }
 
 void Renderer::not_drawn(std::string_view object_id, std::string_view reason) {
-  report_not_drawn(std::cerr, object_id, page_index_, reason);
+  report_not_drawn(sink_.err(), object_id, page_index_, reason);
   ++not_drawn_;
 }
 
@@ -357,7 +358,7 @@ Result<int> Renderer::begin_clips(const std::optional<Clips>& clips, const Matri
       const Matrix space = transformed && object_ctm ? object_ctm->then(box_space) : box_space;
       const Matrix area_space = area.ctm ? area.ctm->then(space) : space;
       const Matrix m = object_space(path.ctm, *box, area_space);
-      auto geometry = interpret_path_data(path.abbreviated_data, m);
+      auto geometry = interpret_path_data(path.abbreviated_data, m, sink_);
       if (!geometry) return std::unexpected(geometry.error());
       if (!finite(m) || !geometry->all_finite()) {
         return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
@@ -387,7 +388,7 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
   auto box = path.parse_boundary();
   if (!box) return std::unexpected(OfdError::render(box.error()));
   const Matrix m = object_space(path.ctm, *box, ctm_);
-  auto geometry = interpret_path_data(path.abbreviated_data, m);
+  auto geometry = interpret_path_data(path.abbreviated_data, m, sink_);
   if (!geometry) return std::unexpected(geometry.error());
   if (!finite(m) || !geometry->all_finite()) {
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
@@ -705,7 +706,7 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   if (const CachedImage* hit = image_cache_.find(image.resource_id)) return hit;
   const MultiMedia* media = doc.find_multimedia(image.resource_id);
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
-  std::cout << "media format:-------" << (media->format ? *media->format : std::string("none"))
+  sink_.out() << "media format:-------" << (media->format ? *media->format : std::string("none"))
             << '\n';
   CachedImage cached;
   // A resource that names no file, or whose file is missing, draws nothing:
@@ -723,10 +724,10 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
     cached.format = *kind;
-    if (auto uri = svg::internal::image_to_data_uri(*media->data, *kind)) {
+    if (auto uri = svg::internal::image_to_data_uri(*media->data, *kind, sink_)) {
       cached.data_uri = std::move(*uri);
     } else {
-      std::cout << "Failed to convert image to base64: " << uri.error() << '\n';
+      sink_.out() << "Failed to convert image to base64: " << uri.error() << '\n';
       cached.undecodable = true;
       // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
       // shows at all.
@@ -922,7 +923,7 @@ void Renderer::render_annotations(std::size_t index, const document::LoadedDocum
     const Appearance& appearance = *annotation.appearance;
     auto box = appearance.parse_boundary();
     if (!box) {
-      report_skipped(std::cerr, annotation.id, index, box.error());
+      report_skipped(sink_.err(), annotation.id, index, box.error());
       ++skipped_;
       continue;
     }

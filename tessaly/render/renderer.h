@@ -29,6 +29,7 @@
 
 #include "tessaly/content/content_object.h"
 #include "tessaly/content/layer.h"
+#include "tessaly/diagnostic_sink.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/error.h"
 #include "tessaly/render/backend.h"
@@ -169,6 +170,8 @@ class Renderer {
   std::unordered_map<const CompositeGraphicUnit*, std::uint64_t> unit_sizes_;
   std::uint64_t skipped_ = 0;
   std::uint64_t not_drawn_ = 0;
+  // Where the lines about objects go: the sink of the document being drawn.
+  DiagnosticSink sink_ = DiagnosticSink::standard();
 };
 
 }  // namespace tessaly::render

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 
 #include "tessaly/limits.h"
@@ -551,6 +552,31 @@ TEST(Renderer, OneBadObjectNeverLosesThePage) {
   EXPECT_EQ(count(r.body(), "<path"), 1u);
   EXPECT_FALSE(contains(r.svg(), "inf"));
   EXPECT_FALSE(contains(r.svg(), "nan"));
+}
+
+// A document loaded with a sink of its own gets the lines its rendering
+// writes there, the path reader's included, and none on the standard
+// streams.
+TEST(Renderer, WritesIntoTheDocumentsSink) {
+  std::ostringstream out;
+  std::ostringstream err;
+  auto doc = document::LoadedDocument::load(
+      one_page("<ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\"><ofd:AbbreviatedData>7 M 0 0 L 1 1"
+               "</ofd:AbbreviatedData></ofd:PathObject>"
+               "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" ResourceID=\"78\"/>")
+          .package(),
+      DiagnosticSink(out, err));
+  ASSERT_TRUE(doc) << doc.error().display();
+  EXPECT_NE(out.str().find("Page path: "), std::string::npos);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  auto page = render_page_svg(*doc, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(err.str(),
+            "警告：未知命令  \n"
+            "Skipped object 5 on page 0: Resource not found: 78\n");
 }
 
 // Pages without a box of their own in a document without a page area are

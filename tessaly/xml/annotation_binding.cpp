@@ -11,7 +11,7 @@
 namespace tessaly::xml {
 namespace {
 
-using Read = std::expected<void, std::string>;
+using Read = Result<void, std::string>;
 
 // The four keys of an appearance's JSON form, in table order.
 constexpr std::array<std::string_view, 4> kAppearanceKeys{"@Boundary", "TextObject", "PathObject",

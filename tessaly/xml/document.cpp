@@ -14,17 +14,78 @@ bool is_ascii_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-std::string parse_failure(const pugi::xml_parse_result& result) {
-  return std::string(result.description()) + " at offset " + std::to_string(result.offset);
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The offset in `text`, a whole part, of what stands at `offset` in the
+// text `strip_ofd_prefix` made of it (after its byte-order mark).
+std::size_t part_offset(std::string_view text, std::size_t offset) {
+  const std::size_t mark = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  const std::string_view body = text.substr(mark);
+  // `i` walks the part, `j` the stripped text, in step between prefixes.
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (true) {
+    const auto lt = body.find('<', i);
+    const std::size_t run = (lt == std::string_view::npos ? body.size() : lt) - i;
+    if (lt == std::string_view::npos || offset <= j + run) return mark + i + (offset - j);
+    i = lt + 1;
+    j += run + 1;
+    if (body.substr(i).starts_with("ofd:")) {
+      i += 4;
+    } else if (body.substr(i).starts_with("/ofd:")) {
+      if (offset == j) return mark + i;
+      i += 5;
+      j += 1;
+    }
+  }
 }
 
-// Deepest element nesting below `node`, walked without recursion.
-std::size_t depth_of(pugi::xml_node root) {
-  std::size_t deepest = 0;
+// The offset of an element's "<" in the part: pugixml gives where its name
+// starts in the stripped text.
+std::optional<std::size_t> element_offset(std::string_view text, pugi::xml_node node) {
+  const std::ptrdiff_t name = node.offset_debug();
+  if (name < 1) return std::nullopt;
+  return part_offset(text, static_cast<std::size_t>(name) - 1);
+}
+
+// One step of an element path: the element's name as the part writes it
+// (prefix included), and its position among same-named siblings when it
+// has any.
+std::string path_step(std::string_view text, pugi::xml_node node) {
+  std::string step;
+  if (const auto at = element_offset(text, node); at && *at + 1 < text.size()) {
+    const std::string_view written = text.substr(*at + 1);
+    step = written.substr(0, written.find_first_of(" \t\r\n/>"));
+  } else {
+    step = node.name();
+  }
+  std::size_t position = 1;
+  bool namesakes = false;
+  for (pugi::xml_node s = node.previous_sibling(node.name()); s; s = s.previous_sibling(node.name())) {
+    ++position;
+    namesakes = true;
+  }
+  namesakes = namesakes || node.next_sibling(node.name());
+  if (namesakes) step += "[" + std::to_string(position) + "]";
+  return step;
+}
+
+// The path from the root element down to `node`.
+std::string element_path(std::string_view text, pugi::xml_node node) {
+  std::vector<pugi::xml_node> chain;
+  for (; node && node.type() == pugi::node_element; node = node.parent()) chain.push_back(node);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += "/" + path_step(text, *it);
+  return path;
+}
+
+// The first element nested deeper than `limit` below `root` (counting the
+// root as 1), walked without recursion; empty when there is none.
+pugi::xml_node too_deep(pugi::xml_node root, std::size_t limit) {
   std::size_t depth = 1;
   pugi::xml_node node = root;
   while (node) {
-    if (node.type() == pugi::node_element && depth > deepest) deepest = depth;
+    if (node.type() == pugi::node_element && depth > limit) return node;
     if (pugi::xml_node child = node.first_child()) {
       node = child;
       ++depth;
@@ -37,7 +98,7 @@ std::size_t depth_of(pugi::xml_node root) {
     if (!node || node == root) break;
     node = node.next_sibling();
   }
-  return deepest;
+  return {};
 }
 
 // Start tags in `text`, counted without parsing: every "<" that opens no
@@ -77,13 +138,14 @@ std::string strip_ofd_prefix(std::string_view text) {
   return out;
 }
 
-std::expected<ParsedPart, std::string> ParsedPart::parse(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+std::expected<ParsedPart, ParseFailure> ParsedPart::parse(std::string_view part_text) {
+  std::string_view text = part_text;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   ParsedPart part;
   // The tree is never built for a part past the cap: it would cost far more
   // than the text.
   if (count_start_tags(text) > limits::kMaxXmlElements) {
-    return std::unexpected(message::too_many_elements(limits::kMaxXmlElements));
+    return std::unexpected(ParseFailure{message::too_many_elements(limits::kMaxXmlElements), {}, {}});
   }
   part.buffer_ = std::make_unique<std::string>(strip_ofd_prefix(text));
   part.document_ = std::make_unique<pugi::xml_document>();
@@ -109,13 +171,38 @@ std::expected<ParsedPart, std::string> ParsedPart::parse(std::string_view text) 
       result = retry;
     }
   }
-  if (!result) return std::unexpected(parse_failure(result));
+  if (!result) {
+    std::optional<std::size_t> offset;
+    if (result.offset >= 0) offset = part_offset(part_text, static_cast<std::size_t>(result.offset));
+    return std::unexpected(ParseFailure{
+        std::string(result.description()) + " at offset " + std::to_string(result.offset), {},
+        offset});
+  }
   pugi::xml_node root = part.document_->document_element();
-  if (!root) return std::unexpected(std::string("no root element"));
-  if (depth_of(root) > limits::kMaxXmlDepth) {
-    return std::unexpected(message::nesting_too_deep(limits::kMaxXmlDepth));
+  if (!root) return std::unexpected(ParseFailure{"no root element", {}, {}});
+  if (pugi::xml_node deep = too_deep(root, limits::kMaxXmlDepth)) {
+    return std::unexpected(ParseFailure{message::nesting_too_deep(limits::kMaxXmlDepth),
+                                        element_path(part_text, deep),
+                                        element_offset(part_text, deep)});
   }
   return part;
+}
+
+OfdError ParsedPart::place(OfdError error, std::string_view text, pugi::xml_node element,
+                           pugi::xml_attribute attribute) const {
+  if (!element) return error;
+  std::string path = element_path(text, element);
+  std::optional<std::size_t> offset = element_offset(text, element);
+  if (attribute) {
+    path += "/@";
+    path += attribute.name();
+    const char* begin = buffer_->data();
+    const char* name = attribute.name();
+    if (name >= begin && name < begin + buffer_->size()) {
+      offset = part_offset(text, static_cast<std::size_t>(name - begin));
+    }
+  }
+  return std::move(error).at(std::move(path), offset);
 }
 
 std::string finish_part(std::string_view body) {

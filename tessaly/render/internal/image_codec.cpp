@@ -1,7 +1,7 @@
 #include "tessaly/render/internal/image_codec.h"
 
 #include <cstring>
-#include <iostream>
+#include <ostream>
 
 #include "tessaly/render/internal/base64.h"
 
@@ -96,12 +96,13 @@ std::string_view fallback_mime_type(RasterFormat format) {
 namespace tessaly::render::svg::internal {
 
 std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
-                                                          render::RasterFormat format) {
+                                                          render::RasterFormat format,
+                                                          const DiagnosticSink& sink) {
   std::string uri = "data:";
   if (format == render::RasterFormat::Tiff || format == render::RasterFormat::Jbig2) {
     const bool tiff = format == render::RasterFormat::Tiff;
-    if (tiff) std::cout << "tiff转换格式为PNG\n";
-    auto png = tiff ? render::internal::tiff_to_png(bytes) : render::internal::jbig2_to_png(bytes);
+    if (tiff) sink.out() << "tiff转换格式为PNG\n";
+    auto png = tiff ? render::internal::tiff_to_png(bytes, sink) : render::internal::jbig2_to_png(bytes);
     if (!png) return std::unexpected(std::move(png.error()));
     uri += render::internal::mime_type(format);
     uri += ";base64,";

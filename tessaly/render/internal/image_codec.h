@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tessaly/diagnostic_sink.h"
 #include "tessaly/render/cached_image.h"
 
 namespace tessaly::render::internal {
@@ -63,8 +64,9 @@ std::optional<RasterFormat> classify_image(std::span<const std::uint8_t> bytes,
 // memory does not grow with the picture. Fails with "解码失败: " or "编码失败: "
 // and the decoder's or encoder's message; a picture over
 // `limits::kMaxImagePixels` fails before anything is allocated for it.
+// Writes its conversion line on the sink's output.
 std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
-    std::span<const std::uint8_t> bytes);
+    std::span<const std::uint8_t> bytes, const DiagnosticSink& sink = DiagnosticSink::standard());
 
 // jbig2_to_png()
 //
@@ -88,10 +90,11 @@ namespace tessaly::render::svg::internal {
 // image_to_data_uri()
 //
 // "data:", the MIME type, ";base64," and the base64 text of the bytes; a
-// TIFF picture (printing the conversion lines) or a JBIG2 picture is
-// re-encoded as PNG first, and fails with "解码失败: " or "编码失败: " and the
-// codec's message.
-std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
-                                                          render::RasterFormat format);
+// TIFF picture (writing the conversion lines on the sink's output) or a
+// JBIG2 picture is re-encoded as PNG first, and fails with "解码失败: " or
+// "编码失败: " and the codec's message.
+std::expected<std::string, std::string> image_to_data_uri(
+    std::span<const std::uint8_t> bytes, render::RasterFormat format,
+    const DiagnosticSink& sink = DiagnosticSink::standard());
 
 }  // namespace tessaly::render::svg::internal

@@ -1,7 +1,7 @@
 #include "tessaly/render/internal/path_data.h"
 
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -42,7 +42,8 @@ double arc_flag(double value) {
 
 class Interpreter {
  public:
-  Interpreter(std::string_view data, const Matrix& m) : data_(data), m_(m) {
+  Interpreter(std::string_view data, const Matrix& m, const DiagnosticSink& sink)
+      : data_(data), m_(m), sink_(sink) {
     tokens_ = text::split_white_space(data);
   }
 
@@ -101,6 +102,7 @@ class Interpreter {
 
   std::string_view data_;
   const Matrix& m_;
+  const DiagnosticSink& sink_;
   std::vector<std::string_view> tokens_;
   PathGeometry geometry_;
   std::pair<double, double> current_{0, 0};
@@ -167,7 +169,7 @@ Result<PathGeometry> Interpreter::run() {
       }
       case 'B': {
         if (i + 5 >= n) {
-          std::cerr << "B 命令坐标不足，跳过\n";
+          sink_.err() << "B 命令坐标不足，跳过\n";
           return std::move(geometry_);
         }
         double v[6];
@@ -202,7 +204,7 @@ Result<PathGeometry> Interpreter::run() {
         ++i;
         break;
       default:
-        std::cerr << "警告：未知命令 " << command << '\n';
+        sink_.err() << "警告：未知命令 " << command << '\n';
         ++i;
         break;
     }
@@ -300,8 +302,9 @@ void Interpreter::arc_as_curves(double rx, double ry, double rotation, bool larg
 
 }  // namespace
 
-Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m) {
-  return Interpreter(data, m).run();
+Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
+                                         const DiagnosticSink& sink) {
+  return Interpreter(data, m, sink).run();
 }
 
 }  // namespace tessaly::render::internal

@@ -17,6 +17,7 @@
 
 #include <string_view>
 
+#include "tessaly/diagnostic_sink.h"
 #include "tessaly/error.h"
 #include "tessaly/render/path_geometry.h"
 #include "tessaly/types/matrix.h"
@@ -28,8 +29,9 @@ namespace tessaly::render::internal {
 // The path of `data` with each point mapped by `m`. Arcs stay arcs under a
 // matrix that keeps circles circles, and become cubic curves under any
 // other. Malformed data fails with a render error naming the command; a
-// short B group writes a note to standard error and ends the path there,
-// and operands before any command write a warning and are skipped.
-Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m);
+// short B group writes a note to the sink's error stream and ends the path
+// there, and an unknown command writes a warning there and is skipped.
+Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
+                                         const DiagnosticSink& sink = DiagnosticSink::standard());
 
 }  // namespace tessaly::render::internal

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <memory>
 #include <optional>
 
@@ -243,7 +243,7 @@ std::expected<void, std::string> convert_by_scanlines(TIFF* tif, const Layout& l
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
-    std::span<const std::uint8_t> bytes) {
+    std::span<const std::uint8_t> bytes, const DiagnosticSink& sink) {
   MemoryFile file;
   file.bytes = bytes;
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
@@ -275,7 +275,7 @@ std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
 
   auto png = PngWriter::start(l.width, l.height, l.output());
   if (!png) return encode_failure(png.error());
-  std::cout << "原始图像格式: png\n";
+  sink.out() << "原始图像格式: png\n";
   auto converted = by_scanlines ? convert_by_scanlines(tif.get(), l, *png, file)
                                 : convert_in_bands(tif.get(), l, *png, file);
   if (!converted) return std::unexpected(std::move(converted.error()));

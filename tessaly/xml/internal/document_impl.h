@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,16 @@ inline constexpr std::string_view kWriteFailure = "序列化失败: ";
 
 namespace internal {
 
+// ParseFailure
+//
+// Why a part did not parse, and where: the element path and the offset in
+// the part, each empty when not known.
+struct ParseFailure {
+  std::string message;
+  std::string element;
+  std::optional<std::size_t> offset;
+};
+
 // ParsedPart
 //
 // One part parsed into a DOM, with the buffer the DOM points into.
@@ -36,9 +47,16 @@ class ParsedPart {
   //
   // Removes the `ofd:` prefix, parses, and checks the nesting depth. Text
   // after the root element's end is ignored.
-  static std::expected<ParsedPart, std::string> parse(std::string_view text);
+  static std::expected<ParsedPart, ParseFailure> parse(std::string_view text);
 
   Element root() const { return Element(document_->document_element()); }
+
+  // ParsedPart::place()
+  //
+  // `error` with the path and offset in `text` (the part this was parsed
+  // from) of `element`, or of `attribute` on it when that is not empty.
+  OfdError place(OfdError error, std::string_view text, pugi::xml_node element,
+                 pugi::xml_attribute attribute) const;
 
  private:
   std::unique_ptr<std::string> buffer_;
@@ -62,12 +80,17 @@ template <class T>
 Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread) {
   auto parsed = internal::ParsedPart::parse(text);
   if (!parsed) {
-    return std::unexpected(OfdError::conversion(std::string(kReadFailure) + parsed.error()));
+    internal::ParseFailure& failure = parsed.error();
+    return std::unexpected(
+        OfdError::conversion(std::string(kReadFailure) + failure.message)
+            .at(std::move(failure.element), failure.offset));
   }
   T record{};
   internal::ReadContext ctx;
   if (auto status = internal::read_record(parsed->root(), record, ctx); !status) {
-    return std::unexpected(OfdError::conversion(std::string(kReadFailure) + status.error()));
+    return std::unexpected(
+        parsed->place(OfdError::conversion(std::string(kReadFailure) + status.error()), text,
+                      ctx.failed_element, ctx.failed_attribute));
   }
   unread.insert(unread.end(), std::make_move_iterator(ctx.unread.begin()),
                 std::make_move_iterator(ctx.unread.end()));

@@ -32,7 +32,7 @@
 
 namespace tessaly::xml::internal {
 
-using Status = std::expected<void, std::string>;
+using Status = Result<void, std::string>;
 
 // ReadContext
 //
@@ -46,6 +46,17 @@ struct ReadContext {
   std::size_t numbers = 0;
   // The items set aside so far, in document order.
   std::vector<UnreadElement> unread;
+  // Where the failure being returned arose: the innermost element being read
+  // (and the attribute, when one failed). Empty while nothing failed.
+  pugi::xml_node failed_element;
+  pugi::xml_attribute failed_attribute;
+
+  // Notes where a failure arose, unless a reader inside it already did.
+  void note_failure(pugi::xml_node element, pugi::xml_attribute attribute = {}) {
+    if (failed_element) return;
+    failed_element = element;
+    failed_attribute = attribute;
+  }
 };
 
 template <class T>
@@ -111,9 +122,14 @@ std::expected<X, std::string> read_value(Element element, const FieldOptions& op
   } else {
     static_assert(HasCodec<X>, "a field's value needs a Binding or a Codec");
     auto text = element_text(element, options.trim);
-    if (!text) return std::unexpected(std::move(text.error()));
-    return read_leaf<X>(text->has_value() ? std::string_view(**text) : std::string_view{},
-                        options, ctx);
+    if (!text) {
+      ctx.note_failure(element.node());
+      return std::unexpected(std::move(text.error()));
+    }
+    auto value = read_leaf<X>(text->has_value() ? std::string_view(**text) : std::string_view{},
+                              options, ctx);
+    if (!value) ctx.note_failure(element.node());
+    return value;
   }
 }
 
@@ -156,7 +172,10 @@ class RecordReader {
   Status run(Element element) {
     for (pugi::xml_attribute attr = element.node().first_attribute(); attr;
          attr = attr.next_attribute()) {
-      if (auto status = on_attribute(element, attr); !status) return status;
+      if (auto status = on_attribute(element, attr); !status) {
+        ctx_.note_failure(element.node(), attr);
+        return status;
+      }
     }
     if constexpr (table::kContentKind<T> == table::ContentKind::Text) {
       if (auto status = read_text_content(element); !status) return status;
@@ -166,6 +185,7 @@ class RecordReader {
         Status status;
         if (child.type() == pugi::node_element) {
           status = on_element(Element(child));
+          if (!status) ctx_.note_failure(child);
         } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
           status = on_text(child);
         }
@@ -440,6 +460,9 @@ class RecordReader {
 
   // Keeps an item that did not read in the extras and notes it.
   Status set_aside(Element child, std::string reason) {
+    // The item's failure stops nothing.
+    ctx_.failed_element = pugi::xml_node();
+    ctx_.failed_attribute = pugi::xml_attribute();
     if constexpr (HasExtras<T>) {
       auto xml = canonical_xml(child);
       if (!xml) return std::unexpected(std::move(xml.error()));
@@ -524,7 +547,9 @@ class RecordReader {
 template <class T>
 Status read_record(Element element, T& out, ReadContext& ctx) {
   static_assert(kFieldCount<T> <= 32, "field tables hold at most 32 rows");
-  return detail::RecordReader<T>(out, ctx).run(element);
+  Status status = detail::RecordReader<T>(out, ctx).run(element);
+  if (!status) ctx.note_failure(element.node());
+  return status;
 }
 
 }  // namespace tessaly::xml::internal
