@@ -22,7 +22,7 @@
 
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
-#include "tessaly/render/image_codec.h"
+#include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/render_page.h"
 #include "tessaly/render/testdata/raster_fixture.h"
 
@@ -58,7 +58,7 @@ void convert(benchmark::State& state, const std::vector<std::uint8_t>& picture, 
   Quiet quiet;
   std::size_t png_bytes = 0;
   for (auto _ : state) {
-    auto png = tiff ? tessaly::render::tiff_to_png(picture) : tessaly::render::jbig2_to_png(picture);
+    auto png = tiff ? tessaly::render::internal::tiff_to_png(picture) : tessaly::render::internal::jbig2_to_png(picture);
     if (!png) {
       state.SkipWithError(png.error().c_str());
       return;

@@ -6,13 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 
 namespace bench {
 namespace {
 
-using tessaly::document::CompressedData;
-using tessaly::document::ZipEntry;
+using tessaly::document::internal::CompressedData;
+using tessaly::document::internal::ZipEntry;
 
 const std::string kNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
 const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> package(std::size_t pages, const CompressedData& page_
   };
   for (const auto& [name, data] : extra) entries.push_back({name, {}, data});
   std::ostringstream out;
-  if (!tessaly::document::write_zip(entries, out)) return {};
+  if (!tessaly::document::internal::write_zip(entries, out)) return {};
   const std::string bytes = out.str();
   return {bytes.begin(), bytes.end()};
 }

@@ -7,7 +7,7 @@
 
 #include "tessaly/document/package_archive.h"
 #include "tessaly/document/paths.h"
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 #include "tessaly/xml/document_binding.h"
 #include "tessaly/xml/ofd_binding.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using tessaly::OfdError;
 using tessaly::document::PackageArchive;
-using tessaly::document::ZipEntry;
+using tessaly::document::internal::ZipEntry;
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -24,7 +24,7 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 
 std::vector<std::uint8_t> zip(const std::vector<ZipEntry>& entries) {
   std::ostringstream out;
-  if (!tessaly::document::write_zip(entries, out)) return {};
+  if (!tessaly::document::internal::write_zip(entries, out)) return {};
   const std::string text = out.str();
   return {text.begin(), text.end()};
 }

@@ -22,7 +22,7 @@
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/round_trip.h"
 #include "tessaly/document/package_archive.h"
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 #include "tessaly/render/render_page.h"
 
 // libFuzzer's own mutation of `size` bytes in a buffer of `max_size`.
@@ -56,7 +56,7 @@ std::string mutate_one_part(const std::uint8_t* data, std::size_t size, std::siz
   mutated.resize(mutated.size() * 2 + 64);
   mutated.resize(LLVMFuzzerMutate(mutated.data(), original.size(), mutated.size()));
 
-  std::vector<tessaly::document::ZipEntry> entries;
+  std::vector<tessaly::document::internal::ZipEntry> entries;
   for (const std::string& name : names) {
     const auto& entry = archive->entries().at(name);
     if (name == chosen) {
@@ -68,7 +68,7 @@ std::string mutate_one_part(const std::uint8_t* data, std::size_t size, std::siz
     }
   }
   std::ostringstream out;
-  if (!tessaly::document::write_zip(entries, out)) return {};
+  if (!tessaly::document::internal::write_zip(entries, out)) return {};
   std::string packed = out.str();
   if (packed.size() > max_size) return {};
   return packed;

@@ -3,7 +3,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "webui/edits.h"
+#include "webui/internal/edits.h"
+
+using webui::internal::edits_to_json;
 
 namespace webui {
 

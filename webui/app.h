@@ -32,7 +32,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "webui/diff.h"
+#include "webui/internal/diff.h"
 #include "webui/events.h"
 #include "webui/listeners.h"
 #include "webui/loop.h"
@@ -43,7 +43,7 @@
 
 namespace webui {
 
-class App final : private ScopeHost, private ReconcilerHost, private FlushHandler {
+class App final : private ScopeHost, private internal::ReconcilerHost, private FlushHandler {
  public:
   using EditSink = std::function<void(const std::string& batch)>;
 
@@ -116,7 +116,7 @@ class App final : private ScopeHost, private ReconcilerHost, private FlushHandle
   // render reaches a waiting child before the child would render alone.
   std::set<std::pair<int, ScopeId>> dirty_;
   std::unordered_map<std::type_index, std::shared_ptr<const void>> root_contexts_;
-  Reconciler reconciler_;
+  internal::Reconciler reconciler_;
   // Jobs this app posted hold it weakly through this token.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -1,4 +1,4 @@
-#include "webui/diff.h"
+#include "webui/internal/diff.h"
 
 #include <algorithm>
 #include <string>

@@ -36,6 +36,10 @@
 
 namespace webui {
 
+namespace internal {
+class Reconciler;
+}  // namespace internal
+
 using NodeId = std::uint32_t;
 
 class ComponentSpecBase;
@@ -169,7 +173,7 @@ class Node {
   friend Node text(std::string content);
   friend Node fragment(std::vector<Node> nodes);
   friend Node make_component_node(std::shared_ptr<const ComponentSpecBase> spec);
-  friend class Reconciler;
+  friend class internal::Reconciler;
 
   void require_element() const;
 

@@ -26,7 +26,9 @@ namespace webui {
 class Node;
 class Scope;
 class ComponentSpecBase;
+namespace internal {
 struct Mounted;
+}  // namespace internal
 
 // HookSlot
 //
@@ -100,7 +102,7 @@ class Scope {
   Node render(const ComponentSpecBase& spec);
 
   // The mounted unit this scope renders into (kept by the reconciler).
-  Mounted* unit = nullptr;
+  internal::Mounted* unit = nullptr;
 
  private:
   class RenderObserver final : public Observer {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "marlinde/state/messages.h"
-#include "tessaly/document/package_archive.h"
+#include "tessaly/document/utf8.h"
 #include "tessaly/render/render_page.h"
 
 namespace marlinde::state {

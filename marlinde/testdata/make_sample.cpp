@@ -28,7 +28,7 @@
 #include "tessaly/content/page.h"
 #include "tessaly/content/resources.h"
 #include "tessaly/document/loaded_document.h"
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 #include "tessaly/render/render_page.h"
 #include "tessaly/xml/annotation_binding.h"
 #include "tessaly/xml/document.h"
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
       "Annotation.xml");
 
   std::ostringstream zipped;
-  const std::vector<tessaly::document::ZipEntry> entries = {
+  const std::vector<tessaly::document::internal::ZipEntry> entries = {
       {"OFD.xml", bytes_of(ofd)},
       {"Doc_0/Document.xml", bytes_of(document)},
       {"Doc_0/DocumentRes.xml", bytes_of(res)},
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
       {"Doc_0/Res/DejaVuSans-subset.ttf", font},
       {"Doc_0/Res/picture.png", picture},
   };
-  if (auto written = tessaly::document::write_zip(entries, zipped); !written) {
+  if (auto written = tessaly::document::internal::write_zip(entries, zipped); !written) {
     std::cerr << written.error().display() << '\n';
     return 1;
   }

@@ -17,7 +17,7 @@
 #include "tessaly/document/resource_files.h"
 #include "tessaly/limits.h"
 #include "tessaly/xml/annotation_binding.h"
-#include "tessaly/xml/debug.h"
+#include "tessaly/xml/internal/debug.h"
 #include "tessaly/xml/document_binding.h"
 #include "tessaly/xml/ofd_binding.h"
 #include "tessaly/xml/page_binding.h"
@@ -124,7 +124,7 @@ struct LoadedDocument::Loader {
     if (!ofd) return std::unexpected(std::move(ofd.error()).in_part(kPart));
     if (auto valid = validate(*ofd, sink); !valid) return std::unexpected(std::move(valid.error()).in_part(kPart));
     sink.out() << diagnostics::kOfdXml;
-    xml::write_debug(sink.out(), *ofd);
+    xml::internal::write_debug(sink.out(), *ofd);
     sink.out() << '\n';
     doc.ofd_document_ = std::move(*ofd);
     return {};
@@ -137,7 +137,7 @@ struct LoadedDocument::Loader {
     auto root = xml::from_xml<DocumentRoot>(*text);
     if (!root) return std::unexpected(std::move(root.error()).in_part(part_name(path)));
     sink.out() << diagnostics::kDocumentXml;
-    xml::write_debug(sink.out(), *root);
+    xml::internal::write_debug(sink.out(), *root);
     sink.out() << '\n';
     doc.document_root_ = std::move(*root);
     doc.document_key_ = doc.archive_.find(path);
@@ -212,7 +212,7 @@ struct LoadedDocument::Loader {
     if (!parsed) return std::unexpected(std::move(parsed.error()).in_part(part_name(path)));
     // Written as it is formed: a page's text can be as long as its part.
     sink.out() << diagnostics::kPage;
-    xml::write_debug(sink.out(), *parsed);
+    xml::internal::write_debug(sink.out(), *parsed);
     sink.out() << '\n';
     page = std::move(*parsed);
     page.path = key;
@@ -330,7 +330,7 @@ struct LoadedDocument::Loader {
       doc.loaded_part_keys_.push_back(doc.archive_.find(path));
     }
     sink.out() << diagnostics::kAnnotation;
-    xml::write_debug(sink.out(), *index);
+    xml::internal::write_debug(sink.out(), *index);
     sink.out() << '\n';
     doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
   }

@@ -19,7 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tessaly/document/zip_reader.h"
+#include "tessaly/document/internal/zip_reader.h"
+#include "tessaly/document/utf8.h"
 #include "tessaly/error.h"
 
 namespace tessaly::document {
@@ -33,7 +34,7 @@ using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 // One entry of a package: inflated, or still as the archive stores it.
 struct PackageEntry {
   SharedBytes bytes;                                  // null while compressed
-  std::shared_ptr<const CompressedData> compressed;   // null once inflated
+  std::shared_ptr<const internal::CompressedData> compressed;   // null once inflated
 };
 
 // PartText
@@ -128,7 +129,7 @@ class PackageArchive {
   void keep_compressed();
   // The compressed bytes of the entry under `key`.
   std::span<const std::uint8_t> compressed_bytes(const std::string& key,
-                                                 const CompressedData& data) const;
+                                                 const internal::CompressedData& data) const;
 
   std::string root_dir_;
   std::unordered_map<std::string, PackageEntry> entries_;
@@ -139,10 +140,5 @@ class PackageArchive {
   std::uint64_t inflated_bytes_ = 0;
   std::optional<OfdError> inflate_failure_;
 };
-
-// utf8_error()
-//
-// Empty when `text` is valid UTF-8, else a message naming the first bad byte.
-std::string utf8_error(std::string_view text);
 
 }  // namespace tessaly::document

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "tessaly/document/test_package.h"
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 #include "tessaly/limits.h"
+
+using tessaly::document::internal::CompressedData;
+using tessaly::document::internal::write_zip;
 
 namespace tessaly::document {
 namespace {

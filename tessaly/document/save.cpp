@@ -15,7 +15,7 @@
 #include "tessaly/document/mod_date.h"
 #include "tessaly/document/paths.h"
 #include "tessaly/document/resource_files.h"
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 #include "tessaly/xml/annotation_binding.h"
 #include "tessaly/xml/document_binding.h"
 #include "tessaly/xml/ofd_binding.h"
@@ -23,6 +23,11 @@
 #include "tessaly/xml/res_binding.h"
 
 namespace tessaly::document {
+
+using internal::CompressedData;
+using internal::write_zip;
+using internal::ZipEntry;
+
 namespace {
 
 constexpr std::string_view kOfdXml = "OFD.xml";

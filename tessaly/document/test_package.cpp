@@ -6,7 +6,10 @@
 #include <span>
 #include <sstream>
 
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
+
+using tessaly::document::internal::ZipEntry;
+using tessaly::document::internal::write_zip;
 
 namespace tessaly::document::testing {
 

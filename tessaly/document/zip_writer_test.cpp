@@ -2,7 +2,7 @@
 // well as by ours: deflated and empty entries, entries copied as another
 // archive stored them, and the ZIP64 directory of an archive of more
 // entries than the plain one counts.
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 
 #include <map>
 #include <sstream>
@@ -14,6 +14,8 @@
 #include "tessaly/document/package_archive.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/xml/testdata/zip_entries.h"
+
+using tessaly::document::internal::write_zip;
 
 namespace tessaly::document {
 namespace {

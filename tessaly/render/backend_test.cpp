@@ -9,6 +9,8 @@
 #include "tessaly/render/backend_factory.h"
 #include "tessaly/render/svg_backend.h"
 
+using tessaly::render::svg::internal::ElementWriter;
+
 namespace tessaly::render::svg {
 namespace {
 

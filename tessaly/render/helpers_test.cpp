@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tessaly/render/base64.h"
+#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/font_face.h"
-#include "tessaly/render/image_codec.h"
+#include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/lru_cache.h"
 #include "tessaly/render/testdata/tiny_font.h"
+
+using tessaly::render::internal::base64;
+using tessaly::render::internal::classify_image;
 
 namespace tessaly::render {
 namespace {
@@ -162,12 +165,12 @@ TEST(ImageKind, SignaturesWinOverTheFormatText) {
 
 TEST(ImageDataUri, EmbedsBytesUnderTheirType) {
   const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF};
-  EXPECT_EQ(*svg::image_to_data_uri(jpeg, RasterFormat::Jpeg), "data:image/jpeg;base64,/9j/");
+  EXPECT_EQ(*svg::internal::image_to_data_uri(jpeg, RasterFormat::Jpeg), "data:image/jpeg;base64,/9j/");
 }
 
 TEST(ImageDataUri, TiffBecomesPng) {
   ::testing::internal::CaptureStdout();
-  auto uri = svg::image_to_data_uri(tiny_tiff(), RasterFormat::Tiff);
+  auto uri = svg::internal::image_to_data_uri(tiny_tiff(), RasterFormat::Tiff);
   const std::string printed = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(uri) << uri.error();
   EXPECT_TRUE(uri->starts_with("data:image/png;base64,iVBORw0KGgo")) << *uri;
@@ -178,7 +181,7 @@ TEST(ImageDataUri, CorruptTiffFailsWithTheDecoderMessage) {
   std::vector<std::uint8_t> broken = tiny_tiff();
   broken.resize(12);
   ::testing::internal::CaptureStdout();
-  auto uri = svg::image_to_data_uri(broken, RasterFormat::Tiff);
+  auto uri = svg::internal::image_to_data_uri(broken, RasterFormat::Tiff);
   ::testing::internal::GetCapturedStdout();
   ASSERT_FALSE(uri);
   EXPECT_TRUE(uri.error().starts_with("解码失败: ")) << uri.error();

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "tessaly/limits.h"
-#include "tessaly/render/image_codec.h"
+#include "tessaly/render/internal/image_codec.h"
+
+using tessaly::render::internal::tiff_to_png;
 
 namespace tessaly::render {
 namespace {

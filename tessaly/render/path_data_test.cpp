@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "tessaly/render/path_data.h"
+#include "tessaly/render/internal/path_data.h"
 #include "tessaly/types/number.h"
+
+using tessaly::render::internal::interpret_path_data;
 
 namespace tessaly::render {
 namespace {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "tessaly/limits.h"
-#include "tessaly/render/image_codec.h"
+#include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/testdata/raster_fixture.h"
+
+using tessaly::render::internal::jbig2_to_png;
+using tessaly::render::internal::tiff_to_png;
 
 namespace tessaly::render {
 namespace {

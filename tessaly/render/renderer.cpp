@@ -6,14 +6,19 @@
 
 #include "tessaly/document/page_box.h"
 #include "tessaly/document/resource_files.h"
-#include "tessaly/render/base64.h"
+#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/diagnostics.h"
-#include "tessaly/render/image_codec.h"
-#include "tessaly/render/path_data.h"
+#include "tessaly/render/internal/image_codec.h"
+#include "tessaly/render/internal/path_data.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/shading_binding.h"
 
 namespace tessaly::render {
+
+using internal::append_base64;
+using internal::classify_image;
+using internal::fallback_mime_type;
+using internal::interpret_path_data;
 
 namespace {
 
@@ -757,7 +762,7 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
     cached.format = *kind;
-    if (auto uri = svg::image_to_data_uri(*media->data, *kind, sink_)) {
+    if (auto uri = svg::internal::image_to_data_uri(*media->data, *kind, sink_)) {
       cached.data_uri = std::move(*uri);
     } else {
       const std::size_t start = lines.size();

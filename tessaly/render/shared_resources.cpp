@@ -1,10 +1,13 @@
 #include "tessaly/render/shared_resources.h"
 
-#include "tessaly/render/base64.h"
+#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/font_face.h"
-#include "tessaly/render/svg_format.h"
+#include "tessaly/render/internal/svg_format.h"
 
 namespace tessaly::render::svg {
+
+using internal::ElementWriter;
+using internal::reserve_more;
 
 namespace {
 
@@ -34,7 +37,7 @@ void SharedResources::add_font(const std::string& family,
   all_ += ";\nsrc: url(\"data:";
   if (mime_type) all_ += *mime_type;
   all_ += ";base64,";
-  render::append_base64(all_, bytes);
+  render::internal::append_base64(all_, bytes);
   all_ += "\");\n}\n]]></style>\n";
 }
 

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tessaly/render/base64.h"
+#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/font_face.h"
 #include "tessaly/types/number.h"
-#include "tessaly/xml/element.h"
+#include "tessaly/xml/internal/element.h"
 
 namespace tessaly::render::svg {
+
+using internal::append_number;
+using internal::element_id;
+using internal::ElementWriter;
+using internal::opacity_of;
+using internal::paint_attr;
+using internal::transform_attr;
+using internal::reserve_more;
 
 namespace {
 
@@ -385,7 +393,7 @@ void SvgBackend::embed_font(std::string& out, const std::string& family) {
   out += ";\nsrc: url(\"data:";
   if (style_->font_mime_type) out += *style_->font_mime_type;
   out += ";base64,";
-  render::append_base64(out, bytes);
+  render::internal::append_base64(out, bytes);
   out += "\");\n}\n]]></style></defs>\n";
 }
 
@@ -423,7 +431,7 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
     }
   }
   std::string escaped;
-  xml::escape_into(escaped, text);
+  xml::internal::escape_into(escaped, text);
   element.close_with_text(escaped);
   ++stats_.texts;
   ++stats_.elements;

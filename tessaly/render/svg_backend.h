@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "tessaly/render/backend.h"
+#include "tessaly/render/internal/svg_format.h"
 #include "tessaly/render/shared_resources.h"
-#include "tessaly/render/svg_format.h"
 
 namespace tessaly::render::svg {
 
@@ -99,7 +99,7 @@ class SvgBackend final : public render::RenderBackend {
   void write_path_data(std::string& out, const render::PathGeometry& geometry);
   // The paints of the current style as attributes; a gradient is named by
   // the identifier `write_gradients` gave it.
-  void write_paint(ElementWriter& element, Paint paint, const std::string& fill_url,
+  void write_paint(internal::ElementWriter& element, Paint paint, const std::string& fill_url,
                    const std::string& stroke_url);
   // Writes the gradients of the current style that `paint` uses (one
   // written for the page already is named again), answering the fill's and

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 #include "tessaly/xml/messages.h"
 
 namespace tessaly::xml {

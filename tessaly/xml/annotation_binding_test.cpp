@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/xml/debug.h"
+#include "tessaly/xml/internal/debug.h"
+
+using tessaly::xml::internal::debug_text;
 
 namespace tessaly::xml {
 namespace {

@@ -1,6 +1,6 @@
 // The debug text of records: built as a string or written into a stream,
 // the same bytes either way.
-#include "tessaly/xml/debug.h"
+#include "tessaly/xml/internal/debug.h"
 
 #include <sstream>
 #include <string>
@@ -12,6 +12,9 @@
 
 namespace tessaly::xml {
 namespace {
+
+using internal::debug_text;
+using internal::write_debug;
 
 // Every kind of content object, the leaf values of each codec (numbers,
 // number lists with a "g" group, matrices, enumerations), text that needs

@@ -1,9 +1,9 @@
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 
 #include "tessaly/limits.h"
 #include "tessaly/xml/messages.h"
 
-namespace tessaly::xml::detail {
+namespace tessaly::xml::internal {
 namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_ws_pcdata_single |
@@ -245,4 +245,4 @@ std::string finish_part(std::string_view body) {
   return out;
 }
 
-}  // namespace tessaly::xml::detail
+}  // namespace tessaly::xml::internal

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "tessaly/limits.h"
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 #include "tessaly/xml/messages.h"
 
 namespace tessaly::xml {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/xml/debug.h"
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/debug.h"
+#include "tessaly/xml/internal/document_impl.h"
+
+using tessaly::xml::internal::debug_text;
 
 namespace tessaly::xml::testing {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 #include "tessaly/xml/testdata/object_root.h"
 
 namespace tessaly::xml::testing {

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 #include "tessaly/xml/object_binding.h"
 #include "tessaly/xml/testdata/object_root.h"
 #include "tessaly/xml/testdata/zip_entries.h"

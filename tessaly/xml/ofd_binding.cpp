@@ -1,6 +1,6 @@
 #include "tessaly/xml/ofd_binding.h"
 
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 
 namespace tessaly::xml {
 

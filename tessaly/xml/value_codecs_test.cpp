@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/xml/document_impl.h"
+#include "tessaly/xml/internal/document_impl.h"
 
 namespace tessaly::xml {
 namespace {

@@ -1,10 +1,10 @@
-#include "webui/diff.h"
+#include "webui/internal/diff.h"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
-namespace webui {
+namespace webui::internal {
 
 namespace {
 
@@ -381,4 +381,4 @@ void Reconciler::release(Mounted& unit) {
   }
 }
 
-}  // namespace webui
+}  // namespace webui::internal

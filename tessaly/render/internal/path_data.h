@@ -22,7 +22,7 @@
 #include "tessaly/render/path_geometry.h"
 #include "tessaly/types/matrix.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 // interpret_path_data()
 //
@@ -34,4 +34,4 @@ namespace tessaly::render {
 Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
                                          const DiagnosticSink& sink = DiagnosticSink::standard());
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

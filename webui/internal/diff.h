@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "webui/component.h"
-#include "webui/edits.h"
+#include "webui/internal/edits.h"
 #include "webui/listeners.h"
 #include "webui/node.h"
 #include "webui/scope.h"
 
-namespace webui {
+namespace webui::internal {
 
 struct MountedListener {
   std::string type;
@@ -130,4 +130,4 @@ class Reconciler {
   std::vector<Edit> edits_;
 };
 
-}  // namespace webui
+}  // namespace webui::internal

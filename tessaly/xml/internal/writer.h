@@ -14,10 +14,10 @@
 
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
-#include "tessaly/xml/element.h"
+#include "tessaly/xml/internal/element.h"
 #include "tessaly/xml/table.h"
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 
 template <class T>
 void write_record(std::string& out, std::string_view name, const T& value);
@@ -207,4 +207,4 @@ void write_record(std::string& out, std::string_view name, const T& value) {
   }
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal

@@ -26,11 +26,11 @@
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
 #include "tessaly/xml/document.h"
-#include "tessaly/xml/element.h"
+#include "tessaly/xml/internal/element.h"
 #include "tessaly/xml/messages.h"
 #include "tessaly/xml/table.h"
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 
 using Status = Result<void, std::string>;
 
@@ -564,4 +564,4 @@ Status read_record(Element element, T& out, ReadContext& ctx) {
   return status;
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal

@@ -19,7 +19,7 @@
 
 #include "tessaly/error.h"
 
-namespace tessaly::document {
+namespace tessaly::document::internal {
 
 // CompressedData
 //
@@ -76,4 +76,4 @@ Result<std::vector<std::uint8_t>> inflate_entry(std::string_view name, std::uint
                                                 std::uint32_t crc32, std::uint64_t size,
                                                 std::span<const std::uint8_t> data);
 
-}  // namespace tessaly::document
+}  // namespace tessaly::document::internal

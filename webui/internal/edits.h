@@ -82,7 +82,7 @@
 #include "webui/events.h"
 #include "webui/node.h"
 
-namespace webui {
+namespace webui::internal {
 
 namespace edit {
 
@@ -152,4 +152,4 @@ using Edit = std::variant<edit::Create, edit::CreateText, edit::SetAttribute, ed
 // JSON.
 std::string edits_to_json(const std::vector<Edit>& edits);
 
-}  // namespace webui
+}  // namespace webui::internal

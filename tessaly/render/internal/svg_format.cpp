@@ -1,12 +1,12 @@
-#include "tessaly/render/svg_format.h"
+#include "tessaly/render/internal/svg_format.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "tessaly/types/number.h"
-#include "tessaly/xml/element.h"
+#include "tessaly/xml/internal/element.h"
 
-namespace tessaly::render::svg {
+namespace tessaly::render::svg::internal {
 
 void append_number(std::string& out, double value) {
   if (!std::isfinite(value)) value = 0;
@@ -56,7 +56,7 @@ ElementWriter& ElementWriter::attribute(std::string_view name, std::string_view 
   out_ += ' ';
   out_ += name;
   out_ += "=\"";
-  xml::escape_attribute_into(out_, value);
+  xml::internal::escape_attribute_into(out_, value);
   out_ += '"';
   return *this;
 }
@@ -108,4 +108,4 @@ std::string element_id(std::size_t page, std::string_view word, std::uint32_t co
   return out;
 }
 
-}  // namespace tessaly::render::svg
+}  // namespace tessaly::render::svg::internal

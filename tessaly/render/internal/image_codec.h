@@ -20,7 +20,7 @@
 #include "tessaly/diagnostic_sink.h"
 #include "tessaly/render/cached_image.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 // SniffedImage: what the first bytes of a picture say it is.
 enum class SniffedImage : std::uint8_t {
@@ -83,9 +83,9 @@ std::string_view mime_type(RasterFormat format);
 // The MIME type of the unconverted bytes, used when re-encoding failed.
 std::string_view fallback_mime_type(RasterFormat format);
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal
 
-namespace tessaly::render::svg {
+namespace tessaly::render::svg::internal {
 
 // image_to_data_uri()
 //
@@ -97,4 +97,4 @@ std::expected<std::string, std::string> image_to_data_uri(
     std::span<const std::uint8_t> bytes, render::RasterFormat format,
     const DiagnosticSink& sink = DiagnosticSink::standard());
 
-}  // namespace tessaly::render::svg
+}  // namespace tessaly::render::svg::internal

@@ -1,4 +1,4 @@
-#include "tessaly/document/zip_reader.h"
+#include "tessaly/document/internal/zip_reader.h"
 
 #include <bzlib.h>
 #include <iconv.h>
@@ -13,7 +13,7 @@
 #include "tessaly/document/package_archive.h"
 #include "tessaly/limits.h"
 
-namespace tessaly::document {
+namespace tessaly::document::internal {
 namespace {
 
 constexpr std::uint32_t kLocalHeader = 0x04034b50;
@@ -439,4 +439,4 @@ Result<std::vector<std::uint8_t>> inflate_entry(std::string_view name, std::uint
   return bytes;
 }
 
-}  // namespace tessaly::document
+}  // namespace tessaly::document::internal

@@ -17,7 +17,7 @@
 #include "tessaly/types/color.h"
 #include "tessaly/types/matrix.h"
 
-namespace tessaly::render::svg {
+namespace tessaly::render::svg::internal {
 
 // append_number()
 //
@@ -84,4 +84,4 @@ class ElementWriter {
 // The identifier text "p<page>-<word><counter>".
 std::string element_id(std::size_t page, std::string_view word, std::uint32_t counter);
 
-}  // namespace tessaly::render::svg
+}  // namespace tessaly::render::svg::internal

@@ -13,10 +13,10 @@ extern "C" {
 }
 
 #include "tessaly/limits.h"
-#include "tessaly/render/image_codec.h"
-#include "tessaly/render/png_writer.h"
+#include "tessaly/render/internal/image_codec.h"
+#include "tessaly/render/internal/png_writer.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 namespace {
 
 // Everything the decoder of one picture may hold at once.
@@ -125,4 +125,4 @@ std::expected<std::vector<std::uint8_t>, std::string> jbig2_to_png(
   return out;
 }
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

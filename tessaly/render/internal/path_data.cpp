@@ -1,4 +1,4 @@
-#include "tessaly/render/path_data.h"
+#include "tessaly/render/internal/path_data.h"
 
 #include <cmath>
 #include <ostream>
@@ -8,7 +8,7 @@
 
 #include "tessaly/types/number.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 namespace {
 
@@ -307,4 +307,4 @@ Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
   return Interpreter(data, m, sink).run();
 }
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

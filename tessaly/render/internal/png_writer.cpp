@@ -1,11 +1,11 @@
-#include "tessaly/render/png_writer.h"
+#include "tessaly/render/internal/png_writer.h"
 
 #include <csetjmp>
 #include <utility>
 
 #include <png.h>
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 // The encoder and what its callbacks write into. libpng reports an error
 // by a long jump, so every call into it sits in a function that sets the
@@ -129,4 +129,4 @@ std::expected<std::vector<std::uint8_t>, std::string> PngWriter::finish() {
   return std::move(s.bytes);
 }
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

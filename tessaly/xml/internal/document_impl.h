@@ -17,8 +17,8 @@
 #include <pugixml.hpp>
 
 #include "tessaly/xml/document.h"
-#include "tessaly/xml/reader.h"
-#include "tessaly/xml/writer.h"
+#include "tessaly/xml/internal/reader.h"
+#include "tessaly/xml/internal/writer.h"
 
 namespace tessaly::xml {
 
@@ -26,7 +26,7 @@ namespace tessaly::xml {
 inline constexpr std::string_view kReadFailure = "from_str XML解析错误: ";
 inline constexpr std::string_view kWriteFailure = "序列化失败: ";
 
-namespace detail {
+namespace internal {
 
 // ParseFailure
 //
@@ -74,20 +74,20 @@ std::string strip_ofd_prefix(std::string_view text);
 // names and the namespace declared on the root element.
 std::string finish_part(std::string_view body);
 
-}  // namespace detail
+}  // namespace internal
 
 template <class T>
 Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread) {
-  auto parsed = detail::ParsedPart::parse(text);
+  auto parsed = internal::ParsedPart::parse(text);
   if (!parsed) {
-    detail::ParseFailure& failure = parsed.error();
+    internal::ParseFailure& failure = parsed.error();
     return std::unexpected(
         OfdError::conversion(std::string(kReadFailure) + failure.message)
             .at(std::move(failure.element), failure.offset));
   }
   T record{};
-  ReadContext ctx;
-  if (auto status = read_record(parsed->root(), record, ctx); !status) {
+  internal::ReadContext ctx;
+  if (auto status = internal::read_record(parsed->root(), record, ctx); !status) {
     return std::unexpected(
         parsed->place(OfdError::conversion(std::string(kReadFailure) + status.error()), text,
                       ctx.failed_element, ctx.failed_attribute));
@@ -106,8 +106,8 @@ Result<T> from_xml(std::string_view text) {
 template <class T>
 Result<std::string> to_xml(const T& record) {
   std::string body;
-  write_record(body, Binding<T>::root, record);
-  return detail::finish_part(body);
+  internal::write_record(body, Binding<T>::root, record);
+  return internal::finish_part(body);
 }
 
 }  // namespace tessaly::xml

@@ -4,14 +4,14 @@
 // data URIs that embed fonts and pictures in a page document.
 //
 //   std::string out = "data:image/png;base64,";
-//   tessaly::render::append_base64(out, bytes);
+//   tessaly::render::internal::append_base64(out, bytes);
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 // append_base64()
 //
@@ -21,4 +21,4 @@ void append_base64(std::string& out, std::span<const std::uint8_t> bytes);
 // The base64 text of `bytes`.
 std::string base64(std::span<const std::uint8_t> bytes);
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

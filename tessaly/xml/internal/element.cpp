@@ -1,10 +1,10 @@
-#include "tessaly/xml/element.h"
+#include "tessaly/xml/internal/element.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 namespace {
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -302,4 +302,4 @@ std::expected<std::string, std::string> canonical_xml(Element element) {
   return out;
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal

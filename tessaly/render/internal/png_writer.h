@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 class PngWriter {
  public:
@@ -62,4 +62,4 @@ class PngWriter {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

@@ -12,10 +12,10 @@
 #include <tiffio.h>
 
 #include "tessaly/limits.h"
-#include "tessaly/render/image_codec.h"
-#include "tessaly/render/png_writer.h"
+#include "tessaly/render/internal/image_codec.h"
+#include "tessaly/render/internal/png_writer.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 namespace {
 
 // Pixels of one band decoded at once into 32-bit RGBA.
@@ -284,4 +284,4 @@ std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
   return out;
 }
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

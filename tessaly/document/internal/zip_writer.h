@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "tessaly/document/zip_reader.h"
+#include "tessaly/document/internal/zip_reader.h"
 #include "tessaly/error.h"
 
-namespace tessaly::document {
+namespace tessaly::document::internal {
 
 struct ZipEntry {
   std::string name;                    // UTF-8, "/"-separated
@@ -36,4 +36,4 @@ struct ZipEntry {
 // stream fails.
 Result<void> write_zip(const std::vector<ZipEntry>& entries, std::ostream& out);
 
-}  // namespace tessaly::document
+}  // namespace tessaly::document::internal

@@ -13,7 +13,7 @@
 
 #include <pugixml.hpp>
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 
 // Element
 //
@@ -102,4 +102,4 @@ std::string_view trim_ascii_end(std::string_view text);
 // `text` without space, tab, line feed and carriage return at either end.
 std::string_view trim_ascii(std::string_view text);
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal

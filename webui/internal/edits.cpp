@@ -1,8 +1,8 @@
-#include "webui/edits.h"
+#include "webui/internal/edits.h"
 
 #include <nlohmann/json.hpp>
 
-namespace webui {
+namespace webui::internal {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string edits_to_json(const std::vector<Edit>& edits) {
   return batch.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace webui
+}  // namespace webui::internal

@@ -1,11 +1,11 @@
-#include "tessaly/document/zip_writer.h"
+#include "tessaly/document/internal/zip_writer.h"
 
 #include <zlib.h>
 
 #include <ctime>
 #include <memory>
 
-namespace tessaly::document {
+namespace tessaly::document::internal {
 namespace {
 
 constexpr std::uint32_t kFull32 = 0xFFFFFFFF;
@@ -213,4 +213,4 @@ Result<void> write_zip(const std::vector<ZipEntry>& entries, std::ostream& out) 
   return writer.finish();
 }
 
-}  // namespace tessaly::document
+}  // namespace tessaly::document::internal

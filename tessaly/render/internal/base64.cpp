@@ -1,6 +1,6 @@
-#include "tessaly/render/base64.h"
+#include "tessaly/render/internal/base64.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -36,4 +36,4 @@ std::string base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal

@@ -23,7 +23,7 @@
 #include "tessaly/xml/codecs.h"
 #include "tessaly/xml/table.h"
 
-namespace tessaly::xml {
+namespace tessaly::xml::internal {
 
 namespace detail {
 
@@ -184,4 +184,4 @@ void write_debug(std::ostream& out, const T& value) {
   append_debug(sink, value);
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::xml::internal

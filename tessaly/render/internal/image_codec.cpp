@@ -1,11 +1,11 @@
-#include "tessaly/render/image_codec.h"
+#include "tessaly/render/internal/image_codec.h"
 
 #include <cstring>
 #include <ostream>
 
-#include "tessaly/render/base64.h"
+#include "tessaly/render/internal/base64.h"
 
-namespace tessaly::render {
+namespace tessaly::render::internal {
 
 namespace {
 
@@ -91,9 +91,9 @@ std::string_view fallback_mime_type(RasterFormat format) {
   return "image/png";
 }
 
-}  // namespace tessaly::render
+}  // namespace tessaly::render::internal
 
-namespace tessaly::render::svg {
+namespace tessaly::render::svg::internal {
 
 std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
                                                           render::RasterFormat format,
@@ -102,18 +102,18 @@ std::expected<std::string, std::string> image_to_data_uri(std::span<const std::u
   if (format == render::RasterFormat::Tiff || format == render::RasterFormat::Jbig2) {
     const bool tiff = format == render::RasterFormat::Tiff;
     if (tiff) sink.out() << "tiff转换格式为PNG\n";
-    auto png = tiff ? render::tiff_to_png(bytes, sink) : render::jbig2_to_png(bytes);
+    auto png = tiff ? render::internal::tiff_to_png(bytes, sink) : render::internal::jbig2_to_png(bytes);
     if (!png) return std::unexpected(std::move(png.error()));
-    uri += render::mime_type(format);
+    uri += render::internal::mime_type(format);
     uri += ";base64,";
-    render::append_base64(uri, *png);
+    render::internal::append_base64(uri, *png);
     return uri;
   }
   uri.reserve(uri.size() + 24 + (bytes.size() + 2) / 3 * 4);
-  uri += render::mime_type(format);
+  uri += render::internal::mime_type(format);
   uri += ";base64,";
-  render::append_base64(uri, bytes);
+  render::internal::append_base64(uri, bytes);
   return uri;
 }
 
-}  // namespace tessaly::render::svg
+}  // namespace tessaly::render::svg::internal
