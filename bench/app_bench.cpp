@@ -194,29 +194,40 @@ void Startup(benchmark::State& state, fs::path document) {
   state.counters["file_KB"] = double(fs::file_size(document)) / 1024.0;
 }
 
-void SwitchPage(benchmark::State& state, fs::path source) {
+// The library's and the viewer's lines go nowhere while a benchmark runs;
+// the report is written after it returns.
+struct QuietStdout {
+  std::streambuf* saved = std::cout.rdbuf(nullptr);
+  ~QuietStdout() {
+    std::cout.rdbuf(saved);
+    std::cout.clear();
+  }
+};
+
+// A package of `pages` pages made from the pages of `source`, written to a
+// temporary file; empty after telling `state` why when it cannot be made.
+fs::path synthetic_file(benchmark::State& state, const fs::path& source, std::size_t pages) {
   if (!fs::exists(source)) {
     state.SkipWithError((source.string() + " is absent").c_str());
-    return;
+    return {};
   }
-  constexpr std::size_t kPages = 100;
-  auto package = bench::make_synthetic_package(kPages, read(source));
+  auto package = bench::make_synthetic_package(pages, read(source));
   if (!package) {
     state.SkipWithError(package.error().display().c_str());
-    return;
+    return {};
   }
-  const fs::path file = fs::temp_directory_path() / ("marlinde_bench_" + source.stem().string() + "_100.ofd");
+  const fs::path file = fs::temp_directory_path() /
+                        ("marlinde_bench_" + source.stem().string() + "_" + std::to_string(pages) + ".ofd");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package->data()),
                                                std::streamsize(package->size()));
-  // The library's and the viewer's lines go nowhere while it runs; the
-  // report is written after this returns.
-  struct Quiet {
-    std::streambuf* saved = std::cout.rdbuf(nullptr);
-    ~Quiet() {
-      std::cout.rdbuf(saved);
-      std::cout.clear();
-    }
-  } quiet;
+  return file;
+}
+
+void SwitchPage(benchmark::State& state, fs::path source) {
+  constexpr std::size_t kPages = 100;
+  const fs::path file = synthetic_file(state, source, kPages);
+  if (file.empty()) return;
+  QuietStdout quiet;
   ProbeWindow window(file.string());
   const bool shown = window.wait_for(kPageShown);
   if (!shown) {
@@ -248,32 +259,9 @@ void SwitchPage(benchmark::State& state, fs::path source) {
   fs::remove(file);
 }
 
-// A package of `pages` pages made from the pages of `source`, written to a
-// temporary file; empty on failure (the reason in `error`).
-fs::path synthetic_file(const fs::path& source, std::size_t pages, std::string& error) {
-  auto package = bench::make_synthetic_package(pages, read(source));
-  if (!package) {
-    error = package.error().display();
-    return {};
-  }
-  const fs::path file = fs::temp_directory_path() /
-                        ("marlinde_bench_" + source.stem().string() + "_" + std::to_string(pages) + ".ofd");
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package->data()),
-                                               std::streamsize(package->size()));
-  return file;
-}
-
 void Startup300(benchmark::State& state, fs::path source) {
-  if (!fs::exists(source)) {
-    state.SkipWithError((source.string() + " is absent").c_str());
-    return;
-  }
-  std::string error;
-  const fs::path file = synthetic_file(source, 300, error);
-  if (file.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  const fs::path file = synthetic_file(state, source, 300);
+  if (file.empty()) return;
   for (auto _ : state) {
     const double ms = time_startup(file);
     if (ms < 0) {
@@ -338,24 +326,10 @@ bool turn_forward(ProbeWindow& window, std::size_t& current, std::size_t count) 
 }
 
 void SwitchPage300(benchmark::State& state, fs::path source) {
-  if (!fs::exists(source)) {
-    state.SkipWithError((source.string() + " is absent").c_str());
-    return;
-  }
   constexpr std::size_t kPages = 300;
-  std::string error;
-  const fs::path file = synthetic_file(source, kPages, error);
-  if (file.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  struct Quiet {
-    std::streambuf* saved = std::cout.rdbuf(nullptr);
-    ~Quiet() {
-      std::cout.rdbuf(saved);
-      std::cout.clear();
-    }
-  } quiet;
+  const fs::path file = synthetic_file(state, source, kPages);
+  if (file.empty()) return;
+  QuietStdout quiet;
   ProbeWindow window(file.string());
   if (!window.wait_for(kPageShown)) {
     state.SkipWithError("the package was never shown");
@@ -375,24 +349,10 @@ void SwitchPage300(benchmark::State& state, fs::path source) {
 }
 
 void Memory300(benchmark::State& state, fs::path source) {
-  if (!fs::exists(source)) {
-    state.SkipWithError((source.string() + " is absent").c_str());
-    return;
-  }
   constexpr std::size_t kPages = 300;
-  std::string error;
-  const fs::path file = synthetic_file(source, kPages, error);
-  if (file.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  struct Quiet {
-    std::streambuf* saved = std::cout.rdbuf(nullptr);
-    ~Quiet() {
-      std::cout.rdbuf(saved);
-      std::cout.clear();
-    }
-  } quiet;
+  const fs::path file = synthetic_file(state, source, kPages);
+  if (file.empty()) return;
+  QuietStdout quiet;
   for (auto _ : state) {
     ProbeWindow window(file.string());
     if (!window.wait_for(kPageShown)) {
@@ -429,13 +389,7 @@ void DragHandle(benchmark::State& state) {
     state.SkipWithError(("no object to drag in " + package.string()).c_str());
     return;
   }
-  struct Quiet {
-    std::streambuf* saved = std::cout.rdbuf(nullptr);
-    ~Quiet() {
-      std::cout.rdbuf(saved);
-      std::cout.clear();
-    }
-  } quiet;
+  QuietStdout quiet;
   ProbeWindow window(package.string());
   if (!window.wait_for(kPageShown)) {
     state.SkipWithError("the package was never shown");
