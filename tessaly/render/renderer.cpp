@@ -64,8 +64,19 @@ std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::
 // Objects, layers and annotations are drawn unless they say Visible="false".
 bool visible(const xml::Extras& extras) { return extra_attribute(extras, "Visible") != "false"; }
 
-bool flag(const xml::Extras& extras, std::string_view name) {
-  return extra_attribute(extras, name) == "true";
+// Whether a kept attribute (a pointer or holder, maybe empty) says exactly
+// `word`: the words as producers write them, not every spelling a boolean
+// may take.
+template <class Kept>
+bool says(const Kept& kept, std::string_view word) {
+  return kept && kept->text == word;
+}
+
+// What a text object's look gives for `part`, or null.
+const xml::KeptText* look_of(const TextObject& text, std::optional<xml::KeptText> TextLook::*part) {
+  if (!text.look) return nullptr;
+  const auto& value = (*text.look).*part;
+  return value ? &*value : nullptr;
 }
 
 // The TransFlag of a clip list or of one area (xs:boolean: "true" or "1").
@@ -207,8 +218,8 @@ Result<TextPlace> text_place(const TextObject& text, const Matrix& enclosing) {
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
   // A scale that does not read, or that would flatten the glyphs, is none.
-  if (text.hscale) {
-    if (auto h = text::parse_number(*text.hscale); h && std::isfinite(*h) && *h != 0) {
+  if (text.look && text.look->hscale) {
+    if (auto h = text::parse_number(*text.look->hscale); h && std::isfinite(*h) && *h != 0) {
       place.hscale = *h;
     }
   }
@@ -354,8 +365,8 @@ Extent box_extent(const Boundary& box, const Matrix& box_to_page) {
 // are not scaled with the object: they are drawn in the element's space.
 double text_line_width(const TextObject& text, const ObjectStyle& style) {
   double width = kDefaultLineWidth;
-  if (auto w = extra_attribute(text.extras, "LineWidth")) {
-    if (auto v = text::parse_number(*w); v && std::isfinite(*v) && *v >= 0) width = *v;
+  if (const xml::KeptText* w = look_of(text, &TextLook::line_width)) {
+    if (auto v = text::parse_number(w->text); v && std::isfinite(*v) && *v >= 0) width = *v;
   } else if (style.line_width && std::isfinite(*style.line_width)) {
     width = *style.line_width;
   }
@@ -366,12 +377,14 @@ double text_line_width(const TextObject& text, const ObjectStyle& style) {
 // not read gives none, not the font's), else bold when its font resource
 // says so; slanted when the text or its font says so.
 void set_face_style(FontStyle& style, const TextObject& text, const RFont& font) {
-  if (auto weight = extra_attribute(text.extras, "Weight")) {
-    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) style.weight = *w;
-  } else if (flag(font.extras, "Bold")) {
+  if (const xml::KeptText* weight = look_of(text, &TextLook::weight)) {
+    if (auto w = text::parse_unsigned<std::uint32_t>(weight->text)) style.weight = *w;
+  } else if (says(font.bold, "true")) {
     style.weight = 700;
   }
-  if (flag(text.extras, "Italic") || flag(font.extras, "Italic")) style.italic = true;
+  if (says(look_of(text, &TextLook::italic), "true") || says(font.italic, "true")) {
+    style.italic = true;
+  }
 }
 
 // The font each element names: the object's, at its size as a number, in
@@ -766,7 +779,7 @@ const CharMap& Renderer::char_map(const RFont& font) {
 // glyphs out of reach are reported before a bad transform fails the
 // object, the paints before the clips, as each step meets them.
 Result<void> Renderer::render_text(const TextObject& text, const document::LoadedDocument& doc) {
-  if (!visible(text.extras)) return {};
+  if (says(look_of(text, &TextLook::visible), "false")) return {};
   const RFont* font = doc.find_font(text.font.font_id);
   if (!font) return std::unexpected(OfdError::resource_not_found(text.font.font_id));
   auto place = text_place(text, ctm_);
@@ -823,7 +836,7 @@ GraphicsState Renderer::text_paint(const TextObject& text, const Boundary& box,
       state.fill_color = Color::rgb(0, 0, 0, alpha);
     }
   }
-  if (flag(text.extras, "Stroke")) {
+  if (says(look_of(text, &TextLook::stroke), "true")) {
     if (style.stroke_color) {
       ObjectPaint p = paint_with(*style.stroke_color);
       state.stroke_color = p.color;
