@@ -66,6 +66,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
   }
   entries.emplace_back("Doc_0/Document.xml", part("Document", document));
   entries.emplace_back("Doc_0/PublicRes.xml", part("Res", spec.public_res, R"( BaseLoc="Res")"));
+  entries.insert(entries.end(), spec.files.begin(), spec.files.end());
   return tessaly::document::testing::make_zip(entries);
 }
 

@@ -64,6 +64,7 @@ struct PackageSpec {
   std::string page_area = "0 0 210 297";  // the document's PhysicalBox
   std::vector<PageSpec> pages = {PageSpec{}};
   std::string public_res{};  // inner XML of the public resource file (fonts, media)
+  std::vector<std::pair<std::string, std::string>> files{};  // more entries: path, bytes
 };
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
