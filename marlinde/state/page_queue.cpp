@@ -75,6 +75,9 @@ bool release_far_pages(std::vector<PageView>& views, std::size_t current,
 webui::Task render_pages_task(AppState app, std::shared_ptr<bool> running) {
   *running = true;
   while (true) {
+    // One page at a time, each once the page before it shows: the shown
+    // page is not held up behind the others on its way into the view.
+    co_await webui::view_caught_up();
     const EditorHandle shared = app.session.read()->editor;
     const std::size_t current = app.current_page.get();
     const std::set<std::size_t> thumbnails = shown_thumbnails(app);
@@ -94,7 +97,6 @@ webui::Task render_pages_task(AppState app, std::shared_ptr<bool> running) {
       if (*next < views->size()) (*views)[*next] = std::move(view);
       release_far_pages(*views, current, thumbnails);
     }
-    co_await webui::yield_now();
   }
   *running = false;
 }

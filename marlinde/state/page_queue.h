@@ -63,7 +63,10 @@ bool release_far_pages(std::vector<PageView>& views, std::size_t current,
 // render_pages_task()
 //
 // Renders the wanted pages that are not rendered yet, one per loop job (so
-// that input is handled between two pages), each written into its view
+// that input is handled between two pages) and each once the window shows
+// what came before (so that the shown page never waits behind the others
+// on its way into the view, nor a slow view gets more than it can take),
+// each written into its view
 // (the SVG, or the render error) with the far pages let go; ends when every
 // wanted page is settled. `running` is true while it runs, so that the one
 // who spawns it spawns one at a time.
