@@ -56,28 +56,6 @@ TEST(RenderPageSvg, OnePageOrTheIndexedError) {
   EXPECT_EQ(render_alone(shared, 7).error(), "Failed to render page 7: RenderError:page_start (7) 超出文档总页数 (3)");
 }
 
-// A 1×1 PNG.
-const unsigned char kDotBytes[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
-    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-    0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
-    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
-    0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
-    0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
-};
-const std::string kDot(reinterpret_cast<const char*>(kDotBytes), sizeof kDotBytes);
-
-// Three pages drawing the same picture.
-std::vector<std::uint8_t> three_pages_with_a_picture() {
-  const std::string picture =
-      R"(<ofd:Layer ID="1"><ofd:ImageObject ID="2" Boundary="10 10 50 50" CTM="50 0 0 50 0 0" ResourceID="50"/></ofd:Layer>)";
-  return make_package({.pages = {PageSpec{.content = picture}, PageSpec{.content = picture},
-                                 PageSpec{.content = picture}},
-                       .public_res = R"(<ofd:MultiMedias><ofd:MultiMedia ID="50" Type="Image" Format="PNG">)"
-                                     R"(<ofd:MediaFile>dot.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>)",
-                       .files = {{"Doc_0/Res/dot.png", kDot}}});
-}
-
 std::size_t occurrences(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -283,7 +261,7 @@ struct Viewer {
 TEST(PageResources, APictureReachesTheViewOnceForEveryPageAndEveryStep) {
   Viewer viewer;
   TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
-  ASSERT_TRUE(t.load(three_pages_with_a_picture()));
+  ASSERT_TRUE(t.load(testing::pages_with_a_picture(3)));
   const auto resources_text = [&] {
     std::string all;
     for (const auto& text : *t.app().page_resources.read()) all += *text;

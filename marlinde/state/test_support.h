@@ -69,6 +69,10 @@ struct PackageSpec {
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
 
+// `pages` pages, each drawing the same picture (resource 50, a 1×1 PNG
+// file of its own) as object "2".
+std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages);
+
 // A path object `id` with the box `boundary`, as layer content.
 std::string path_object(const std::string& id, const std::string& boundary);
 
