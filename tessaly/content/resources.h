@@ -19,6 +19,7 @@
 #include "tessaly/content/composite.h"
 #include "tessaly/content/content_object.h"
 #include "tessaly/content/draw_param.h"
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/content/shared.h"
 #include "tessaly/xml/extras.h"
 
@@ -60,6 +61,10 @@ struct RFont {
   std::string id;
   std::optional<std::string> font_file;
   SharedBytes data;
+  // The face, as read and written among the extra attributes where it
+  // stood: bold when "true", italic when "true".
+  OutOfLine<xml::KeptText> bold;
+  OutOfLine<xml::KeptText> italic;
   xml::Extras extras;
   friend bool operator==(const RFont&, const RFont&) = default;
 };

@@ -8,7 +8,7 @@ TextObject TextObject::make() {
   TextObject text;
   text.id = "text_" + new_uuid_v4();
   text.boundary = Boundary{}.to_string();
-  text.hscale = "1.0";
+  text.look.emplace().hscale = "1.0";
   text.font = Font::make_default();
   text.fill_color = ColorValue{Color::black().to_text()};
   text.alpha = 255;

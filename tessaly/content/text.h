@@ -45,15 +45,34 @@ struct TextLayout {
   friend bool operator==(const TextLayout&, const TextLayout&) = default;
 };
 
+// TextLook
+//
+// What a text object says of its glyphs beyond font, size and colours, as
+// few producers write it: the horizontal scale, whether the object is
+// drawn, its outline and its face. Each is the text as read: a value that
+// is no number or word of its kind still reads, and is written back as it
+// stood. Visible, Stroke, LineWidth, Weight and Italic are written where
+// they stood among the object's extra attributes.
+struct TextLook {
+  std::optional<std::string> hscale;        // horizontal glyph scale, a number text
+  std::optional<xml::KeptText> visible;     // drawn unless "false"
+  std::optional<xml::KeptText> stroke;      // outlined when "true"
+  std::optional<xml::KeptText> line_width;  // outline width in millimetres, a number text
+  std::optional<xml::KeptText> weight;      // face weight (400 normal, 700 bold), a number text
+  std::optional<xml::KeptText> italic;      // slanted when "true"
+
+  friend bool operator==(const TextLook&, const TextLook&) = default;
+};
+
 // TextObject
 //
 // What most text objects hold is kept in the object; what few hold (a
-// transform, colours, clips, a scale, a drawing parameter) is kept out of
+// transform, colours, clips, the look, a drawing parameter) is kept out of
 // line, so that an object costs about what its element does.
 struct TextObject {
   std::string id;
   std::string boundary;                // boundary text
-  OutOfLine<std::string> hscale;       // horizontal glyph scale, a number text
+  OutOfLine<TextLook> look;
   Font font;
   std::vector<TextCode> text_codes;
   OutOfLine<Matrix> ctm;
@@ -70,7 +89,7 @@ struct TextObject {
   // TextObject::make()
   //
   // A new text object: id "text_" and a new UUID, boundary "0 0 0 0",
-  // hscale "1.0", the default font, font_name 0, font_size 3.1, opaque
+  // hscale "1.0" (in its look), the default font, font_name 0, font_size 3.1, opaque
   // black fill (alpha 255), left/top horizontal alignment, no runs.
   static TextObject make();
 

@@ -56,7 +56,7 @@ TEST(TextObjectTest, MakeGivesAFreshObjectWithTheDefaults) {
   EXPECT_EQ(first.id[5 + 14], '4');  // version 4
   EXPECT_EQ(first.parse_boundary(), (Boundary{0, 0, 0, 0}));
   EXPECT_EQ(first.boundary, "0 0 0 0");
-  EXPECT_EQ(first.hscale, "1.0");
+  EXPECT_EQ(first.look->hscale, "1.0");
   EXPECT_EQ(first.font, Font::make_default());
   ASSERT_TRUE(first.layout);
   EXPECT_EQ(first.layout->font_size, 3.1);

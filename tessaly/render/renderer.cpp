@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "tessaly/document/page_box.h"
 #include "tessaly/document/resource_files.h"
@@ -61,8 +64,19 @@ std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::
 // Objects, layers and annotations are drawn unless they say Visible="false".
 bool visible(const xml::Extras& extras) { return extra_attribute(extras, "Visible") != "false"; }
 
-bool flag(const xml::Extras& extras, std::string_view name) {
-  return extra_attribute(extras, name) == "true";
+// Whether a kept attribute (a pointer or holder, maybe empty) says exactly
+// `word`: the words as producers write them, not every spelling a boolean
+// may take.
+template <class Kept>
+bool says(const Kept& kept, std::string_view word) {
+  return kept && kept->text == word;
+}
+
+// What a text object's look gives for `part`, or null.
+const xml::KeptText* look_of(const TextObject& text, std::optional<xml::KeptText> TextLook::*part) {
+  if (!text.look) return nullptr;
+  const auto& value = (*text.look).*part;
+  return value ? &*value : nullptr;
 }
 
 // The TransFlag of a clip list or of one area (xs:boolean: "true" or "1").
@@ -177,6 +191,243 @@ struct Placed {
   std::string text;
   Matrix transform;
 };
+
+// Where a text object stands: its font size, its box, its object space
+// (text to page) and its horizontal scale.
+struct TextPlace {
+  double size = 0;
+  Boundary box;
+  Matrix space;
+  double hscale = 1;
+};
+
+// The numbers a text is placed by are read before anything is laid out, so
+// that one that does not read fails the object with its own message.
+Result<TextPlace> text_place(const TextObject& text, const Matrix& enclosing) {
+  TextPlace place;
+  auto size = text::parse_number(text.font.size);
+  if (!size || !std::isfinite(*size) || *size <= 0) {
+    return std::unexpected(OfdError::render(std::string(kBadFontSize) + text.font.size));
+  }
+  place.size = *size;
+  auto box = text.parse_boundary();
+  if (!box) return std::unexpected(OfdError::render(box.error()));
+  place.box = *box;
+  place.space = object_space(text.ctm, *box, enclosing);
+  if (!finite(place.space)) {
+    return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+  }
+  // A scale that does not read, or that would flatten the glyphs, is none.
+  if (text.look && text.look->hscale) {
+    if (auto h = text::parse_number(*text.look->hscale); h && std::isfinite(*h) && *h != 0) {
+      place.hscale = *h;
+    }
+  }
+  return place;
+}
+
+// Which characters of a text its face can draw. The text's glyph mappings
+// name glyphs of its font; a web page can draw only characters, so a
+// mapped character is out of reach when it names no character of its own
+// (private use, the replacement character) and the embedded font's
+// character map does not place it either.
+class GlyphReach {
+ public:
+  // `embedded`: the character map of the font when it is embedded, else null.
+  GlyphReach(const TextObject& text, const RFont& font, const CharMap* embedded)
+      : embedded_(embedded) {
+    check_ = !text.cg_transforms.empty() && font.data && !font.data->empty();
+    if (!check_) return;
+    for (const CGTransform& t : text.cg_transforms) {
+      const std::uint64_t end = std::uint64_t{t.code_position} + t.code_count.value_or(1);
+      if (end > limits::kMaxNumberListLength) continue;
+      if (mapped_.size() < end) mapped_.resize(end, false);
+      std::fill(mapped_.begin() + t.code_position, mapped_.begin() + end, true);
+    }
+  }
+
+  // Whether character `c`, the `position`-th of the text, cannot be drawn.
+  bool out_of_reach(std::size_t position, char32_t c) const {
+    if (!check_ || position >= mapped_.size() || !mapped_[position]) return false;
+    if (embedded_ && embedded_->maps(c)) return false;
+    return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000 || c == 0xFFFD;
+  }
+
+ private:
+  const CharMap* embedded_;
+  bool check_ = false;
+  std::vector<bool> mapped_;  // characters the text maps to glyphs of its own
+};
+
+// The elements a text's codes lay out, and whether glyphs out of reach
+// were left out.
+struct TextElements {
+  std::vector<Placed> placed;
+  bool dropped_glyphs = false;
+};
+
+// A character the font cannot place is still the document's text: a
+// browser draws it in a substitute face at its place. So each character
+// stands at the code's X and Y moved by the advances before it; characters
+// past the advances go on with the last one. A run without any advances is
+// one element that the font's own advances lay out, and is left out whole
+// when any of its characters is out of reach.
+TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
+  TextElements elements;
+  double last_x = 0;
+  double last_y = 0;
+  std::size_t position = 0;
+  for (const TextCode& code : text.text_codes) {
+    const double x0 = code.x.value_or(last_x);
+    const double y0 = code.y.value_or(last_y);
+    last_x = x0;
+    last_y = y0;
+    if (code.text.empty()) continue;
+    Advances dx(code.delta_x.has_value() ? &*code.delta_x : nullptr);
+    Advances dy(code.delta_y.has_value() ? &*code.delta_y : nullptr);
+    if (dx.none() && dy.none()) {
+      std::string run;
+      bool whole = true;
+      std::size_t i = 0;
+      while (i < code.text.size()) {
+        const Utf8Char c = next_char(code.text, i);
+        if (reach.out_of_reach(position, c.code)) {
+          whole = false;
+          elements.dropped_glyphs = true;
+        }
+        ++position;
+        if (c.code < 0x20 || c.code == 0x7F || c.code == 0xFFFE || c.code == 0xFFFF) continue;
+        run += c.bytes;
+      }
+      if (whole && !run.empty()) elements.placed.push_back(Placed{x0, y0, std::move(run), Matrix{}});
+      continue;
+    }
+    double x = x0;
+    double y = y0;
+    std::size_t i = 0;
+    while (i < code.text.size()) {
+      const Utf8Char c = next_char(code.text, i);
+      if (reach.out_of_reach(position, c.code)) {
+        elements.dropped_glyphs = true;
+      } else if (drawable(c.code)) {
+        elements.placed.push_back(Placed{x, y, std::string(c.bytes), Matrix{}});
+      }
+      ++position;
+      x += dx.next();
+      y += dy.next();
+    }
+  }
+  return elements;
+}
+
+// The element transforms: the horizontal scale about each element's own
+// x, then the object's space; a bare translation is folded into x and y,
+// so that the common unrotated text is written without transforms. False
+// when an element lands on no finite place.
+bool transform_elements(std::vector<Placed>& placed, const Matrix& space, double hscale) {
+  for (Placed& p : placed) {
+    Matrix t = space;
+    if (hscale != 1) {
+      Matrix h;
+      h.a = hscale;
+      h.e = p.x * (1 - hscale);
+      t = h.then(space);
+    }
+    if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) {
+      p.x += t.e;
+      p.y += t.f;
+      p.transform = Matrix{};
+    } else {
+      p.transform = t;
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !finite(p.transform)) return false;
+  }
+  return true;
+}
+
+// The page extent of a box placed by `box_to_page`: what a text's shading
+// spans, whatever its elements cover.
+Extent box_extent(const Boundary& box, const Matrix& box_to_page) {
+  Extent painted{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, std::pair{box.width, 0.0},
+                               std::pair{0.0, box.height}, std::pair{box.width, box.height}}) {
+    const double px = box_to_page.map_x(cx, cy);
+    const double py = box_to_page.map_y(cx, cy);
+    painted = Extent{std::min(painted.min_x, px), std::min(painted.min_y, py),
+                     std::max(painted.max_x, px), std::max(painted.max_y, py)};
+  }
+  return painted;
+}
+
+// The outline width of a stroked text: its own LineWidth when it has one
+// (one that does not read, or is negative, gives the default rather than
+// the drawing parameter's), else its drawing parameters'. Text outlines
+// are not scaled with the object: they are drawn in the element's space.
+double text_line_width(const TextObject& text, const ObjectStyle& style) {
+  double width = kDefaultLineWidth;
+  if (const xml::KeptText* w = look_of(text, &TextLook::line_width)) {
+    if (auto v = text::parse_number(w->text); v && std::isfinite(*v) && *v >= 0) width = *v;
+  } else if (style.line_width && std::isfinite(*style.line_width)) {
+    width = *style.line_width;
+  }
+  return width;
+}
+
+// The weight and slant of a text's face: its own Weight (one that does
+// not read gives none, not the font's), else bold when its font resource
+// says so; slanted when the text or its font says so.
+void set_face_style(FontStyle& style, const TextObject& text, const RFont& font) {
+  if (const xml::KeptText* weight = look_of(text, &TextLook::weight)) {
+    if (auto w = text::parse_unsigned<std::uint32_t>(weight->text)) style.weight = *w;
+  } else if (says(font.bold, "true")) {
+    style.weight = 700;
+  }
+  if (says(look_of(text, &TextLook::italic), "true") || says(font.italic, "true")) {
+    style.italic = true;
+  }
+}
+
+// The font each element names: the object's, at its size as a number, in
+// the family the page knows the resource by. An embedded font goes into
+// the state with its data, its own name the fallback; a font that is not
+// embedded is named by its font name, else its family name, for the
+// browser to find.
+Font text_element_font(const TextObject& text, const RFont& font, bool embedded, double size,
+                       GraphicsState& state) {
+  Font element_font = text.font;
+  element_font.size = text::format_number(size);
+  FontStyle& element_style =
+      element_font.style ? *element_font.style : element_font.style.emplace();
+  if (embedded) {
+    element_style.font_name = embedded_family(font.id);
+    state.font_data = font.data;
+    state.font_mime_type = font_mime_type(*font.data, font.font_file);
+    state.font_fallback = font.font_name;
+  } else {
+    element_style.font_name = font.font_name.empty() ? font.family_name.value_or("")
+                                                     : font.font_name;
+  }
+  state.font_name = element_style.font_name.value_or("");
+  state.font_size = element_font.size;
+  set_face_style(element_style, text, font);
+  return element_font;
+}
+
+// Whether a state paints anything: a text neither filled nor outlined (or
+// whose paints a page cannot show) is not written at all.
+bool paints(const GraphicsState& state) {
+  return state.fill_color || state.stroke_color || state.fill_gradient || state.stroke_gradient;
+}
+
+// The elements in the state of their object. A backend that cannot take
+// the state draws none of them; one element it cannot draw loses only
+// itself.
+Result<void> draw_elements(RenderBackend& backend, std::span<const Placed> placed,
+                           const Font& font, const GraphicsState& state) {
+  if (auto r = backend.set_state(state); !r) return r;
+  for (const Placed& p : placed) (void)backend.draw_text(p.x, p.y, p.text, font, p.transform);
+  return {};
+}
 
 }  // namespace
 
@@ -330,6 +581,15 @@ Renderer::ObjectPaint Renderer::paint_of(const ColorValue& value, double object_
   return {std::nullopt, std::move(*gradient)};
 }
 
+template <class Object>
+ObjectStyle Renderer::object_style(const Object& object, const document::LoadedDocument& doc) {
+  const auto find = [&doc](std::string_view id) { return doc.find_draw_param(id); };
+  ObjectStyle style = ObjectStyle::of(object);
+  style.inherit(draw_param_chain(object.draw_param, find));
+  if (layer_draw_param_) style.inherit(draw_param_chain(*layer_draw_param_, find));
+  return style;
+}
+
 void Renderer::not_drawn(std::string_view object_id, std::string_view reason) {
   report_not_drawn(sink_.err(), object_id, page_index_, reason);
   ++not_drawn_;
@@ -422,11 +682,7 @@ Result<void> Renderer::render_path(const PathObject& path, const document::Loade
     return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
 
-  const auto find = [&doc](std::string_view id) { return doc.find_draw_param(id); };
-  ObjectStyle style = ObjectStyle::of(path);
-  style.inherit(draw_param_chain(path.draw_param, find));
-  if (layer_draw_param_) style.inherit(draw_param_chain(*layer_draw_param_, find));
-
+  const ObjectStyle style = object_style(path, doc);
   const double alpha = unit_alpha(path.alpha);
   bool fill = path.fill.value_or(false);
   bool stroke = path.stroke.value_or(true);
@@ -517,213 +773,80 @@ const CharMap& Renderer::char_map(const RFont& font) {
   return it->second;
 }
 
+// A text is drawn in steps: where it stands, which face its characters
+// can use, where each element goes, how it is painted, which font each
+// element names, and then the elements inside the object's clips. The
+// glyphs out of reach are reported before a bad transform fails the
+// object, the paints before the clips, as each step meets them.
 Result<void> Renderer::render_text(const TextObject& text, const document::LoadedDocument& doc) {
-  if (!visible(text.extras)) return {};
+  if (says(look_of(text, &TextLook::visible), "false")) return {};
   const RFont* font = doc.find_font(text.font.font_id);
   if (!font) return std::unexpected(OfdError::resource_not_found(text.font.font_id));
-  auto size = text::parse_number(text.font.size);
-  if (!size || !std::isfinite(*size) || *size <= 0) {
-    return std::unexpected(OfdError::render(std::string(kBadFontSize) + text.font.size));
+  auto place = text_place(text, ctm_);
+  if (!place) return std::unexpected(place.error());
+  const CharMap* embedded = embedded_char_map(*font);
+  TextElements elements = lay_out(text, GlyphReach(text, *font, embedded));
+  if (elements.dropped_glyphs) not_drawn(text.id, kGlyphsNotDrawn);
+  if (!transform_elements(elements.placed, place->space, place->hscale)) {
+    return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
   }
-  auto box = text.parse_boundary();
-  if (!box) return std::unexpected(OfdError::render(box.error()));
-  const Matrix m = object_space(text.ctm, *box, ctm_);
-  if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+  if (elements.placed.empty()) return {};
+  GraphicsState state = text_paint(text, place->box, place->space, place->hscale, doc);
+  if (!paints(state)) return {};
+  const Font element_font = text_element_font(text, *font, embedded != nullptr, place->size, state);
+  auto clips = begin_clips(text.clips.get(), translation(place->box.x, place->box.y).then(ctm_),
+                           text.ctm.get(), text.id);
+  if (!clips) return std::unexpected(clips.error());
+  auto drawn = draw_elements(*backend_, elements.placed, element_font, state);
+  end_groups(*clips);
+  return drawn;
+}
 
-  double hscale = 1;
-  if (text.hscale) {
-    if (auto h = text::parse_number(*text.hscale); h && std::isfinite(*h) && *h != 0) hscale = *h;
-  }
-
+const CharMap* Renderer::embedded_char_map(const RFont& font) {
   // A font is embedded only when a browser can use it: a font file with a
   // Unicode character map (subset fonts without one are glyph lists only).
-  const bool embedded = font->data && !font->data->empty() && is_web_font(*font->data) &&
-                        char_map(*font).usable();
-  // Characters the text maps to glyphs of its own: when the font is
-  // embedded they can only be drawn where its character map places them.
-  std::vector<bool> mapped_by_glyph;
-  const bool check_glyphs = !text.cg_transforms.empty() && font->data && !font->data->empty();
-  if (check_glyphs) {
-    for (const CGTransform& t : text.cg_transforms) {
-      const std::uint64_t end = std::uint64_t{t.code_position} + t.code_count.value_or(1);
-      if (end > limits::kMaxNumberListLength) continue;
-      if (mapped_by_glyph.size() < end) mapped_by_glyph.resize(end, false);
-      std::fill(mapped_by_glyph.begin() + t.code_position, mapped_by_glyph.begin() + end, true);
-    }
-  }
-  // A character the font cannot place is still the document's text: a
-  // browser draws it in a substitute face at its place. Only codes that name
-  // no character of their own (private use, the replacement character) need
-  // the glyph list, which a web page cannot use.
-  const auto glyph_out_of_reach = [&](std::size_t position, char32_t c) {
-    if (!check_glyphs || position >= mapped_by_glyph.size() || !mapped_by_glyph[position]) {
-      return false;
-    }
-    if (embedded && char_map(*font).maps(c)) return false;
-    return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000 || c == 0xFFFD;
-  };
+  if (!font.data || font.data->empty() || !is_web_font(*font.data)) return nullptr;
+  const CharMap& map = char_map(font);
+  return map.usable() ? &map : nullptr;
+}
 
-  // Each character at the code's X and Y moved by the advances before it;
-  // characters past the advances go on with the last one. A run without
-  // any advances is one element that the font's own advances lay out.
-  std::vector<Placed> placed;
-  bool dropped_glyphs = false;
-  double last_x = 0;
-  double last_y = 0;
-  std::size_t position = 0;
-  for (const TextCode& code : text.text_codes) {
-    const double x0 = code.x.value_or(last_x);
-    const double y0 = code.y.value_or(last_y);
-    last_x = x0;
-    last_y = y0;
-    if (code.text.empty()) continue;
-    Advances dx(code.delta_x.has_value() ? &*code.delta_x : nullptr);
-    Advances dy(code.delta_y.has_value() ? &*code.delta_y : nullptr);
-    if (dx.none() && dy.none()) {
-      std::string run;
-      bool whole = true;
-      std::size_t i = 0;
-      while (i < code.text.size()) {
-        const Utf8Char c = next_char(code.text, i);
-        if (glyph_out_of_reach(position, c.code)) {
-          whole = false;
-          dropped_glyphs = true;
-        }
-        ++position;
-        if (c.code < 0x20 || c.code == 0x7F || c.code == 0xFFFE || c.code == 0xFFFF) continue;
-        run += c.bytes;
-      }
-      if (whole && !run.empty()) placed.push_back(Placed{x0, y0, std::move(run), Matrix{}});
-      continue;
-    }
-    double x = x0;
-    double y = y0;
-    std::size_t i = 0;
-    while (i < code.text.size()) {
-      const Utf8Char c = next_char(code.text, i);
-      if (glyph_out_of_reach(position, c.code)) {
-        dropped_glyphs = true;
-      } else if (drawable(c.code)) {
-        placed.push_back(Placed{x, y, std::string(c.bytes), Matrix{}});
-      }
-      ++position;
-      x += dx.next();
-      y += dy.next();
-    }
-  }
-  if (dropped_glyphs) not_drawn(text.id, kGlyphsNotDrawn);
-
-  // The element transforms: the horizontal scale about each element's own
-  // x, then the object's space; a bare translation is folded into x and y.
-  for (Placed& p : placed) {
-    Matrix t = m;
-    if (hscale != 1) {
-      Matrix h;
-      h.a = hscale;
-      h.e = p.x * (1 - hscale);
-      t = h.then(m);
-    }
-    if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) {
-      p.x += t.e;
-      p.y += t.f;
-      p.transform = Matrix{};
-    } else {
-      p.transform = t;
-    }
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !finite(p.transform)) {
-      return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
-    }
-  }
-  if (placed.empty()) return {};
-
-  const auto find = [&doc](std::string_view id) { return doc.find_draw_param(id); };
-  ObjectStyle style = ObjectStyle::of(text);
-  style.inherit(draw_param_chain(text.draw_param, find));
-  if (layer_draw_param_) style.inherit(draw_param_chain(*layer_draw_param_, find));
+GraphicsState Renderer::text_paint(const TextObject& text, const Boundary& box,
+                                   const Matrix& space, double hscale,
+                                   const document::LoadedDocument& doc) {
+  const ObjectStyle style = object_style(text, doc);
   const double alpha = unit_alpha(text.alpha);
   GraphicsState state;
   state.fill_color.reset();
   // A shading spans the text's box; the text elements are placed in page
   // space when the object only moves, else in the object's space.
-  const Matrix box_to_page = translation(box->x, box->y).then(ctm_);
-  Extent painted{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, std::pair{box->width, 0.0},
-                               std::pair{0.0, box->height}, std::pair{box->width, box->height}}) {
-    const double px = box_to_page.map_x(cx, cy);
-    const double py = box_to_page.map_y(cx, cy);
-    painted = Extent{std::min(painted.min_x, px), std::min(painted.min_y, py),
-                     std::max(painted.max_x, px), std::max(painted.max_y, py)};
-  }
+  const Extent painted = box_extent(box, translation(box.x, box.y).then(ctm_));
   const bool elements_in_page_space =
-      hscale == 1 && m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
-  const auto text_paint = [&](const ColorValue& value) {
-    ObjectPaint p = paint_of(value, alpha, m, painted, text.id);
-    if (p.gradient && !elements_in_page_space) p.gradient->relative_to(m);
+      hscale == 1 && space.a == 1 && space.b == 0 && space.c == 0 && space.d == 1;
+  const auto paint_with = [&](const ColorValue& value) {
+    ObjectPaint p = paint_of(value, alpha, space, painted, text.id);
+    if (p.gradient && !elements_in_page_space) p.gradient->relative_to(space);
     return p;
   };
   if (text.fill.value_or(true)) {
     if (style.fill_color) {
-      ObjectPaint p = text_paint(*style.fill_color);
+      ObjectPaint p = paint_with(*style.fill_color);
       state.fill_color = p.color;
       state.fill_gradient = std::move(p.gradient);
     } else {
       state.fill_color = Color::rgb(0, 0, 0, alpha);
     }
   }
-  if (flag(text.extras, "Stroke")) {
+  if (says(look_of(text, &TextLook::stroke), "true")) {
     if (style.stroke_color) {
-      ObjectPaint p = text_paint(*style.stroke_color);
+      ObjectPaint p = paint_with(*style.stroke_color);
       state.stroke_color = p.color;
       state.stroke_gradient = std::move(p.gradient);
     } else {
       state.stroke_color = Color::rgb(0, 0, 0, alpha);
     }
-    double width = kDefaultLineWidth;
-    if (auto w = extra_attribute(text.extras, "LineWidth")) {
-      if (auto v = text::parse_number(*w); v && std::isfinite(*v) && *v >= 0) width = *v;
-    } else if (style.line_width && std::isfinite(*style.line_width)) {
-      width = *style.line_width;
-    }
-    state.line_width = width;
+    state.line_width = text_line_width(text, style);
   }
-  if (!state.fill_color && !state.stroke_color && !state.fill_gradient && !state.stroke_gradient) {
-    return {};
-  }
-
-  Font element_font = text.font;
-  element_font.size = text::format_number(*size);
-  FontStyle& element_style =
-      element_font.style ? *element_font.style : element_font.style.emplace();
-  if (embedded) {
-    element_style.font_name = embedded_family(font->id);
-    state.font_data = font->data;
-    state.font_mime_type = font_mime_type(*font->data, font->font_file);
-    state.font_fallback = font->font_name;
-  } else {
-    element_style.font_name = font->font_name.empty() ? font->family_name.value_or("")
-                                                      : font->font_name;
-  }
-  state.font_name = element_style.font_name.value_or("");
-  state.font_size = element_font.size;
-  if (auto weight = extra_attribute(text.extras, "Weight")) {
-    if (auto w = text::parse_unsigned<std::uint32_t>(*weight)) element_style.weight = *w;
-  } else if (flag(font->extras, "Bold")) {
-    element_style.weight = 700;
-  }
-  if (flag(text.extras, "Italic") || flag(font->extras, "Italic")) element_style.italic = true;
-
-  auto clips = begin_clips(text.clips.get(), translation(box->x, box->y).then(ctm_),
-                           text.ctm.get(), text.id);
-  if (!clips) return std::unexpected(clips.error());
-  if (auto r = backend_->set_state(state); !r) {
-    end_groups(*clips);
-    return r;
-  }
-  for (const Placed& p : placed) {
-    (void)backend_->draw_text(p.x, p.y, p.text, element_font, p.transform);
-  }
-  end_groups(*clips);
-  return {};
+  return state;
 }
 
 Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,

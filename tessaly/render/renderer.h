@@ -106,6 +106,10 @@ class Renderer {
   void draw_template_layers(const Page& page, bool foreground,
                             const document::LoadedDocument& doc);
   void not_drawn(std::string_view object_id, std::string_view reason);
+  // The line and paint settings of a path or text object: its own, then
+  // its drawing parameter chain's, then its layer's.
+  template <class Object>
+  ObjectStyle object_style(const Object& object, const document::LoadedDocument& doc);
 
   // The paint of a colour element: its colour, or the gradient of the
   // shading it carries in the object space `space` (object to page) over
@@ -119,6 +123,15 @@ class Renderer {
                        const Extent& painted, std::string_view object_id);
 
   Result<void> render_text(const TextObject& text, const document::LoadedDocument& doc);
+  // The character map of `font` when its file goes into the page (a web
+  // font with a Unicode character map), else null.
+  const CharMap* embedded_char_map(const RFont& font);
+  // The paints of a text object placed by `space` (text to page) with
+  // horizontal scale `hscale`: its fill unless it says Fill="false", its
+  // outline when it says Stroke="true", each as its colours, drawing
+  // parameters and opacity give it; a shading spans the text's box.
+  GraphicsState text_paint(const TextObject& text, const Boundary& box, const Matrix& space,
+                           double hscale, const document::LoadedDocument& doc);
   Result<void> render_path(const PathObject& path, const document::LoadedDocument& doc);
   Result<void> render_image(const ImageObject& image, const document::LoadedDocument& doc);
   Result<void> render_composite(const CompositeObject& composite,

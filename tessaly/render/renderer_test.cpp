@@ -283,6 +283,58 @@ TEST(Renderer, DrawParametersFollowRelativeChainsAndLayers) {
   EXPECT_TRUE(contains(r.body(), "fill=\"#FF0000\">t</text>")) << r.body();
 }
 
+// What a text object and its font resource say of the text's look, each
+// as exactly as it is written: only "false" hides, only "true" outlines and
+// slants, a LineWidth that does not read gives the default width (not the
+// drawing parameter's), a Weight that does not read gives none (not the
+// font's Bold).
+TEST(Renderer, TextVisibilityOutlineAndFaceAsTheObjectAndItsFontSay) {
+  struct Case {
+    const char* name;
+    std::string_view attributes;  // of the text object
+    std::string_view font;        // attributes of its font resource
+    std::string_view drawn;       // the text element's style and paint; empty: not drawn
+  };
+  const Case cases[] = {
+      {"hidden", R"(Visible="false")", "", ""},
+      {"visible unless \"false\"", R"(Visible="0")", "", R"( fill="#000000")"},
+      {"outlined at the default width", R"(Stroke="true")", "",
+       R"( fill="#000000" stroke="#000000" stroke-width="0.353")"},
+      {"outlined at its own width", R"(Stroke="true" LineWidth=".5")", "",
+       R"( fill="#000000" stroke="#000000" stroke-width="0.5")"},
+      {"outlined at the drawing parameter's width", R"(Stroke="true" DrawParam="7")", "",
+       R"( fill="#000000" stroke="#000000" stroke-width="0.25")"},
+      {"an unreadable width is the default", R"(Stroke="true" LineWidth="x" DrawParam="7")", "",
+       R"( fill="#000000" stroke="#000000" stroke-width="0.353")"},
+      {"outlined only by \"true\"", R"(Stroke="1" LineWidth="2")", "", R"( fill="#000000")"},
+      {"its own weight", R"(Weight="700")", "", R"( font-weight="700" fill="#000000")"},
+      {"the font's bold", "", R"(Bold="true")", R"( font-weight="700" fill="#000000")"},
+      {"an unreadable weight hides the font's bold", R"(Weight="bold")", R"(Bold="true")",
+       R"( fill="#000000")"},
+      {"bold only by \"true\"", "", R"(Bold="1")", R"( fill="#000000")"},
+      {"its own slant", R"(Italic="true")", "", R"( font-style="italic" fill="#000000")"},
+      {"the font's slant", "", R"(Italic="true")", R"( font-style="italic" fill="#000000")"},
+      {"slanted only by \"true\"", R"(Italic="yes")", R"(Italic="1")", R"( fill="#000000")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f = one_page("<ofd:TextObject ID=\"3\" Boundary=\"0 0 9 9\" Font=\"5\" Size=\"3\" " +
+                         std::string(c.attributes) +
+                         "><ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode></ofd:TextObject>");
+    f.public_res = "<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"F\" " + std::string(c.font) +
+                   "/></ofd:Fonts>";
+    f.document_res = "<ofd:DrawParams><ofd:DrawParam ID=\"7\" LineWidth=\"0.25\"/></ofd:DrawParams>";
+    auto r = render(f);
+    ASSERT_TRUE(r.page) << r.page.error().display();
+    const std::string expected =
+        c.drawn.empty() ? std::string()
+                        : R"(<text id="p0-text3" x="0" y="3" font-family="&quot;F&quot;" )"
+                          R"(font-size="3")" + std::string(c.drawn) + ">a</text>\n";
+    EXPECT_EQ(r.body(), expected);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(Renderer, ClipsBecomeClipPathsInPageSpace) {
   auto r = render(one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"10 10 20 20\" CTM=\"5 0 0 5 0 0\" Fill=\"true\">"

@@ -92,6 +92,7 @@ TEST(AppearanceJsonTest, ReadsTheSlotsIntoTheObjectList) {
   EXPECT_EQ(text.font.font_id, "1");
   EXPECT_EQ(text.font.size, "3");
   EXPECT_FALSE(text.font.style);  // no defaults of a new text object
+  EXPECT_FALSE(text.look);        // what XML keeps among the extras, JSON passes over
   EXPECT_EQ(text.alpha, std::nullopt);
   ASSERT_EQ(text.text_codes.size(), 2u);
   EXPECT_EQ(text.text_codes[0].text, " hi ");
@@ -120,7 +121,7 @@ TEST(AppearanceJsonTest, ObjectFieldsReadAsTheirKeysSay) {
   const TextObject full = text_of(appearance_of(with_text(
       R"(, "@HScale": "0.5", "@CTM": " 1 0 0 1 0 0", "FillColor": ["0 0 255", 128], "@Alpha": 51,)"
       R"( "@Fill": true, "CGTransform": [[0, 1, 1, "12"]])")));
-  EXPECT_EQ(full.hscale, "0.5");
+  EXPECT_EQ(full.look->hscale, "0.5");
   EXPECT_EQ(full.ctm->ctm_str, " 1 0 0 1 0 0");  // the matrix keeps the text it was read from
   EXPECT_EQ(full.fill_color->value, "0 0 255");
   EXPECT_EQ(full.fill_color->alpha, 128);

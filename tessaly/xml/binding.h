@@ -15,8 +15,10 @@
 //
 // An XML name beginning with "@" is an attribute, "$value" is the element's
 // content (its text, or its child elements when the field is a variant list),
-// any other name is a child element. The value form follows from the
-// member's type:
+// any other name is a child element. A row may reach its member through an
+// out-of-line holder of rarely written attributes
+// (`field<&TextObject::look, &TextLook::hscale>("@HScale", kOptional)`).
+// The value form follows from the member's type:
 //   - a type with a `Codec` (text, numbers, booleans, enumerations with
 //     `EnumNames`, matrices, number lists): a text value;
 //   - a type with a `Binding`: a record, read from and written as an element;
@@ -24,7 +26,8 @@
 //   - std::vector<X>: one element per item (a variant list under "$value");
 //   - std::array<X, N>: exactly N consecutive elements;
 //   - std::optional<X>: X, absent when not in the XML.
-// The field order is the order of attributes and of child elements on write.
+// The field order is the order of attributes and of child elements on write,
+// except for attributes placed among the extras (`kAmongExtras`).
 #pragma once
 
 #include <array>
@@ -93,6 +96,14 @@ struct FieldOptions {
   std::string_view container_item = {};
   // Path data: its tokens count against the numbers one part may hold.
   bool path_data = false;
+  // An attribute that records once kept among their extras, and that is
+  // still handled as one of them: written among the record's extra
+  // attributes where it stood when read (one set in memory after them),
+  // its text exactly as read, and passed over by JSON reading and the
+  // debug text. So naming it changes neither what a save writes nor the
+  // diagnostic lines. The value is a `KeptText` (extras.h), which holds
+  // the place.
+  bool among_extras = false;
   // For a list of records: an item that does not read is set aside instead
   // of failing the part. Its element is kept in the record's extras, so a
   // save writes it back, and the reading notes it (`ReadContext::unread`).
@@ -108,6 +119,7 @@ inline constexpr FieldOptions kDefaulted{.presence = Presence::Defaulted};
 // written only when not empty.
 inline constexpr FieldOptions kLenient{.presence = Presence::Defaulted, .omit_empty = true};
 inline constexpr FieldOptions kPathData{.path_data = true};
+inline constexpr FieldOptions kAmongExtras{.presence = Presence::Optional, .among_extras = true};
 
 template <class M>
 struct MemberTraits;
@@ -117,14 +129,29 @@ struct MemberTraits<V C::*> {
   using Value = V;
 };
 
-// Field<Member>
-//
-// One row of a field table: the member it fills, its XML name and its options.
+template <auto Member, auto Inner>
+struct RowValue {
+  using type = typename MemberTraits<decltype(Inner)>::Value;
+};
 template <auto Member>
+struct RowValue<Member, nullptr> {
+  using type = typename MemberTraits<decltype(Member)>::Value;
+};
+
+// Field<Member, Inner>
+//
+// One row of a field table: the member it fills, its XML name and its
+// options. With `Inner`, the row's member is `Inner` of the record that
+// `Member` holds out of line (an `OutOfLine`): the holder is made when the
+// row's value is read, and an absent holder holds an absent value, so rows
+// of attributes few elements carry can share one pointer of the record.
+// Such a row is an attribute and its value optional.
+template <auto Member, auto Inner = nullptr>
 struct Field {
   using Record = typename MemberTraits<decltype(Member)>::Class;
-  using Value = typename MemberTraits<decltype(Member)>::Value;
+  using Value = typename RowValue<Member, Inner>::type;
   static constexpr auto member = Member;
+  static constexpr bool kHeld = !std::is_same_v<decltype(Inner), std::nullptr_t>;
 
   std::string_view name;
   FieldOptions options;
@@ -134,10 +161,33 @@ struct Field {
   constexpr bool is_element() const { return !is_attribute() && !is_content(); }
   // The attribute or element name as it stands in XML.
   constexpr std::string_view xml_name() const { return is_attribute() ? name.substr(1) : name; }
+
+  // The row's value in `record`; null while its holder is absent.
+  static const Value* find(const Record& record) {
+    if constexpr (kHeld) {
+      const auto& holder = record.*Member;
+      return holder ? &((*holder).*Inner) : nullptr;
+    } else {
+      return &(record.*Member);
+    }
+  }
+  static Value* find(Record& record) {
+    return const_cast<Value*>(find(static_cast<const Record&>(record)));
+  }
+  // The row's value in `record`, its holder made first when absent.
+  static Value& make(Record& record) {
+    if constexpr (kHeld) {
+      auto& holder = record.*Member;
+      if (!holder) holder.emplace();
+      return (*holder).*Inner;
+    } else {
+      return record.*Member;
+    }
+  }
 };
 
-template <auto Member>
-constexpr Field<Member> field(std::string_view name, FieldOptions options = {}) {
+template <auto Member, auto Inner = nullptr>
+constexpr Field<Member, Inner> field(std::string_view name, FieldOptions options = {}) {
   return {name, options};
 }
 

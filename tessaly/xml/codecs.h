@@ -1,8 +1,9 @@
 // File: codecs.h
 //
-// Codecs of the plain value forms: text, 64-bit floats, unsigned integers,
-// booleans and named enumerations. Value types with a grammar of their own
-// (matrices, number lists) have their codecs beside their bindings.
+// Codecs of the plain value forms: text, kept attribute text, 64-bit
+// floats, unsigned integers, booleans and named enumerations. Value types
+// with a grammar of their own (matrices, number lists) have their codecs
+// beside their bindings.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "tessaly/types/number.h"
 #include "tessaly/xml/binding.h"
+#include "tessaly/xml/extras.h"
 #include "tessaly/xml/messages.h"
 
 namespace tessaly::xml {
@@ -22,6 +24,16 @@ struct Codec<std::string> {
     return std::string(text);
   }
   static void write(std::string& out, const std::string& value) { out += value; }
+};
+
+// An attribute kept among the extras reads as its text; the reader gives
+// it its place.
+template <>
+struct Codec<KeptText> {
+  static std::expected<KeptText, std::string> read(std::string_view text) {
+    return KeptText{std::string(text)};
+  }
+  static void write(std::string& out, const KeptText& value) { out += value.text; }
 };
 
 template <>

@@ -18,7 +18,8 @@ using internal::write_debug;
 
 // Every kind of content object, the leaf values of each codec (numbers,
 // number lists with a "g" group, matrices, enumerations), text that needs
-// escaping, absent fields and nested records.
+// escaping, absent fields and nested records. The attributes a text object
+// keeps among its extras (Weight, Stroke) are left out, as extras are.
 constexpr std::string_view kPage =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 )"
@@ -26,7 +27,7 @@ constexpr std::string_view kPage =
     R"(<ofd:Template TemplateID="2" ZOrder="Foreground"/><ofd:Area>)"
     R"(<ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox></ofd:Area><ofd:Content>)"
     R"(<ofd:Layer ID="60" DrawParam="4">)"
-    R"(<ofd:TextObject ID="62" Boundary="69 7 72 7.6749" Font="61" Size="6.7028" CTM="1 0 0 1 2 3" Alpha="128" HScale="0.5">)"
+    R"(<ofd:TextObject ID="62" Boundary="69 7 72 7.6749" Font="61" Size="6.7028" CTM="1 0 0 1 2 3" Alpha="128" HScale="0.5" Weight="700" Stroke="true">)"
     R"(<ofd:FillColor Value="255 0 0" ColorSpace="1"/>)"
     R"(<ofd:StrokeColor Value="0 0 255" Alpha="40"/>)"
     R"(<ofd:CGTransform CodePosition="0" CodeCount="2" GlyphCount="2">)"

@@ -3,7 +3,9 @@
 // What a record's field table does not name, kept so that saving loses
 // nothing: the element's other attributes (name as written, value unescaped)
 // and its other child elements as XML text. Reading ignores them otherwise;
-// writing puts them back after the known attributes and children.
+// writing puts them back after the known attributes and children. Beside
+// them, `KeptText`: an attribute the table names but keeps as one of these
+// (`FieldOptions::among_extras`), its text as read and its place among them.
 //
 // Most records have none, so a record without extras pays one pointer:
 // the lists are made on the first change through a non-const holder.
@@ -12,12 +14,29 @@
 //   record.extras.attributes().emplace_back("Type", "Custom");       // makes them
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tessaly::xml {
+
+// KeptText
+//
+// The value of an attribute that is written among its record's extra
+// attributes: its text exactly as read ("1" stays "1", ".35" stays ".35";
+// a text that reads as nothing of its kind still reads), and its place, the
+// number of attributes before it that went to the extras or to such rows.
+// A value set in memory has no place and is written after the extras.
+struct KeptText {
+  static constexpr std::uint32_t kNoPlace = ~std::uint32_t{0};
+
+  std::string text;
+  std::uint32_t place = kNoPlace;
+
+  friend bool operator==(const KeptText&, const KeptText&) = default;
+};
 
 class Extras {
  public:

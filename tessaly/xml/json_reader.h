@@ -4,7 +4,9 @@
 // binding. Every JSON key is the row's XML name written out ("@ID",
 // "$value", "TextCode"). A record is a JSON object (keys in any order, each
 // at most once, null standing for an absent optional value) or a JSON array
-// holding the rows' values in table order. Unknown keys are passed over.
+// holding the rows' values in table order. Unknown keys are passed over, and
+// so are the rows kept among the extras (`kAmongExtras`), which JSON never
+// carried.
 //
 //   auto parameters = tessaly::xml::json::from_json<Parameters>(text);
 //
@@ -140,17 +142,17 @@ std::expected<X, std::string> read_any(const Value& value, Context& ctx) {
 template <class F, class R>
 std::expected<void, std::string> read_row(const F& f, R& record, const Value& value, Context& ctx) {
   using V = typename F::Value;
-  auto& member = record.*(F::member);
   if constexpr (IsOptional<V>::value) {
     if (value.kind == Value::Kind::Null) {
-      member.reset();
+      // An absent holder holds no value to clear.
+      if (auto* member = F::find(record)) member->reset();
       return {};
     }
   }
   (void)f;
   auto read_value = read_any<Unwrapped<V>>(value, ctx);
   if (!read_value) return std::unexpected(std::move(read_value.error()));
-  member = std::move(*read_value);
+  F::make(record) = std::move(*read_value);
   return {};
 }
 
@@ -167,7 +169,7 @@ std::expected<T, std::string> read_object(const Value& value, Context& ctx) {
       if constexpr (table::kIsFlatten<decltype(f)>) {
         return false;
       } else {
-        if (f.options.read_only || f.name != key) return false;
+        if (f.options.read_only || f.options.among_extras || f.name != key) return false;
         if (met & (std::uint64_t{1} << index)) {
           status = std::unexpected(message::duplicate_field(key));
         } else {
@@ -209,7 +211,7 @@ std::expected<T, std::string> read_object(const Value& value, Context& ctx) {
           if constexpr (table::kIsFlatten<decltype(g)>) {
             return false;
           } else {
-            if (g.name != entry->key) return false;
+            if (g.options.among_extras || g.name != entry->key) return false;
             if (inner_met & (std::uint64_t{1} << index)) {
               flat_status = std::unexpected(message::duplicate_field(entry->key));
             } else if (entry->value.kind != Value::Kind::String) {
@@ -264,7 +266,7 @@ std::expected<T, std::string> read_array(const Value& value, Context& ctx) {
   table::each<T>([&](auto index) {
     constexpr auto& f = TESSALY_ROW(T, index);
     if constexpr (!table::kIsFlatten<decltype(f)>) {
-      if (!f.options.read_only) ++rows;
+      if (!f.options.read_only && !f.options.among_extras) ++rows;
     }
   });
   const std::string length_text =
@@ -277,7 +279,7 @@ std::expected<T, std::string> read_array(const Value& value, Context& ctx) {
     if constexpr (table::kIsFlatten<decltype(f)>) {
       return false;
     } else {
-      if (f.options.read_only) return false;
+      if (f.options.read_only || f.options.among_extras) return false;
       if (position >= value.array.size()) {
         if (f.options.presence != Presence::Defaulted) {
           status = std::unexpected(message::invalid_length(value.array.size(), length_text));

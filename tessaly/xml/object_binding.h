@@ -146,14 +146,16 @@ struct Binding<Font> {
 };
 
 // Runs and glyph mappings may be absent: a text object without runs reads
-// and writes back.
+// and writes back. What the object says of its look stands in one holder;
+// Visible, Stroke, LineWidth, Weight and Italic, which the object once kept
+// among its extras, are still written among them.
 template <>
 struct Binding<TextObject> {
   static constexpr std::string_view name = "TextObject";
   static constexpr auto fields = std::tuple{
       field<&TextObject::id>("@ID", kLenient),
       field<&TextObject::boundary>("@Boundary"),
-      field<&TextObject::hscale>("@HScale", kOptional),
+      field<&TextObject::look, &TextLook::hscale>("@HScale", kOptional),
       flatten<&TextObject::font>(),
       field<&TextObject::text_codes>("TextCode", kDefaulted),
       field<&TextObject::ctm>("@CTM", kOptional),
@@ -164,6 +166,11 @@ struct Binding<TextObject> {
       field<&TextObject::cg_transforms>("CGTransform", kDefaulted),
       field<&TextObject::draw_param>("@DrawParam", kOptional),
       field<&TextObject::clips>("Clips", kOptional),
+      field<&TextObject::look, &TextLook::visible>("@Visible", kAmongExtras),
+      field<&TextObject::look, &TextLook::stroke>("@Stroke", kAmongExtras),
+      field<&TextObject::look, &TextLook::line_width>("@LineWidth", kAmongExtras),
+      field<&TextObject::look, &TextLook::weight>("@Weight", kAmongExtras),
+      field<&TextObject::look, &TextLook::italic>("@Italic", kAmongExtras),
   };
   static constexpr auto extras = &TextObject::extras;
 };

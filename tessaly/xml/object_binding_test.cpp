@@ -104,8 +104,12 @@ TEST(TextObjectBindingTest, ReadsARealTextObjectAndWritesItBack) {
   EXPECT_EQ(area.path->abbreviated_data, "M 0 748.35 L 0 0 L 578.27 0 C");
   EXPECT_FALSE(text.alpha);
   EXPECT_FALSE(text.fill);
-  EXPECT_EQ(text.extras.attributes(),
-            (std::vector<std::pair<std::string, std::string>>{{"LineWidth", "0.35"}}));
+  // LineWidth is the look's, as read, and stood first of what the table
+  // writes among the extras.
+  ASSERT_TRUE(text.look);
+  EXPECT_EQ(text.look->line_width, (KeptText{"0.35", 0}));
+  EXPECT_FALSE(text.look->hscale);
+  EXPECT_TRUE(text.extras.empty());
 
   EXPECT_EQ(write_objects(objects),
             R"(<ofd:TextObject ID="6" Boundary="32.95 713.87 9.98 7.98" Font="5" Size="1" )"
@@ -149,6 +153,23 @@ TEST(TextObjectBindingTest, WritesEveryBoundFieldInTableOrder) {
   EXPECT_FALSE(back.layout);
   EXPECT_EQ(back.text_codes, text.text_codes);
   EXPECT_EQ(back.alpha, 255);
+}
+
+// A look attribute keeps its place among the extras as they change: one
+// whose place has gone is written after what is left, one set in memory
+// after all of them.
+TEST(TextObjectBindingTest, LookAttributesFollowTheExtrasTheyStoodAmong) {
+  auto objects = objects_of(
+      R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1" A="1" Italic="true" B="2"/>)");
+  auto& text = std::get<TextObject>(objects.at(0).value);
+  text.extras.attributes().erase(text.extras.attributes().begin());
+  text.look->stroke = KeptText{"true"};
+  EXPECT_EQ(write_objects(objects),
+            R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1" B="2" Italic="true" )"
+            R"(Stroke="true"/>)");
+  text.look.reset();
+  EXPECT_EQ(write_objects(objects),
+            R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1" B="2"/>)");
 }
 
 TEST(TextObjectBindingTest, FailsWithTheBindingMessages) {
@@ -742,6 +763,48 @@ TEST(StandardFormsTest, ReadWriteAndReadBack) {
          EXPECT_TRUE(clips->clips[1].areas.empty());
        },
        ""},
+      // The look's attributes once stood among the extras: they still do,
+      // each where it was read, with the text it was read with.
+      {"look attributes before the ID and among other extras",
+       R"(<ofd:TextObject Italic="true" ID="1" Boundary="b" Font="2" Size="3" Foo="x" )"
+       R"(Weight="700"/>)",
+       [](const auto& objects) {
+         const auto& text = only<TextObject>(objects);
+         ASSERT_TRUE(text.look);
+         EXPECT_EQ(text.look->italic, (KeptText{"true", 0}));
+         EXPECT_EQ(text.look->weight, (KeptText{"700", 2}));
+         EXPECT_FALSE(text.look->visible || text.look->stroke || text.look->line_width);
+         EXPECT_EQ(text.extras.attributes(),
+                   (std::vector<std::pair<std::string, std::string>>{{"Foo", "x"}}));
+       },
+       R"(<ofd:TextObject ID="1" Boundary="b" Font="2" Size="3" Italic="true" Foo="x" )"
+       R"(Weight="700"/>)"},
+      {"look attributes as written, whatever they read as",
+       R"(<ofd:TextObject ID="2" Stroke="1" Boundary="b" Font="2" Size="3" LineWidth=".35" )"
+       R"(Visible="0" MiterLimit="4" Weight="bold"/>)",
+       [](const auto& objects) {
+         const auto& text = only<TextObject>(objects);
+         ASSERT_TRUE(text.look);
+         EXPECT_EQ(text.look->stroke, (KeptText{"1", 0}));
+         EXPECT_EQ(text.look->line_width, (KeptText{".35", 1}));
+         EXPECT_EQ(text.look->visible, (KeptText{"0", 2}));
+         EXPECT_EQ(text.look->weight, (KeptText{"bold", 4}));
+       },
+       R"(<ofd:TextObject ID="2" Boundary="b" Font="2" Size="3" Stroke="1" LineWidth=".35" )"
+       R"(Visible="0" MiterLimit="4" Weight="bold"/>)"},
+      {"look attributes after the size, in any order, beside the scale",
+       R"(<ofd:TextObject Other="a" LineWidth="0.350" Font="2" Stroke="true" Size="3" ID="x" )"
+       R"(HScale="0.5" Boundary="b" Weight="bold" Italic="yes" Visible="false">)"
+       R"(<ofd:TextCode X="0" Y="1">a</ofd:TextCode></ofd:TextObject>)",
+       [](const auto& objects) {
+         const auto& text = only<TextObject>(objects);
+         ASSERT_TRUE(text.look);
+         EXPECT_EQ(text.look->hscale, "0.5");
+         EXPECT_EQ(text.look->visible, (KeptText{"false", 5}));
+       },
+       R"(<ofd:TextObject ID="x" Boundary="b" HScale="0.5" Font="2" Size="3" Other="a" )"
+       R"(LineWidth="0.350" Stroke="true" Weight="bold" Italic="yes" Visible="false">)"
+       R"(<ofd:TextCode X="0" Y="1">a</ofd:TextCode></ofd:TextObject>)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

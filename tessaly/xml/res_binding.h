@@ -57,6 +57,8 @@ struct Binding<DrawParams> {
   static constexpr auto extras = &DrawParams::extras;
 };
 
+// Bold and Italic, which a font once kept among its extras, are still
+// written among them.
 template <>
 struct Binding<RFont> {
   static constexpr std::string_view name = "RFont";
@@ -65,6 +67,8 @@ struct Binding<RFont> {
       field<&RFont::font_name>("@FontName"),
       field<&RFont::id>("@ID"),
       field<&RFont::font_file>("FontFile", kOptional),
+      field<&RFont::bold>("@Bold", kAmongExtras),
+      field<&RFont::italic>("@Italic", kAmongExtras),
   };
   static constexpr auto extras = &RFont::extras;
 };

@@ -46,9 +46,9 @@ TEST(ResBindingTest, ReadsAProducersResourceFileAndWritesItBack) {
   Res expected;
   expected.base_loc = "Res";
   expected.color_spaces = ColorSpaces{{{"RGB", "5", 8u, {}}}, {}};
-  RFont song{"宋体", "SimSun", "84", "font_84_84.cff", {}, {}};
-  RFont kai{std::nullopt, "KaiTi", "133", std::nullopt, {}, {}};
-  kai.extras.attributes() = {{"Bold", "true"}};
+  RFont song{"宋体", "SimSun", "84", "font_84_84.cff", {}, {}, {}, {}};
+  RFont kai{std::nullopt, "KaiTi", "133", std::nullopt, {}, {}, {}, {}};
+  kai.bold = KeptText{"true", 0};
   expected.fonts = Fonts{{song, kai}, {}};
   expected.multi_medias = MultiMedias{{{"78", "Image", "GBIG2", "image_78.jb2", {}, {}},
                                        {"79", "Video", std::nullopt, "clip.mp4", {}, {}}},
@@ -72,6 +72,41 @@ TEST(ResBindingTest, ReadsAProducersResourceFileAndWritesItBack) {
       R"(</ofd:MultiMedia></ofd:MultiMedias>)"
       R"(<ofd:Shadings><ofd:AxialShd/></ofd:Shadings></ofd:Res>)");
   EXPECT_EQ(read(*xml).value(), expected);
+}
+
+// A font's Bold and Italic once stood among its extras: they still do,
+// each where it was read, with the text it was read with.
+TEST(ResBindingTest, AFontsFaceIsWrittenWhereAndAsItWasRead) {
+  struct Case {
+    std::string_view font;
+    std::optional<KeptText> bold;
+    std::optional<KeptText> italic;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      {R"(<Font Italic="1" ID="3" FontName="A" Serif="true" Bold="true"/>)", KeptText{"true", 2},
+       KeptText{"1", 0}, R"(<ofd:Font FontName="A" ID="3" Italic="1" Serif="true" Bold="true"/>)"},
+      {R"(<Font ID="4" Charset="x" Bold="1" FontName="A" FamilyName="B" Italic="true" )"
+       R"(FixedWidth="false"/>)",
+       KeptText{"1", 1}, KeptText{"true", 2},
+       R"(<ofd:Font FamilyName="B" FontName="A" ID="4" Charset="x" Bold="1" Italic="true" )"
+       R"(FixedWidth="false"/>)"},
+      {R"(<Font Bold="false" FontName="C" ID="5"><FontFile>c.ttf</FontFile></Font>)",
+       KeptText{"false", 0}, std::nullopt,
+       R"(<ofd:Font FontName="C" ID="5" Bold="false"><ofd:FontFile>c.ttf</ofd:FontFile></ofd:Font>)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    auto res = read("<Res><Fonts>" + std::string(c.font) + "</Fonts></Res>");
+    ASSERT_TRUE(res) << res.error().display();
+    const RFont& font = res->fonts->font.at(0);
+    EXPECT_EQ(font.bold.to_optional(), c.bold);
+    EXPECT_EQ(font.italic.to_optional(), c.italic);
+    const std::string xml = to_xml(*res).value();
+    EXPECT_NE(xml.find("<ofd:Fonts>" + std::string(c.written) + "</ofd:Fonts>"), std::string::npos)
+        << xml;
+    EXPECT_EQ(read(xml).value(), *res);
+  }
 }
 
 TEST(ResBindingTest, ReadsTheContainersTheRendererNeeds) {
@@ -150,7 +185,7 @@ TEST(ResBindingTest, AnAbsentResourceFileIsTheDeclarationAlone) {
 TEST(ResBindingTest, LoadedBytesAreSharedAndComparedByContent) {
   auto bytes =
       std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
-  RFont font{std::nullopt, "F", "1", "f.ttf", bytes, {}};
+  RFont font{std::nullopt, "F", "1", "f.ttf", bytes, {}, {}, {}};
   RFont copy = font;
   EXPECT_EQ(copy.data.get(), bytes.get());  // the copy shares, never copies
 

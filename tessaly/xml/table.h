@@ -75,6 +75,28 @@ constexpr std::size_t content_index() {
 template <class T>
 inline constexpr std::size_t kContentIndex = content_index<T>();
 
+template <class D>
+constexpr bool is_among_extras(const D& row) {
+  if constexpr (IsFlatten<D>::value) {
+    return false;
+  } else {
+    return row.options.among_extras;
+  }
+}
+
+// How many rows of T are written among its extras.
+template <class T>
+constexpr std::size_t among_extras_count() {
+  std::size_t count = 0;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((count += is_among_extras(std::get<I>(Binding<T>::fields)) ? 1 : 0), ...);
+  }(std::make_index_sequence<kFieldCount<T>>{});
+  return count;
+}
+
+template <class T>
+inline constexpr std::size_t kAmongExtrasCount = among_extras_count<T>();
+
 template <class V>
 struct IsVariantList : std::false_type {};
 template <class X, class A>

@@ -153,12 +153,18 @@ void append_debug(Out& out, const T& value) {
       out += std::string_view(first ? " " : ", ");
       first = false;
       append_debug(out, value.*(f.member));
-    } else if constexpr (!f.options.read_only) {
+    } else if constexpr (!f.options.read_only && !f.options.among_extras) {
+      // Rows kept among the extras are left out, as the extras are.
       out += std::string_view(first ? " " : ", ");
       first = false;
       out += f.name;
       out += std::string_view(": ");
-      detail::append_debug_value(out, value.*(f.member));
+      using F = std::remove_cvref_t<decltype(f)>;
+      if (const auto* member = F::find(value)) {
+        detail::append_debug_value(out, *member);
+      } else {
+        out += std::string_view("None");
+      }
     }
   });
   out += std::string_view(first ? "}" : " }");

@@ -13,6 +13,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -257,6 +258,7 @@ class RecordReader {
     if (!matched) {
       if constexpr (HasExtras<T>) {
         (out_.*Binding<T>::extras).attributes().emplace_back(std::string(full), std::move(*value));
+        ++kept_;
       }
     }
     return status;
@@ -270,7 +272,12 @@ class RecordReader {
     static_assert(HasCodec<U>, "an attribute's value needs a Codec");
     auto read = read_leaf<U>(value, f.options, ctx_);
     if (!read) return std::unexpected(std::move(read.error()));
-    table::assign(record.*(F::member), std::move(*read));
+    auto& member = F::make(record);
+    table::assign(member, std::move(*read));
+    if constexpr (std::is_same_v<U, KeptText>) {
+      static_assert(HasExtras<T>, "an attribute among the extras needs a record with extras");
+      table::ensure(member).place = kept_++;
+    }
     return {};
   }
 
@@ -378,6 +385,7 @@ class RecordReader {
 
   template <class F>
   Status on_field_element(const F& f, std::size_t index, Element child) {
+    static_assert(!F::kHeld, "a row reached through a holder is an attribute");
     using U = Unwrapped<typename F::Value>;
     auto& member = out_.*(F::member);
     if constexpr (IsVector<U>::value) {
@@ -545,6 +553,8 @@ class RecordReader {
 
   T& out_;
   ReadContext& ctx_;
+  // Attributes so far kept in the extras or in rows placed among them.
+  std::uint32_t kept_ = 0;
   std::bitset<64> seen_;
   std::size_t open_ = table::npos;
   std::size_t open_count_ = 0;

@@ -2,14 +2,20 @@
 //
 // The generic XML writer: writes a record as an element by walking its
 // field table. Attributes go into the start tag in table order, then the
-// record's kept extra attributes; child elements and text follow in table
-// order, then the kept extra elements. An element without content is
+// record's kept extra attributes, with the rows placed among them
+// (`kAmongExtras`) where they stood; child elements and text follow in
+// table order, then the kept extra elements. An element without content is
 // self-closing. No white space is written between elements. Internal to the
 // XML binding; `xml::to_xml` (document.h) is the entry point.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "tessaly/xml/binding.h"
@@ -57,21 +63,74 @@ void write_attributes(std::string& out, const R& record) {
     constexpr auto& f = TESSALY_ROW(R, index);
     using F = std::remove_cvref_t<decltype(f)>;
     if constexpr (table::kIsFlatten<F>) {
+      static_assert(table::kAmongExtrasCount<typename F::Value> == 0,
+                    "the attributes among the extras are the record's own rows");
       write_attributes(out, record.*(F::member));
-    } else if constexpr (f.is_attribute() && !f.options.read_only) {
-      const auto& member = record.*(F::member);
+    } else if constexpr (f.is_attribute() && !f.options.read_only && !f.options.among_extras) {
       if constexpr (IsOptional<typename F::Value>::value) {
-        if (member) {
-          write_attribute(out, f.xml_name(), *member);
+        const auto* member = F::find(record);
+        if (member && *member) {
+          write_attribute(out, f.xml_name(), **member);
         } else if (f.options.when_absent == WhenAbsent::WriteEmpty) {
           write_attribute(out, f.xml_name(), std::string());
         }
       } else {
+        static_assert(!F::kHeld, "a row reached through a holder is optional");
+        const auto& member = record.*(F::member);
         if (f.options.omit_empty && member == typename F::Value{}) return;
         write_attribute(out, f.xml_name(), member);
       }
     }
   });
+}
+
+// The record's kept extra attributes, and its rows placed among them each
+// at its place (those without one after them, in table order): where a
+// row's place comes up, the row is written, else the next extra.
+template <class R>
+void write_kept_attributes(std::string& out, const R& record) {
+  const auto& extras = (record.*Binding<R>::extras).attributes();
+  constexpr std::size_t kPlaced = table::kAmongExtrasCount<R>;
+  if constexpr (kPlaced == 0) {
+    for (const auto& [attr, text] : extras) write_attribute(out, attr, text);
+  } else {
+    struct Placed {
+      std::uint32_t place = 0;
+      std::string_view name;
+      const std::string* text = nullptr;
+    };
+    std::array<Placed, kPlaced> placed;
+    std::size_t count = 0;
+    table::each<R>([&](auto index) {
+      constexpr auto& f = TESSALY_ROW(R, index);
+      using F = std::remove_cvref_t<decltype(f)>;
+      if constexpr (table::is_among_extras(f)) {
+        static_assert(f.is_attribute(), "only an attribute stands among the extras");
+        static_assert(std::is_same_v<Unwrapped<typename F::Value>, KeptText>,
+                      "an attribute among the extras keeps its text and place");
+        const auto* member = F::find(record);
+        if (member && *member) placed[count++] = {(*member)->place, f.xml_name(), &(*member)->text};
+      }
+    });
+    // Into place order, a few rows by insertion; the unplaced keep table
+    // order.
+    for (std::size_t i = 1; i < count; ++i) {
+      for (std::size_t j = i; j > 0 && placed[j].place < placed[j - 1].place; --j) {
+        std::swap(placed[j], placed[j - 1]);
+      }
+    }
+    std::size_t next_placed = 0;
+    std::size_t next_extra = 0;
+    for (std::uint32_t at = 0; next_placed < count || next_extra < extras.size(); ++at) {
+      if (next_placed < count && (placed[next_placed].place <= at || next_extra == extras.size())) {
+        write_attribute(out, placed[next_placed].name, *placed[next_placed].text);
+        ++next_placed;
+      } else {
+        write_attribute(out, extras[next_extra].first, extras[next_extra].second);
+        ++next_extra;
+      }
+    }
+  }
 }
 
 template <class V>
@@ -144,6 +203,7 @@ void write_content(std::string& out, const R& record) {
     using F = std::remove_cvref_t<decltype(f)>;
     if constexpr (!table::kIsFlatten<F>) {
       if constexpr (!f.is_attribute() && !f.options.read_only) {
+        static_assert(!F::kHeld, "a row reached through a holder is an attribute");
         const auto& member = record.*(F::member);
         using U = Unwrapped<typename F::Value>;
         constexpr bool kIsOptional = IsOptional<typename F::Value>::value;
@@ -186,11 +246,7 @@ void write_record(std::string& out, std::string_view name, const T& value) {
   out += '<';
   out += name;
   detail::write_attributes(out, value);
-  if constexpr (HasExtras<T>) {
-    for (const auto& [attr, text] : (value.*Binding<T>::extras).attributes()) {
-      detail::write_attribute(out, attr, text);
-    }
-  }
+  if constexpr (HasExtras<T>) detail::write_kept_attributes(out, value);
   const std::size_t open = out.size();
   out += '>';
   detail::write_content(out, value);
