@@ -138,7 +138,8 @@ std::expected<X, std::string> read_value(Element element, const FieldOptions& op
 
 // Reads the alternative `index` of variant record V from `element` into a
 // new last item of `list`, in place; the item is taken off again when the
-// reading fails.
+// reading fails. The new item already holds its first alternative, which
+// is read into as it stands rather than made a second time.
 template <class V>
 Status read_variant_into(std::vector<V>& list, std::size_t index, Element element,
                          ReadContext& ctx) {
@@ -146,7 +147,11 @@ Status read_variant_into(std::vector<V>& list, std::size_t index, Element elemen
   V& item = list.emplace_back();
   Status status = std::unexpected(std::string());
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((I == index ? (status = read_record(element, item.value.template emplace<I>(), ctx),
+    (void)((I == index ? (status = read_record(element,
+                                               item.value.index() == I
+                                                   ? std::get<I>(item.value)
+                                                   : item.value.template emplace<I>(),
+                                               ctx),
                           true)
                        : false) ||
            ...);
