@@ -49,7 +49,9 @@ class DebugStreamSink {
     buffer_[used_++] = c;
     return *this;
   }
-  DebugStreamSink& operator+=(std::string_view text) {
+  // Inlined, so that the many appends of constant pieces copy without a
+  // call.
+  [[gnu::always_inline]] DebugStreamSink& operator+=(std::string_view text) {
     if (text.size() <= sizeof buffer_ - used_) {
       std::memcpy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
