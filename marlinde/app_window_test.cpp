@@ -1,5 +1,6 @@
 // The application end to end: the sample, the controls, saving, the open
-// button, a corrupt file and a real invoice.
+// button, a corrupt file, a real invoice, and a real document with
+// pictures and embedded fonts.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -154,6 +155,35 @@ TEST_F(AppWindowTest, ShowsARealInvoice) {
   EXPECT_EQ(zoom_text(), "100%");
   EXPECT_GT(eval("return document.querySelectorAll('.page-content svg text').length;").get<int>(), 10);
   snapshot("app_window_invoice.png");
+}
+
+// Pictures and embedded fonts reach the web view once: the pages and their
+// thumbnails refer to one set of definitions, and every reference finds
+// its definition.
+TEST_F(AppWindowTest, PagesDrawTheirPicturesAndFontsFromOneSetOfDefinitions) {
+  constexpr const char* kPictures = "../shared/corpus/ofdrw-converter__y.ofd";
+  if (!std::filesystem::exists(kPictures)) GTEST_SKIP() << kPictures << " is absent";
+  start({kPictures});
+  ASSERT_TRUE(page_shown());
+  // The thumbnails that show get their pages as well.
+  ASSERT_TRUE(wait_until("document.querySelectorAll('.thumbnail-preview svg').length === 3"));
+  EXPECT_EQ(eval("return document.querySelectorAll('.page-resources style').length;").get<int>(), 6)
+      << "one @font-face per embedded font";
+  EXPECT_GT(eval("return document.querySelectorAll('.page-resources image').length;").get<int>(), 0);
+  EXPECT_EQ(eval("return [...document.querySelectorAll('.page-content svg, .thumbnail-preview svg')]"
+                 ".filter((svg) => svg.outerHTML.includes(';base64,')).length;")
+                .get<int>(),
+            0)
+      << "pages carry no data of their own";
+  // Each picture a page uses is defined, and drawn at its size.
+  EXPECT_EQ(eval("const uses = [...document.querySelectorAll('.page-content use, .thumbnail-preview use')];"
+                 "return uses.length > 0 && uses.every((use) => {"
+                 "  const target = document.getElementById((use.getAttribute('xlink:href') ||"
+                 "                                          use.getAttribute('href')).slice(1));"
+                 "  return target !== null && use.getBoundingClientRect().width > 0; });")
+                .get<bool>(),
+            true);
+  snapshot("app_window_pictures.png");
 }
 
 }  // namespace

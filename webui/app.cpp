@@ -1,5 +1,7 @@
 #include "webui/app.h"
 
+#include <algorithm>
+
 #include <unordered_set>
 #include <vector>
 
@@ -94,14 +96,29 @@ bool App::render_dirty() {
 }
 
 void App::replay() {
+  // The batches the page lost will never be applied.
+  applied_ = handed_;
   const auto edits = reconciler_.replay_edits();
-  if (!edits.empty() && sink_) sink_(edits_to_json(edits));
+  if (!edits.empty()) hand(edits_to_json(edits));
+  runtime_->check_caught_up();
 }
 
 void App::commit() {
   auto edits = reconciler_.take_edits();
-  if (!edits.empty() && sink_) sink_(edits_to_json(edits));
+  if (!edits.empty()) hand(edits_to_json(edits));
   if (!dirty_.empty()) runtime_->request_flush();
+}
+
+void App::hand(const std::string& batch) {
+  if (!sink_) return;
+  sink_(batch);
+  ++handed_;
+  if (!host_reports_applied_) applied_ = handed_;
+}
+
+void App::batches_applied(std::size_t count) {
+  applied_ = std::min(handed_, applied_ + count);
+  runtime_->check_caught_up();
 }
 
 }  // namespace webui

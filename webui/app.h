@@ -86,6 +86,18 @@ class App final : private ScopeHost, private internal::ReconcilerHost, private F
   // next flush, as usual.
   void replay();
 
+  // App::report_applied_batches()
+  //
+  // From now on the host tells when the page has applied the batches
+  // (`batches_applied`); until it does, a batch counts as applied once the
+  // sink has taken it. What `view_caught_up` waits for.
+  void report_applied_batches() { host_reports_applied_ = true; }
+
+  // App::batches_applied()
+  //
+  // The page has applied the next `count` batches the sink was handed.
+  void batches_applied(std::size_t count);
+
   Runtime& runtime() const { return *runtime_; }
 
   // App::spawner()
@@ -104,6 +116,9 @@ class App final : private ScopeHost, private internal::ReconcilerHost, private F
   // FlushHandler
   bool render_dirty() override;
   void commit() override;
+  bool view_behind() const override { return applied_ < handed_; }
+
+  void hand(const std::string& batch);
 
   void dispatch(const EventMessage& message);
 
@@ -119,6 +134,10 @@ class App final : private ScopeHost, private internal::ReconcilerHost, private F
   internal::Reconciler reconciler_;
   // Jobs this app posted hold it weakly through this token.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  // Batches handed to the sink, and of those the page has applied.
+  std::uint64_t handed_ = 0;
+  std::uint64_t applied_ = 0;
+  bool host_reports_applied_ = false;
 };
 
 }  // namespace webui

@@ -46,6 +46,12 @@
 //     targetType          string: event.target.type when the target is an
 //                         input element ("text", "number", "checkbox", ...,
 //                         as the browser normalises it), else ""
+//     inView              boolean: "inview" events (below)
+//
+// "inview" is no DOM event: a listener of it is told, once when it is added
+// and then whenever that changes, whether its element shows in the window
+// (any part of it inside the viewport and inside the scrolled boxes around
+// it), with `inView`; so that content is made only for what can be seen.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +87,7 @@ struct Event {
   std::vector<std::string> files{};  // file inputs: native paths of the chosen files
   std::string target_tag{};          // the element the event was dispatched to ("input", "textarea")
   std::string target_type{};         // its type when it is an input ("text", "number"), else ""
+  bool in_view = false;              // "inview": whether the element shows in the window
 
   bool operator==(const Event&) const = default;
 };

@@ -115,6 +115,23 @@ void Runtime::flush() {
   std::deque<ObserverId> effects;
   effects.swap(pending_effects_);
   settle_queue(effects);
+  check_caught_up();
+}
+
+void Runtime::resume_when_caught_up(TaskId id) {
+  caught_up_waiters_.push_back(id);
+  // Idle, so that the flush of what the task wrote comes first.
+  loop_.post_idle([weak = weak_from_this()] {
+    if (auto runtime = weak.lock()) runtime->check_caught_up();
+  });
+}
+
+void Runtime::check_caught_up() {
+  if (caught_up_waiters_.empty() || flush_posted_) return;
+  if (flush_handler_ != nullptr && flush_handler_->view_behind()) return;
+  std::vector<TaskId> waiters;
+  waiters.swap(caught_up_waiters_);
+  for (const TaskId id : waiters) schedule_resume(id);
 }
 
 // ---- Runtime: tasks -------------------------------------------------------

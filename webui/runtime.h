@@ -113,6 +113,11 @@ class FlushHandler {
   // Hands the edits of this flush to the host as one batch.
   virtual void commit() = 0;
 
+  // FlushHandler::view_behind()
+  //
+  // Whether the page has yet to apply a batch it was handed.
+  virtual bool view_behind() const = 0;
+
  protected:
   ~FlushHandler() = default;
 };
@@ -168,6 +173,15 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   // Posts one step of the task; a task that has ended or was dropped is
   // skipped when the step comes.
   void schedule_resume(TaskId id);
+  // Runtime::resume_when_caught_up()
+  //
+  // Posts one step of the task once the page has applied every edit made
+  // so far: no flush waits and the page has applied every batch.
+  void resume_when_caught_up(TaskId id);
+  // Runtime::check_caught_up()
+  //
+  // Resumes the tasks waiting for the page if it has caught up.
+  void check_caught_up();
   // Runtime::drop_tasks_of()
   //
   // Destroys the frames of every task that `owner` holds.
@@ -192,6 +206,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   Loop& loop_;
   FlushHandler* flush_handler_ = nullptr;
   bool flush_posted_ = false;
+  std::vector<TaskId> caught_up_waiters_;
   ObserverId next_observer_ = 1;
   std::unordered_map<ObserverId, Observer*> observers_;
   std::vector<Observer*> observer_stack_;

@@ -81,6 +81,9 @@ class Waker {
   void wake() const {
     if (auto runtime = runtime_.lock()) runtime->schedule_resume(task_);
   }
+  void wake_when_caught_up() const {
+    if (auto runtime = runtime_.lock()) runtime->resume_when_caught_up(task_);
+  }
 
  private:
   Waker(std::weak_ptr<Runtime> runtime, TaskId task) : runtime_(std::move(runtime)), task_(task) {}
@@ -114,6 +117,23 @@ inline auto yield_now() {
   struct Awaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> frame) const { Waker::of(frame).wake(); }
+    void await_resume() const noexcept {}
+  };
+  return Awaiter{};
+}
+
+// view_caught_up()
+//
+// Suspends the task until the page shows everything the app has rendered,
+// what the task wrote so far included: for work done in steps that the
+// page must keep up with (each step's edits applied before the next step
+// runs), so that a slow page is not handed more than it can take.
+inline auto view_caught_up() {
+  struct Awaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Task::promise_type> frame) const {
+      Waker::of(frame).wake_when_caught_up();
+    }
     void await_resume() const noexcept {}
   };
   return Awaiter{};

@@ -9,7 +9,9 @@
 
 #include "webui/channel.h"
 #include "webui/hooks.h"
+#include "webui/app.h"
 #include "webui/testing/harness.h"
+#include "webui/testing/manual_loop.h"
 #include "webui/testing/stage.h"
 
 namespace webui {
@@ -41,6 +43,54 @@ TEST(Spawn, ATaskStartsInALaterJobNeverInsideItsCaller) {
   log.push_back("caller done");
   h.settle();
   EXPECT_THAT(log, ElementsAre("caller done", "a started", "b started", "a resumed", "b resumed"));
+}
+
+// Writes a signal the page shows, then waits for the page to show it.
+Task write_and_wait(Signal<int> shown, std::vector<std::string>* log) {
+  for (int step = 1; step <= 2; ++step) {
+    shown.set(step);
+    co_await view_caught_up();
+    log->push_back("step " + std::to_string(step) + " shown");
+  }
+}
+
+// A host that reports what the page applied holds such a task until the
+// page has applied every batch; a page built again (replay) counts as
+// caught up with what it lost. A host that reports nothing counts a batch
+// applied once handed over.
+TEST(ViewCaughtUp, ATaskWaitsUntilThePageHasAppliedWhatItWrote) {
+  for (const bool reports : {true, false}) {
+    SCOPED_TRACE(reports ? "host reports" : "host silent");
+    testing::ManualLoop loop;
+    std::vector<std::string> batches;
+    std::optional<Signal<int>> shown;
+    Body body = [&](Scope& cx) {
+      auto value = use_signal(cx, 0);
+      shown = value;
+      return el("p").child(text(std::to_string(value.get())));
+    };
+    App app(loop, [&](const std::string& batch) { batches.push_back(batch); }, staged(body));
+    if (reports) app.report_applied_batches();
+    loop.run_until_idle();
+    if (reports) app.batches_applied(batches.size());
+    std::vector<std::string> log;
+    app.spawner().spawn(write_and_wait(*shown, &log));
+    loop.run_until_idle();
+    if (!reports) {
+      EXPECT_THAT(log, ElementsAre("step 1 shown", "step 2 shown"));
+      continue;
+    }
+    EXPECT_THAT(log, IsEmpty());
+    app.batches_applied(1);
+    loop.run_until_idle();
+    EXPECT_THAT(log, ElementsAre("step 1 shown"));
+    app.replay();  // the page lost step 2's batch and was built again
+    loop.run_until_idle();
+    EXPECT_THAT(log, ElementsAre("step 1 shown"));
+    app.batches_applied(1);
+    loop.run_until_idle();
+    EXPECT_THAT(log, ElementsAre("step 1 shown", "step 2 shown"));
+  }
 }
 
 Task await_value(Future<std::string> future, std::vector<std::string>* log) {

@@ -6,6 +6,7 @@
 #include "marlinde/components/annot_panel/annotation_panel.h"
 #include "marlinde/components/common_dialog/common_dialog.h"
 #include "marlinde/components/notice/notice_bar.h"
+#include "marlinde/components/page_resources.h"
 #include "marlinde/components/slidebar/slidebar.h"
 #include "marlinde/components/statusbar/status_bar.h"
 #include "marlinde/components/stylesheet.h"
@@ -52,6 +53,7 @@ webui::Node App(webui::Scope&) {
           .attr("class", "app-container")
           .on("contextmenu", [](const webui::Event&) {}, {.prevent_default = webui::EventRule::always()})
           .child(webui::el("style").child(webui::text(std::string(kAppStylesheet))))
+          .child(webui::component(PageResources))
           .child(webui::component(toolbar::Toolbar))
           .child(webui::component(notice::NoticeBar))
           .child(webui::el("div")

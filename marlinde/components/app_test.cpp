@@ -46,7 +46,7 @@ TEST_F(AppTest, LaysOutTheWindow) {
   start({"marlinde"});
   const DomNode& container = h->get({.cls = "app-container"});
   EXPECT_EQ(classes_of_children(container),
-            (std::vector<std::string>{"style", "top-toolbar", "main-content", "status-bar-wrapper"}))
+            (std::vector<std::string>{"style", "page-resources", "top-toolbar", "main-content", "status-bar-wrapper"}))
       << "the dialog host renders nothing while no dialog is open";
   EXPECT_EQ(container.children[0]->text_content(), std::string(kAppStylesheet));
   EXPECT_EQ(classes_of_children(h->get({.cls = "main-content"})),

@@ -22,6 +22,7 @@ AppState use_app_state(webui::Scope& cx) {
   app.pages = webui::use_signal(cx, std::vector<PageView>{});
   app.current_page = webui::use_signal(cx, std::size_t{0});
   app.history = webui::use_signal(cx, HistoryFlags{});
+  app.page_resources = webui::use_signal(cx, PageResources{});
   app.view = webui::use_signal(cx, ViewState{.zoom = start.zoom, .view_mode = start.view_mode});
   app.selection = webui::use_signal(cx, SelectedIds{});
   app.panels = webui::use_signal(cx, Panels{.show_sidebar = start.show_sidebar,
@@ -32,6 +33,7 @@ AppState use_app_state(webui::Scope& cx) {
   app.notice = webui::use_signal(cx, start.notice);
   app.edit = webui::use_signal(cx, EditState{});
   app.drag = webui::use_signal(cx, DragState{});
+  app.thumbnails_in_view = webui::use_signal(cx, std::set<std::size_t>{});
 
   app.page_count = webui::use_memo(cx, [pages = app.pages] { return pages.read()->size(); });
   app.document = webui::use_memo(cx, [app] {
@@ -75,7 +77,7 @@ AppState use_app_state(webui::Scope& cx) {
   webui::use_effect(cx, [app, running = running.flag, spawner = cx.spawner()] {
     (void)app.session.read();
     const std::size_t current = app.current_page.get();
-    const bool pending = next_page_to_render(*app.pages.read(), current).has_value();
+    const bool pending = next_page_to_render(*app.pages.read(), current, shown_thumbnails(app)).has_value();
     if (pending && !*running) {
       *running = true;
       spawner.spawn(render_pages_task(app, running));

@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ struct AppState {
   webui::Signal<std::vector<PageView>> pages;  // one view per page, in page order
   webui::Signal<std::size_t> current_page;    // the page the viewer shows
   webui::Signal<HistoryFlags> history;        // set after each step
+  webui::Signal<PageResources> page_resources;  // what the pages' fonts and pictures are drawn from
 
   // The window.
   webui::Signal<ViewState> view;               // zoom and page layout
@@ -99,6 +101,7 @@ struct AppState {
   webui::Signal<std::optional<Notice>> notice; // the message area's text
   webui::Signal<EditState> edit;
   webui::Signal<DragState> drag;
+  webui::Signal<std::set<std::size_t>> thumbnails_in_view;  // pages whose thumbnail shows in the sidebar
 
   // Derived: the number of pages; and the whole records, for readers that
   // want every field (they wake when any of it changes).

@@ -1,7 +1,7 @@
 // File: document_state.h
 //
 // The open document as the window holds it: the editor shared behind one
-// mutex with the title (`Session`), the flags the history sets after each
+// mutex with its renderer, and with the title (`Session`), the flags the history sets after each
 // step (`HistoryFlags`), and `DocumentState`, the whole record read at once.
 //
 //   const EditorHandle editor = app.session.read()->editor;  // a clone for this action
@@ -15,10 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marlinde/state/page_view.h"
 #include "tessaly/editor/document_editor.h"
+#include "tessaly/render/document_renderer.h"
+#include "tessaly/render/shared_resources.h"
 
 namespace marlinde::state {
 
@@ -27,8 +30,18 @@ namespace marlinde::state {
 // The editor of the open document with the one mutex every action, task and
 // save holds for a single editor operation (or one read of the document).
 struct SharedEditor {
+  explicit SharedEditor(tessaly::editor::DocumentEditor document_editor) : editor(std::move(document_editor)) {}
+
   std::mutex mutex;
   tessaly::editor::DocumentEditor editor;
+  // The fonts and pictures of the document as the window holds them, once
+  // for every page (`AppState::page_resources`): kept across steps, which
+  // leave them alone.
+  tessaly::render::svg::SharedResources resources;
+  // The renderer of the document at `renderer_revision` of the editor;
+  // one of another revision is made again (render_page.h).
+  std::unique_ptr<tessaly::render::DocumentRenderer> renderer;
+  std::uint64_t renderer_revision = 0;
 };
 
 // The reference-counted handle to it: `DocumentState` keeps the long-lived
@@ -44,6 +57,13 @@ struct Session {
 
   friend bool operator==(const Session&, const Session&) = default;
 };
+
+// PageResources
+//
+// The fonts and pictures every page shown refers to, as the SVG documents of
+// definitions the renderer handed out, in order: the web view holds each
+// once, before the pages that need it. Replaced by a load.
+using PageResources = std::vector<std::shared_ptr<const std::string>>;
 
 // HistoryFlags
 //

@@ -20,18 +20,22 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   const std::optional<std::string>& title = loaded->title();
   Session next;
   next.title = title ? *title : std::string(messages::kUntitled);
+  const std::size_t count = loaded->pages().size();
+  next.editor = std::make_shared<SharedEditor>(tessaly::editor::DocumentEditor::make(std::move(*loaded)));
   // Only the first page is rendered here, so that it shows as soon as it
   // alone is ready; the rest follow on demand (`render_pages_task`). A page
   // that cannot be rendered shows why when it is shown.
-  std::vector<PageView> views(loaded->pages().size());
+  std::vector<PageView> views(count);
+  std::string resources;
   if (!views.empty()) {
-    auto rendered = render_page_svg(*loaded, 0);
+    auto rendered = render_page_svg(*next.editor, 0, resources);
     views[0] = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
   }
-  next.editor = EditorHandle(
-      new SharedEditor{{}, tessaly::editor::DocumentEditor::make(std::move(*loaded))});
 
   session.set(std::move(next));
+  PageResources shared;
+  if (!resources.empty()) shared.push_back(std::make_shared<const std::string>(std::move(resources)));
+  page_resources.set(std::move(shared));
   pages.set(std::move(views));
   if (current_page.get() != 0) current_page.set(0);
   history.set(HistoryFlags{});
@@ -45,11 +49,13 @@ ActionResult AppState::rerender_page(std::size_t page_index) const {
   const EditorHandle shared = session.read()->editor;
   if (!shared) return std::unexpected(std::string(messages::kNoEditor));
   std::expected<PageView, std::string> rendered;
+  std::string resources;
   {
     auto lock = lock_editor(*shared);
     if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
-    rendered = render_page_svg(shared->editor.document(), page_index);
+    rendered = render_page_svg(*shared, page_index, resources);
   }
+  add_page_resources(*this, std::move(resources));
   if (!rendered) return std::unexpected(std::move(rendered.error()));
   if (page_index < pages.read()->size()) (*pages.write())[page_index] = std::move(*rendered);
   return {};

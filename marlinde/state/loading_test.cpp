@@ -34,18 +34,32 @@ std::vector<std::uint8_t> three_pages() {
                        .pages = {PageSpec{.content = testing::paths_layer({"p1", "p2"})}, PageSpec{}, PageSpec{}}});
 }
 
+// A page as a page of the open document renders: through its editor's
+// renderer, the definitions it adds left out of the view.
+std::expected<PageView, std::string> render_alone(SharedEditor& shared, std::size_t index) {
+  std::string added;
+  return render_page_svg(shared, index, added);
+}
+
 TEST(RenderPageSvg, OnePageOrTheIndexedError) {
   auto document = tessaly::document::LoadedDocument::load(second_page_fails());
   ASSERT_TRUE(document);
-  const auto page = render_page_svg(*document, 0);
+  SharedEditor shared(tessaly::editor::DocumentEditor::make(std::move(*document)));
+  const auto page = render_alone(shared, 0);
   ASSERT_TRUE(page) << page.error();
   ASSERT_TRUE(page->svg);
   EXPECT_NE(page->svg->find("<svg"), std::string::npos);
   EXPECT_NE(page->svg->find("</svg>"), std::string::npos);
 
-  EXPECT_EQ(render_page_svg(*document, 1).error(),
+  EXPECT_EQ(render_alone(shared, 1).error(),
             "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
-  EXPECT_EQ(render_page_svg(*document, 7).error(), "Failed to render page 7: RenderError:page_start (7) 超出文档总页数 (3)");
+  EXPECT_EQ(render_alone(shared, 7).error(), "Failed to render page 7: RenderError:page_start (7) 超出文档总页数 (3)");
+}
+
+std::size_t occurrences(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 TEST(LoadDocument, PublishesEveryPageAndResetsTheView) {
@@ -215,7 +229,7 @@ TEST(RerenderPage, ReplacesTheViewOfItsIndexOnly) {
   const DocumentState after = t.app().document.get();
   EXPECT_NE(after.pages[0], before.pages[0]);
   EXPECT_EQ(after.pages[1], before.pages[1]);
-  EXPECT_EQ(after.pages[0], *render_page_svg(shared.editor.document(), 0));
+  EXPECT_EQ(after.pages[0], *render_alone(shared, 0));
 
   // A page the document has but no view: rendered, then dropped.
   capture([&] { ASSERT_TRUE(shared.editor.add_page(tessaly::Page::make("extra", 100, 100))); });
@@ -243,6 +257,38 @@ struct Viewer {
     return webui::el("main");
   };
 };
+
+TEST(PageResources, APictureReachesTheViewOnceForEveryPageAndEveryStep) {
+  Viewer viewer;
+  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
+  ASSERT_TRUE(t.load(testing::pages_with_a_picture(3)));
+  const auto resources_text = [&] {
+    std::string all;
+    for (const auto& text : *t.app().page_resources.read()) all += *text;
+    return all;
+  };
+  const auto check_pages = [&] {
+    const DocumentState document = t.app().document.get();
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i));
+      ASSERT_TRUE(document.pages[i].svg);
+      EXPECT_EQ(occurrences(*document.pages[i].svg, "\"#d-img1\""), 1u);
+      EXPECT_EQ(occurrences(*document.pages[i].svg, ";base64,"), 0u);
+    }
+    EXPECT_EQ(occurrences(resources_text(), "id=\"d-img1\""), 1u);
+    EXPECT_EQ(occurrences(resources_text(), ";base64,"), 1u);
+  };
+  check_pages();
+  // A step makes the renderer again; the view keeps its definitions.
+  capture([&] {
+    ASSERT_TRUE(t.app().transform_objects({ObjectAdjustment{.id = "2", .dx = 5}}));
+    t.settle();
+  });
+  check_pages();
+  // Another document starts again.
+  ASSERT_TRUE(t.load(three_pages()));
+  EXPECT_EQ(resources_text(), "");
+}
 
 TEST(RerenderTask, ClearsTheFlagAfterRendering) {
   Viewer viewer;
@@ -298,7 +344,7 @@ TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
     EXPECT_TRUE(document.pages[i].svg != nullptr) << "page " << i;
   }
   EXPECT_FALSE(document.is_modified);
-  auto expected = render_page_svg(t.editor()->editor.document(), 4);
+  auto expected = render_alone(*t.editor(), 4);
   ASSERT_TRUE(expected);
   EXPECT_EQ(document.pages[4], *expected);
 }

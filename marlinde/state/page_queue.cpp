@@ -16,7 +16,23 @@ constexpr std::size_t kBefore = 3;
 
 }  // namespace
 
-std::vector<std::size_t> wanted_pages(std::size_t current, std::size_t count) {
+void note_thumbnail_shown(const AppState& app, std::size_t page, bool shown) {
+  if (app.thumbnails_in_view.read()->contains(page) == shown) return;
+  auto pages = app.thumbnails_in_view.write();
+  if (shown) {
+    pages->insert(page);
+  } else {
+    pages->erase(page);
+  }
+}
+
+std::set<std::size_t> shown_thumbnails(const AppState& app) {
+  if (!app.panels.read()->show_sidebar) return {};
+  return app.thumbnails_in_view.get();
+}
+
+std::vector<std::size_t> wanted_pages(std::size_t current, std::size_t count,
+                                      const std::set<std::size_t>& thumbnails) {
   std::vector<std::size_t> wanted;
   if (current >= count) return wanted;
   const auto add = [&](std::size_t page) {
@@ -27,6 +43,7 @@ std::vector<std::size_t> wanted_pages(std::size_t current, std::size_t count) {
   add(current);
   add(current + 1);
   if (current > 0) add(current - 1);
+  for (const std::size_t page : thumbnails) add(page);
   const std::size_t first = current > kBefore ? current - kBefore : 0;
   for (std::size_t page = first; page < count && wanted.size() < kHeldPages; ++page) add(page);
   // Near the end, the room left goes to the pages before.
@@ -34,15 +51,17 @@ std::vector<std::size_t> wanted_pages(std::size_t current, std::size_t count) {
   return wanted;
 }
 
-std::optional<std::size_t> next_page_to_render(const std::vector<PageView>& views, std::size_t current) {
-  for (const std::size_t page : wanted_pages(current, views.size())) {
+std::optional<std::size_t> next_page_to_render(const std::vector<PageView>& views, std::size_t current,
+                                               const std::set<std::size_t>& thumbnails) {
+  for (const std::size_t page : wanted_pages(current, views.size(), thumbnails)) {
     if (!views[page].svg && !views[page].error) return page;
   }
   return std::nullopt;
 }
 
-bool release_far_pages(std::vector<PageView>& views, std::size_t current) {
-  const std::vector<std::size_t> wanted = wanted_pages(current, views.size());
+bool release_far_pages(std::vector<PageView>& views, std::size_t current,
+                       const std::set<std::size_t>& thumbnails) {
+  const std::vector<std::size_t> wanted = wanted_pages(current, views.size(), thumbnails);
   bool released = false;
   for (std::size_t page = 0; page < views.size(); ++page) {
     if (views[page].svg && std::ranges::find(wanted, page) == wanted.end()) {
@@ -56,23 +75,28 @@ bool release_far_pages(std::vector<PageView>& views, std::size_t current) {
 webui::Task render_pages_task(AppState app, std::shared_ptr<bool> running) {
   *running = true;
   while (true) {
+    // One page at a time, each once the page before it shows: the shown
+    // page is not held up behind the others on its way into the view.
+    co_await webui::view_caught_up();
     const EditorHandle shared = app.session.read()->editor;
     const std::size_t current = app.current_page.get();
-    const std::optional<std::size_t> next = next_page_to_render(*app.pages.read(), current);
+    const std::set<std::size_t> thumbnails = shown_thumbnails(app);
+    const std::optional<std::size_t> next = next_page_to_render(*app.pages.read(), current, thumbnails);
     if (!shared || !next) break;
     PageView view;
+    std::string resources;
     {
       auto lock = lock_editor(*shared);
       if (!lock) break;
-      auto rendered = render_page_svg(shared->editor.document(), *next);
+      auto rendered = render_page_svg(*shared, *next, resources);
       view = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
     }
+    add_page_resources(app, std::move(resources));
     {
       auto views = app.pages.write();
       if (*next < views->size()) (*views)[*next] = std::move(view);
-      release_far_pages(*views, current);
+      release_far_pages(*views, current, thumbnails);
     }
-    co_await webui::yield_now();
   }
   *running = false;
 }

@@ -5,13 +5,32 @@
 
 #include "marlinde/state/messages.h"
 #include "tessaly/document/utf8.h"
-#include "tessaly/render/render_page.h"
 
 namespace marlinde::state {
 
-std::expected<PageView, std::string> render_page_svg(const tessaly::document::LoadedDocument& document,
-                                                     std::size_t page_index) {
-  auto rendered = tessaly::render::render_page_svg(document, page_index);
+namespace {
+
+// The renderer keeps pointers into the document, so a changed document
+// gets a new one; the definitions the view holds stay, since steps leave
+// fonts and pictures alone.
+tessaly::render::DocumentRenderer& renderer_of(SharedEditor& shared) {
+  const std::uint64_t revision = shared.editor.revision();
+  if (!shared.renderer || shared.renderer_revision != revision) {
+    shared.renderer.reset();
+    shared.renderer =
+        std::make_unique<tessaly::render::DocumentRenderer>(shared.editor.document(), shared.resources);
+    shared.renderer_revision = revision;
+  }
+  return *shared.renderer;
+}
+
+}  // namespace
+
+std::expected<PageView, std::string> render_page_svg(SharedEditor& shared, std::size_t page_index,
+                                                     std::string& new_resources) {
+  tessaly::render::DocumentRenderer& renderer = renderer_of(shared);
+  auto rendered = renderer.render_page(page_index);
+  new_resources += renderer.take_new_resources();
   if (!rendered) {
     return std::unexpected(std::string(messages::kRenderPageFailed) + std::to_string(page_index) + ": " +
                            rendered.error().display());
@@ -22,6 +41,11 @@ std::expected<PageView, std::string> render_page_svg(const tessaly::document::Lo
     return std::unexpected(std::string(messages::kConvertSvgFailed) + bad);
   }
   return PageView{.svg = std::make_shared<const std::string>(std::move(rendered->svg))};
+}
+
+void add_page_resources(const AppState& app, std::string definitions) {
+  if (definitions.empty()) return;
+  app.page_resources.write()->push_back(std::make_shared<const std::string>(std::move(definitions)));
 }
 
 }  // namespace marlinde::state

@@ -1,8 +1,12 @@
 // File: render_page.h
 //
-// One page of a loaded document as the front end shows it.
+// One page of the open document as the front end shows it. Pages carry no
+// font or picture data of their own: they refer to the document's shared
+// definitions, which reach the web view once (`AppState::page_resources`).
 //
-//   auto view = marlinde::state::render_page_svg(doc, 2);
+//   std::string added;
+//   auto view = marlinde::state::render_page_svg(*shared, 2, added);  // `shared` locked
+//   add_page_resources(app, std::move(added));
 //   if (!view) std::cerr << view.error() << '\n';   // "Failed to render page 2: ..."
 #pragma once
 
@@ -10,20 +14,30 @@
 #include <expected>
 #include <string>
 
+#include "marlinde/state/app_state.h"
+#include "marlinde/state/document_state.h"
 #include "marlinde/state/page_view.h"
-#include "tessaly/document/loaded_document.h"
 
 namespace marlinde::state {
 
 // render_page_svg()
 //
-// Renders page `page_index` with the front end's render options (white,
-// 96 DPI, image cache 100, background drawn, Template layers hidden,
-// Annotation layers shown) into a view whose `svg` is present. Fails with
+// Renders page `page_index` of the document of `shared` (whose mutex the
+// caller holds) with the front end's render options (white, 96 DPI,
+// background drawn, Template layers hidden, Annotation layers shown) into a
+// view whose `svg` is present, and appends to `new_resources` the
+// definitions the page added to the shared ones. The editor's renderer is
+// made again when the document has changed since it was made. Fails with
 // "Failed to render page " + the index + ": " + the library's error (also
 // for an index with no page), or "Failed to convert SVG to string: " + the
-// first bad byte when the document is not UTF-8. Changes nothing.
-std::expected<PageView, std::string> render_page_svg(const tessaly::document::LoadedDocument& document,
-                                                     std::size_t page_index);
+// first bad byte when the document is not UTF-8.
+std::expected<PageView, std::string> render_page_svg(SharedEditor& shared, std::size_t page_index,
+                                                     std::string& new_resources);
+
+// add_page_resources()
+//
+// Adds `definitions` (nothing when empty) to the shared definitions the web
+// view holds.
+void add_page_resources(const AppState& app, std::string definitions);
 
 }  // namespace marlinde::state

@@ -66,7 +66,27 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
   }
   entries.emplace_back("Doc_0/Document.xml", part("Document", document));
   entries.emplace_back("Doc_0/PublicRes.xml", part("Res", spec.public_res, R"( BaseLoc="Res")"));
+  entries.insert(entries.end(), spec.files.begin(), spec.files.end());
   return tessaly::document::testing::make_zip(entries);
+}
+
+std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages) {
+  // A 1×1 PNG.
+  static const unsigned char kDotBytes[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+      0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+      0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+      0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+      0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
+      0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+  };
+  const std::string dot(reinterpret_cast<const char*>(kDotBytes), sizeof kDotBytes);
+  const std::string picture =
+      R"(<ofd:Layer ID="1"><ofd:ImageObject ID="2" Boundary="10 10 50 50" CTM="50 0 0 50 0 0" ResourceID="50"/></ofd:Layer>)";
+  return make_package({.pages = std::vector<PageSpec>(pages, PageSpec{.content = picture}),
+                       .public_res = R"(<ofd:MultiMedias><ofd:MultiMedia ID="50" Type="Image" Format="PNG">)"
+                                     R"(<ofd:MediaFile>dot.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>)",
+                       .files = {{"Doc_0/Res/dot.png", dot}}});
 }
 
 std::string path_object(const std::string& id, const std::string& boundary) {

@@ -64,9 +64,14 @@ struct PackageSpec {
   std::string page_area = "0 0 210 297";  // the document's PhysicalBox
   std::vector<PageSpec> pages = {PageSpec{}};
   std::string public_res{};  // inner XML of the public resource file (fonts, media)
+  std::vector<std::pair<std::string, std::string>> files{};  // more entries: path, bytes
 };
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
+
+// `pages` pages, each drawing the same picture (resource 50, a 1×1 PNG
+// file of its own) as object "2".
+std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages);
 
 // A path object `id` with the box `boundary`, as layer content.
 std::string path_object(const std::string& id, const std::string& boundary);

@@ -18,6 +18,7 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 }
 
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
+  ++revision_;
   EditResult result = command->execute(document_);
   if (!result) {
     saved_depth_.reset();  // it may have done part of its edit
@@ -36,6 +37,7 @@ EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
 
 EditResult DocumentEditor::undo() {
   if (undo_stack_.empty()) return {};
+  ++revision_;
   std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
   undo_stack_.pop_back();
   EditResult result = command->undo(document_);
@@ -49,6 +51,7 @@ EditResult DocumentEditor::undo() {
 
 EditResult DocumentEditor::redo() {
   if (redo_stack_.empty()) return {};
+  ++revision_;
   std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
   redo_stack_.pop_back();
   EditResult result = command->redo(document_);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -60,6 +61,14 @@ class DocumentEditor {
 
   bool can_undo() const { return !undo_stack_.empty(); }
   bool can_redo() const { return !redo_stack_.empty(); }
+
+  // DocumentEditor::revision()
+  //
+  // Counts the steps that may have changed the document: each execute, and
+  // each undo or redo with a step to run, adds one whether it succeeded or
+  // not. What a host derives from the document (a renderer that keeps
+  // pointers into it) is good while the revision stays the same.
+  std::uint64_t revision() const { return revision_; }
 
   // DocumentEditor::is_changed_since_saved()
   //
@@ -128,6 +137,7 @@ class DocumentEditor {
 
   document::LoadedDocument document_;
   SelectionState selection_;
+  std::uint64_t revision_ = 0;
   std::size_t current_page_ = 0;
   std::deque<std::unique_ptr<EditCommand>> undo_stack_;  // oldest first
   std::vector<std::unique_ptr<EditCommand>> redo_stack_;  // most recently undone last

@@ -111,6 +111,18 @@ TEST_F(DocumentEditorTest, UndoAndRedoMoveOneStepBetweenTheStacks) {
                                             "redo b"}));
 }
 
+TEST_F(DocumentEditorTest, RevisionCountsEveryStepThatMayHaveChangedTheDocument) {
+  const std::uint64_t start = editor_->revision();
+  ASSERT_TRUE(editor_->undo());  // nothing to undo: the document is untouched
+  EXPECT_EQ(editor_->revision(), start);
+  ASSERT_TRUE(run("a"));
+  EXPECT_FALSE(run("b", {.execute = true}));  // failed, maybe part-way
+  EXPECT_EQ(editor_->revision(), start + 2);
+  ASSERT_TRUE(editor_->undo());
+  ASSERT_TRUE(editor_->redo());
+  EXPECT_EQ(editor_->revision(), start + 4);
+}
+
 TEST_F(DocumentEditorTest, ExecutingDropsTheUndoneSteps) {
   ASSERT_TRUE(run("a"));
   ASSERT_TRUE(editor_->undo());

@@ -252,5 +252,33 @@ TEST(RenderCorpus, PagesWithSharedResourcesReferOnlyToWhatTheResourcesDefine) {
   EXPECT_GT(shared_fonts, 0u);
 }
 
+// A host keeps its view across edits and makes a new renderer after each:
+// the resources it kept serve the new renderer's pages as they are.
+TEST(RenderCorpus, ANewRendererOverKeptResourcesAddsNothingAndWritesTheSamePages) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << kCorpus << " is absent";
+  for (const fs::path& file : corpus_files()) {
+    SCOPED_TRACE(file.filename().string());
+    const auto doc = load_quietly(file);
+    if (!doc) continue;
+    svg::SharedResources kept;
+    std::vector<PageRun> first;
+    {
+      DocumentRenderer renderer(*doc, kept);
+      for (std::size_t i = 0; i < doc->page_count(); ++i) {
+        first.push_back(run_page([&] { return renderer.render_page(i); }));
+      }
+      (void)renderer.take_new_resources();
+    }
+    const std::string all = kept.all();
+    DocumentRenderer again(*doc, kept);
+    for (std::size_t i = doc->page_count(); i-- > 0;) {
+      SCOPED_TRACE("page " + std::to_string(i));
+      EXPECT_TRUE(run_page([&] { return again.render_page(i); }).svg == first[i].svg);
+    }
+    EXPECT_EQ(again.take_new_resources(), "");
+    EXPECT_EQ(again.resources(), all);
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::render

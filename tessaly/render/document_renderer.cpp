@@ -19,8 +19,13 @@ Renderer make_renderer(svg::SvgBackend*& backend) {
 }  // namespace
 
 DocumentRenderer::DocumentRenderer(const document::LoadedDocument& doc, Resources resources)
-    : doc_(doc), backend_(nullptr), renderer_(make_renderer(backend_)) {
-  if (resources == Resources::Shared) backend_->share_resources(&shared_);
+    : doc_(doc), shared_(&own_shared_), backend_(nullptr), renderer_(make_renderer(backend_)) {
+  if (resources == Resources::Shared) backend_->share_resources(shared_);
+}
+
+DocumentRenderer::DocumentRenderer(const document::LoadedDocument& doc, svg::SharedResources& shared)
+    : doc_(doc), shared_(&shared), backend_(nullptr), renderer_(make_renderer(backend_)) {
+  backend_->share_resources(shared_);
 }
 
 Result<RenderedPage> DocumentRenderer::render_page(std::size_t index) {
@@ -36,8 +41,8 @@ Result<RenderedPage> DocumentRenderer::render_page(std::size_t index) {
   return page;
 }
 
-std::string DocumentRenderer::take_new_resources() { return shared_.take_new(); }
+std::string DocumentRenderer::take_new_resources() { return shared_->take_new(); }
 
-std::string DocumentRenderer::resources() const { return shared_.all(); }
+std::string DocumentRenderer::resources() const { return shared_->all(); }
 
 }  // namespace tessaly::render

@@ -16,8 +16,16 @@
 //   if (page) view.show(page->svg);
 //
 // A renderer serves one document as it is: it keeps pointers into the
-// document's resources, so an edited document needs a new one (its
-// resources text then starts again).
+// document's resources, so an edited document needs a new one. A host that
+// keeps its view across edits keeps the resources apart from the renderer
+// and hands them to each new one: what the view holds stays good, because
+// definitions are keyed by what edits leave alone (a font's id, a picture's
+// bytes).
+//
+//   svg::SharedResources shared;                 // lives as long as the view
+//   auto renderer = std::make_unique<render::DocumentRenderer>(doc, shared);
+//   ... an edit ...
+//   renderer = std::make_unique<render::DocumentRenderer>(doc, shared);
 #pragma once
 
 #include <cstddef>
@@ -47,6 +55,8 @@ class DocumentRenderer {
   // `doc` must outlive the renderer and stay unchanged while it is used.
   explicit DocumentRenderer(const document::LoadedDocument& doc,
                             Resources resources = Resources::Embedded);
+  // Shared resources kept by the caller, which must outlive the renderer.
+  DocumentRenderer(const document::LoadedDocument& doc, svg::SharedResources& shared);
   DocumentRenderer(const DocumentRenderer&) = delete;
   DocumentRenderer& operator=(const DocumentRenderer&) = delete;
 
@@ -72,7 +82,8 @@ class DocumentRenderer {
 
  private:
   const document::LoadedDocument& doc_;
-  svg::SharedResources shared_;
+  svg::SharedResources own_shared_;
+  svg::SharedResources* shared_;  // `own_shared_` or the caller's
   svg::SvgBackend* backend_;  // owned by `renderer_`
   Renderer renderer_;
 };

@@ -27,33 +27,37 @@ std::string resources_document(std::string_view definitions) {
 
 }  // namespace
 
-void SharedResources::add_font(const std::string& family,
-                               const std::optional<std::string>& mime_type,
-                               std::span<const std::uint8_t> bytes) {
-  if (bytes.empty() || !families_.insert(family).second) return;
-  reserve_more(all_, bytes.size() / 3 * 4 + 256);
+std::string SharedResources::font_family(const std::string& family,
+                                         const std::optional<std::string>& mime_type,
+                                         const SharedBytes& bytes) {
+  if (!bytes || bytes->empty()) return family;
+  const auto [at, added] = fonts_.try_emplace(bytes.get());
+  if (!added) return at->second.family;
+  at->second = FontFace{bytes, family};
+  reserve_more(all_, bytes->size() / 3 * 4 + 256);
   all_ += "<style type=\"text/css\"><![CDATA[\n@font-face {\nfont-family: ";
   all_ += render::css_string(family);
   all_ += ";\nsrc: url(\"data:";
   if (mime_type) all_ += *mime_type;
   all_ += ";base64,";
-  render::internal::append_base64(all_, bytes);
+  render::internal::append_base64(all_, *bytes);
   all_ += "\");\n}\n]]></style>\n";
+  return family;
 }
 
 std::string SharedResources::picture_id(const render::CachedImage& image) {
   if (image.data_uri.empty() || !image.data) return {};
   const auto [at, added] = pictures_.try_emplace(image.data.get());
-  if (!added) return at->second;
-  at->second = "d-img" + std::to_string(pictures_.size());
+  if (!added) return at->second.id;
+  at->second = Picture{image.data, "d-img" + std::to_string(pictures_.size())};
   ElementWriter element(all_, "image");
-  element.attribute("id", at->second)
+  element.attribute("id", at->second.id)
       .number("width", 1)
       .number("height", 1)
       .attribute("preserveAspectRatio", "none")
       .verbatim_attribute("xlink:href", image.data_uri)
       .close();
-  return at->second;
+  return at->second.id;
 }
 
 std::string SharedResources::take_new() {

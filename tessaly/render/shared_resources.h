@@ -1,11 +1,11 @@
 // File: shared_resources.h
 //
 // The fonts and pictures of one document, written once for all its pages:
-// one @font-face rule per embedded font and one picture definition per
+// one @font-face rule per embedded font file and one picture definition per
 // picture, in a small SVG document of their own that a host puts into its
 // view once. Pages written against it refer to the definitions instead of
-// embedding the data (a picture is drawn with <use>, a font named by its
-// family), so they show only beside it.
+// embedding the data (a picture is drawn with <use>, a font named by the
+// family its file is given), so they show only beside it.
 //
 //   svg::SharedResources shared;
 //   backend.share_resources(&shared);           // pages now refer to `shared`
@@ -20,7 +20,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "tessaly/render/cached_image.h"
 
@@ -28,19 +27,22 @@ namespace tessaly::render::svg {
 
 class SharedResources {
  public:
-  // SharedResources::add_font()
+  // SharedResources::font_family()
   //
-  // Adds the @font-face rule of `family` (its data `bytes` of type
-  // `mime_type`) unless the family has one already.
-  void add_font(const std::string& family, const std::optional<std::string>& mime_type,
-                std::span<const std::uint8_t> bytes);
+  // The family text in `family`'s font names: the family of the first font
+  // given the same `bytes` (of type `mime_type`), whose @font-face rule is
+  // added then. Fonts of several ids often share one file: its data is
+  // written once.
+  std::string font_family(const std::string& family, const std::optional<std::string>& mime_type,
+                          const SharedBytes& bytes);
 
   // SharedResources::picture_id()
   //
   // The identifier of the definition of `image`'s picture ("d-img<n>"), a
   // unit square the picture fills, added on its first use. Pictures are
   // told apart by the bytes they share with the document. Empty for a
-  // picture with no data URI (nothing to draw).
+  // picture with no data URI (nothing to draw). The bytes are held as long
+  // as the definition, so that no other picture is taken for this one.
   std::string picture_id(const render::CachedImage& image);
 
   // SharedResources::take_new()
@@ -58,8 +60,16 @@ class SharedResources {
  private:
   std::string all_;      // every definition, in the order added
   std::size_t taken_ = 0;  // length of `all_` already handed out by `take_new`
-  std::unordered_set<std::string> families_;
-  std::unordered_map<const void*, std::string> pictures_;
+  struct FontFace {
+    SharedBytes bytes;
+    std::string family;
+  };
+  std::unordered_map<const void*, FontFace> fonts_;  // by the font's bytes
+  struct Picture {
+    SharedBytes bytes;
+    std::string id;
+  };
+  std::unordered_map<const void*, Picture> pictures_;
 };
 
 }  // namespace tessaly::render::svg

@@ -379,13 +379,10 @@ void SvgBackend::flush_path() {
   paint_ = Paint::Style;
 }
 
-void SvgBackend::embed_font(std::string& out, const std::string& family) {
-  if (!style_ || !style_->font_data || style_->font_data->empty()) return;
-  if (shared_) {
-    shared_->add_font(family, style_->font_mime_type, *style_->font_data);
-    return;
-  }
-  if (!embedded_families_.insert(family).second) return;
+std::string SvgBackend::embed_font(std::string& out, const std::string& family) {
+  if (!style_ || !style_->font_data || style_->font_data->empty()) return family;
+  if (shared_) return shared_->font_family(family, style_->font_mime_type, style_->font_data);
+  if (!embedded_families_.insert(family).second) return family;
   const std::vector<std::uint8_t>& bytes = *style_->font_data;
   reserve_more(out, bytes.size() / 3 * 4 + 256);
   out += "<defs><style type=\"text/css\"><![CDATA[\n@font-face {\nfont-family: ";
@@ -395,6 +392,7 @@ void SvgBackend::embed_font(std::string& out, const std::string& family) {
   out += ";base64,";
   render::internal::append_base64(out, bytes);
   out += "\");\n}\n]]></style></defs>\n";
+  return family;
 }
 
 Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, const Font& font,
@@ -404,8 +402,8 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   const std::uint32_t counter = next();
   if (!out) return {};
   const FontStyle* face = font.style.get();
-  const std::string family = face && face->font_name ? *face->font_name : std::string("Arial");
-  embed_font(*out, family);
+  const std::string family =
+      embed_font(*out, face && face->font_name ? *face->font_name : std::string("Arial"));
   const auto [fill_url, stroke_url] = write_gradients(*out, Paint::FillStroke);
   ElementWriter element(*out, "text");
   element.id(page_index_, "text", counter).number("x", x).number("y", y);

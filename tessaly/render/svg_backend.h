@@ -106,7 +106,10 @@ class SvgBackend final : public render::RenderBackend {
   // the stroke's "url(#…)" texts (empty for a colour).
   std::pair<std::string, std::string> write_gradients(std::string& out, Paint paint);
   std::string gradient_url(std::string& out, const render::Gradient& gradient);
-  void embed_font(std::string& out, const std::string& family);
+  // The family to name for text in `family`: itself, its @font-face rule
+  // written into `out` on its first use; with shared resources, the family
+  // the shared definitions give the font's data.
+  std::string embed_font(std::string& out, const std::string& family);
   std::string* page_text();
   std::uint32_t next() { return ++next_id_; }
 

@@ -17,7 +17,7 @@
   const nodes = new Map();          // id -> DOM node
   const ids = new WeakMap();        // DOM node -> id
   const rawNodes = new WeakMap();   // element -> the nodes its inner_html edit inserted
-  const listeners = new WeakMap();  // element -> Map(key -> {target, type, listener}), key: type or 'window ' + type
+  const listeners = new WeakMap();  // element -> Map(key -> stop function), key: type or 'window ' + type
   const chosenFiles = new WeakMap(); // file input -> tokens of its current choice
   // form field -> the values its input and change events posted, oldest
   // first, that no value edit has answered yet
@@ -52,7 +52,7 @@
       }
       const own = listeners.get(current);
       if (own !== undefined) {
-        for (const {target, type, listener} of own.values()) target.removeEventListener(type, listener);
+        for (const stop of own.values()) stop();
         listeners.delete(current);
       }
     }
@@ -146,10 +146,27 @@
     const owner = element(edit.id);
     const own = listeners.get(owner);
     const key = listenerKey(edit);
-    const previous = own === undefined ? undefined : own.get(key);
-    if (previous === undefined) return;
-    previous.target.removeEventListener(previous.type, previous.listener);
+    const stop = own === undefined ? undefined : own.get(key);
+    if (stop === undefined) return;
+    stop();
     own.delete(key);
+  }
+
+  function post(edit, type, data) {
+    handler.postMessage(JSON.stringify({listener: edit.listener, type, data}));
+  }
+
+  // "inview": whether the element shows, told once at the start (the
+  // observer's first report) and at each change.
+  function observeInView(edit, owner) {
+    const observer = new IntersectionObserver((entries) => {
+      const last = entries[entries.length - 1];
+      const data = Object.seal(JSON.parse(eventDefaults));
+      data.inView = last.isIntersecting;
+      post(edit, 'inview', data);
+    });
+    observer.observe(owner);
+    return () => observer.disconnect();
   }
 
   function listen(edit) {
@@ -159,6 +176,10 @@
     if (own === undefined) {
       own = new Map();
       listeners.set(owner, own);
+    }
+    if (edit.event === 'inview') {
+      own.set(listenerKey(edit), observeInView(edit, owner));
+      return;
     }
     const target = edit.window === true ? window : owner;
     const listener = (event) => {
@@ -171,9 +192,9 @@
         posted.push(data.value);
         postedValues.set(event.target, posted);
       }
-      handler.postMessage(JSON.stringify({listener: edit.listener, type: event.type, data}));
+      post(edit, event.type, data);
     };
-    own.set(listenerKey(edit), {target, type: edit.event, listener});
+    own.set(listenerKey(edit), () => target.removeEventListener(edit.event, listener));
     target.addEventListener(edit.event, listener);
   }
 

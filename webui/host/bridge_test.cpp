@@ -2,6 +2,7 @@
 // and events back to native code with their data and rules.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -173,7 +174,7 @@ TEST_F(BridgeEventTest, MouseDataIsRelativeToTheListeningElement) {
   EXPECT_EQ(inner["type"], "mousedown");
   EXPECT_EQ(inner["data"], Json::parse(R"({"elementX":30,"elementY":20,"clientX":130,"clientY":70,
       "button":2,"buttons":2,"ctrlKey":true,"shiftKey":false,"altKey":false,"metaKey":false,
-      "key":"","value":"","files":[],"targetTag":"div","targetType":""})"));
+      "key":"","value":"","files":[],"targetTag":"div","targetType":"","inView":false})"));
   EXPECT_EQ(messages[1]["listener"], 8);
   EXPECT_EQ(messages[1]["data"]["elementX"], 130) << "the outer box's own coordinates";
 }
@@ -353,6 +354,54 @@ TEST_F(BridgeEventTest, WindowListenersHearReleasesAnywhereWhileTheirElementIsTh
   apply({Json::parse(R"([{"op":"remove","id":1}])")});
   page_->click_at(150, 100);
   EXPECT_TRUE(take_messages(0).empty());
+}
+
+// "inview" tells whether an element shows: at once, then as a scrolled box
+// brings it in or takes it out; removed, it tells nothing more.
+TEST_F(BridgeTest, InViewFollowsTheScrolledBoxAroundTheElement) {
+  apply({Json::parse(R"([
+    {"op":"create","id":1,"tag":"div"},
+    {"op":"set_attr","id":1,"name":"style","value":"height:200px; width:200px; overflow-y:auto"},
+    {"op":"create","id":2,"tag":"div"},
+    {"op":"set_attr","id":2,"name":"style","value":"height:150px"},
+    {"op":"create","id":3,"tag":"div"},
+    {"op":"set_attr","id":3,"name":"style","value":"height:150px"},
+    {"op":"create","id":4,"tag":"div"},
+    {"op":"set_attr","id":4,"name":"style","value":"height:150px"},
+    {"op":"insert","parent":1,"id":2,"before":null},
+    {"op":"insert","parent":1,"id":3,"before":null},
+    {"op":"insert","parent":1,"id":4,"before":null},
+    {"op":"insert","parent":0,"id":1,"before":null},
+    {"op":"listen","id":2,"event":"inview","listener":12,"prevent":false,"stop":false},
+    {"op":"listen","id":4,"event":"inview","listener":14,"prevent":false,"stop":false}
+  ])")});
+  // The last report of each listener, by listener id.
+  std::map<int, bool> shown;
+  const auto read_until = [&](const std::map<int, bool>& wanted) {
+    testing::run_until(
+        [&] {
+          for (const std::string& message : recorder_.messages) {
+            const auto read = parse_event_message(message);
+            EXPECT_TRUE(read.has_value()) << message;
+            if (!read) continue;
+            EXPECT_EQ(read->event.type, "inview");
+            shown[static_cast<int>(read->listener)] = read->event.in_view;
+          }
+          recorder_.messages.clear();
+          return shown == wanted;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(shown, wanted);
+  };
+  read_until({{12, true}, {14, false}});
+  eval("document.body.firstChild.scrollTop = 300;");
+  read_until({{12, false}, {14, true}});
+  // The removed element's listener says nothing of its leaving.
+  apply({Json::parse(R"([{"op":"remove","id":4}])")});
+  eval("document.body.firstChild.scrollTop = 0;");
+  read_until({{12, true}, {14, true}});
+  testing::run_for(std::chrono::milliseconds(200));
+  read_until({{12, true}, {14, true}});
 }
 
 }  // namespace

@@ -174,13 +174,15 @@ void Window::Core::call_bridge(const char* body, GVariant* arguments, BridgeDone
 
 void Window::Core::send_pending() {
   if (!page_loaded || view == nullptr || pending.empty()) return;
+  const std::size_t count = pending.size();
   GVariant* arguments = json_array_argument("batches", pending);
   pending.clear();
   call_bridge("return webui.apply(batches);", arguments,
-              [weak = weak_from_this(), generation = page_generation](JSCValue*, const GError* error) {
+              [weak = weak_from_this(), generation = page_generation, count](JSCValue*, const GError* error) {
                 if (cancelled(error)) return;
                 const auto core = weak.lock();
                 if (!core || core->page_generation != generation) return;  // a page that is gone
+                if (core->app) core->app->batches_applied(count);
                 const std::string failure = error != nullptr ? error->message : "";
                 if (core->observer != nullptr) core->observer->batch_applied(failure);
                 // The page no longer matches what the app rendered.
@@ -372,6 +374,8 @@ App& Window::mount(Node root) {
         core->send_pending();
       },
       std::move(root));
+  // Tasks that keep step with the page wait for what it has applied.
+  core->app->report_applied_batches();
   return *core->app;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "marlinde/components/page_resources.h"
 #include "marlinde/components/print/print_dialog.h"
 #include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
@@ -40,17 +41,24 @@ std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState&
     editor = app.session.read()->editor;
   }
   if (chosen.empty()) return std::unexpected(std::string(kNothingToPrint));
+  if (!editor) return std::unexpected(std::string(state::messages::kNoEditor));
+  auto lock = state::lock_editor(*editor);
+  if (!lock) return std::unexpected(std::string(state::messages::kLockError) + lock.error());
+  std::string added;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (!svgs[i]) {
-      if (!editor) return std::unexpected(std::string(state::messages::kNoEditor));
-      auto lock = state::lock_editor(*editor);
-      if (!lock) return std::unexpected(std::string(state::messages::kLockError) + lock.error());
-      auto view = state::render_page_svg(editor->editor.document(), chosen[i]);
-      if (!view) return std::unexpected(view.error());
+      auto view = state::render_page_svg(*editor, chosen[i], added);
+      if (!view) {
+        state::add_page_resources(app, std::move(added));
+        return std::unexpected(view.error());
+      }
       svgs[i] = std::move(view->svg);
     }
     collected.pages.push_back({.number = chosen[i] + 1, .svg = *svgs[i]});
   }
+  // The print view is a document of its own: it gets every definition.
+  collected.resources = editor->resources.all();
+  state::add_page_resources(app, std::move(added));
   return collected;
 }
 
@@ -59,10 +67,13 @@ std::expected<std::string, std::string> print_document_html(const state::AppStat
                                                             const print::Clock& now) {
   auto chosen = collect_page_svgs(app, settings.range);
   if (!chosen) return std::unexpected(std::move(chosen.error()));
+  std::string body = page_resources_block(chosen->resources);
   if (settings.range.kind == print::PrintRange::Kind::CurrentPage) {
-    return print::print_single_page(chosen->pages.front().svg, settings, print::kPrintTitle);
+    body += chosen->pages.front().svg;
+  } else {
+    body += print::build_pages_html(chosen->pages, chosen->total, now);
   }
-  return print::print_pages(chosen->pages, chosen->total, settings, print::kPrintTitle, now);
+  return print::build_print_html(body, settings, print::kPrintTitle);
 }
 
 webui::Task report_print_result(state::AppState app, webui::Future<state::PrintResult> printing) {

@@ -53,13 +53,16 @@ void close_print_dialog(const state::AppState& app);
 struct ChosenPages {
   std::vector<print::PageText> pages;
   std::size_t total = 0;
+  std::string resources;  // the fonts and pictures the pages refer to (render_page.h)
 };
 
 // collect_page_svgs()
 //
-// A copy of the SVG text of the pages `range` chooses, in page order; a
-// page view without SVG (added, not rendered yet) is rendered from the
-// document for the print, the state left as it is. Fails with
+// A copy of the SVG text of the pages `range` chooses, in page order, and
+// every font and picture definition they may refer to; a page view without
+// SVG (not rendered yet, or let go) is rendered from the document for the
+// print, the page list left as it is (the definitions it adds reach the
+// window as any render's do). Fails with
 // `kNothingToPrint` when the range chooses no page, or with the render's
 // error for a page that cannot be rendered.
 std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState& app, const print::PrintRange& range);
@@ -67,9 +70,10 @@ std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState&
 // print_document_html()
 //
 // The print document of the pages `settings` chooses, with the title
-// "OFD文档": the shown page alone as its bare SVG (`print::print_single_page`),
-// or for the other ranges one block per chosen page numbered in the whole
-// document (`print::print_pages`). Fails as `collect_page_svgs`.
+// "OFD文档": the definitions of the pages' fonts and pictures, then the
+// shown page alone as its bare SVG, or for the other ranges one block per
+// chosen page numbered in the whole document (`print::build_pages_html`).
+// Fails as `collect_page_svgs`.
 std::expected<std::string, std::string> print_document_html(const state::AppState& app,
                                                             const print::PrintSettings& settings,
                                                             const print::Clock& now = std::chrono::system_clock::now);

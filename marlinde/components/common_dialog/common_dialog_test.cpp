@@ -295,6 +295,22 @@ TEST_F(PrintDialogTest, APageNotRenderedYetIsRenderedForThePrintAndTheStateKeeps
   EXPECT_FALSE(t.app().document.get().pages[n - 1].svg != nullptr);
 }
 
+// The print view is a document of its own: the pictures the pages refer
+// to are defined there once, those of pages rendered for the print too.
+TEST_F(PrintDialogTest, ThePrintDefinesEachPictureOnceForEveryPage) {
+  const std::size_t n = state::kHeldPages + 2;
+  ASSERT_TRUE(t.load(state::testing::pages_with_a_picture(n)));
+  open();
+  act({Field::RangeAll});
+  fire(button("打印"), "click");
+  ASSERT_EQ(platform().print_jobs.size(), 1u);
+  const std::string& html = platform().print_jobs[0].html;
+  EXPECT_EQ(count(html, "id=\"d-img1\""), 1u);
+  EXPECT_EQ(count(html, ";base64,"), 1u);
+  EXPECT_EQ(count(html, "\"#d-img1\""), n);
+  EXPECT_LT(html.find("id=\"d-img1\""), html.find("\"#d-img1\""));
+}
+
 TEST_F(PrintDialogTest, DocumentTextNeverBecomesMarkupOrScriptInThePrint) {
   // Text, a font name and an annotation remark that would close the SVG and
   // start a script if they were pasted as markup.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "marlinde/components/page_commands.h"
+#include "marlinde/state/page_queue.h"
 #include "marlinde/state/translation.h"
 #include "webui/hooks.h"
 
@@ -32,6 +33,10 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                          "; border-radius: 6px; padding: 8px; margin-bottom: 8px; cursor: pointer; "
                          "text-align: center; font-size: 12px; color: #6b7280; position: relative")
       .on("click", [app, position](const webui::Event&) { app.go_to_page(position); })
+      // Only the thumbnails that show are worth rendering their pages for.
+      .on("inview", [app, position](const webui::Event& event) {
+        state::note_thumbnail_shown(app, position, event.in_view);
+      })
       .child(std::move(preview))
       .child(webui::el("div")
                  .attr("style", "margin-top: 6px; font-size: 11px; text-align: center")
