@@ -159,39 +159,45 @@ struct LoadedDocument::Loader {
       return std::unexpected(OfdError::invalid_structure(
           "the document has more than " + std::to_string(limits::kMaxPages) + " pages"));
     }
+    // The first page read from each part, by its position, and what one
+    // more page copies of it.
     struct Part {
-      Page page;
-      std::optional<std::size_t> copy_bytes;  // what one more page copies of it
+      std::size_t position;
+      std::optional<std::size_t> copy_bytes;
     };
     std::map<std::string, Part, std::less<>> parts;
     std::size_t copied = 0;
+    manager.pages.reserve(refs.size());
     for (std::size_t i = 0; i < refs.size(); ++i) {
       const std::string path = resolve_path(doc.base_, refs[i].base_loc);
       sink.out() << diagnostics::kPagePath << path << '\n';
       const std::string key = doc.archive_.find(path);
-      auto part = parts.find(key.empty() ? path : key);
-      if (part == parts.end()) {
-        auto page = read_page_part(path, key);
-        if (!page) return std::unexpected(std::move(page.error()));
-        if (auto attached = attach_templates(*page); !attached) return attached;
-        part = parts.emplace(key.empty() ? path : key, Part{std::move(*page), std::nullopt}).first;
+      std::optional<Page> page;
+      if (auto part = parts.find(key.empty() ? path : key); part == parts.end()) {
+        auto read = read_page_part(path, key);
+        if (!read) return std::unexpected(std::move(read.error()));
+        if (auto attached = attach_templates(*read); !attached) return attached;
+        parts.emplace(key.empty() ? path : key, Part{manager.pages.size(), std::nullopt});
+        page.emplace(std::move(*read));
       } else {
-        if (!part->second.copy_bytes) part->second.copy_bytes = copy_bytes(part->second.page);
+        const Page& first = manager.pages[part->second.position];
+        if (!part->second.copy_bytes) part->second.copy_bytes = copy_bytes(first);
         copied += *part->second.copy_bytes;
         if (copied > limits::kMaxPageCopyBytes) {
           return std::unexpected(OfdError::invalid_structure(
               "the pages that share content parts copy more than " +
               std::to_string(limits::kMaxPageCopyBytes) + " bytes of them"));
         }
+        // Its own id, position and reference are set below.
+        page.emplace(first);
       }
-      Page page = part->second.page;
-      warn_area(sink.err(), page.path, page.area, doc.document_root_.common_data);
-      page.id = std::to_string(i);
-      page.state.page_id = page.id;
-      page.state.page_index = static_cast<std::uint32_t>(i);
-      page.base_loc = refs[i].base_loc;
-      doc.claim_path(page.path);
-      (void)manager.add_page(std::move(page));
+      warn_area(sink.err(), page->path, page->area, doc.document_root_.common_data);
+      page->id = std::to_string(i);
+      page->state.page_id = page->id;
+      page->state.page_index = static_cast<std::uint32_t>(i);
+      page->base_loc = refs[i].base_loc;
+      doc.claim_path(page->path);
+      (void)manager.add_page(std::move(*page));
     }
     return {};
   }

@@ -76,7 +76,7 @@ Result<PackageArchive> PackageArchive::open_borrowing(std::span<const std::uint8
     compressed->size = e.size;
     result.borrowed_.emplace(key, e.data);
     // Two names that come to one key ("a\\b" and "a/b") are one name here.
-    if (!result.entries_.emplace(key, PackageEntry{nullptr, std::move(compressed)}).second) {
+    if (!result.entries_.emplace(key, PackageEntry{nullptr, std::move(compressed), false}).second) {
       return std::unexpected(OfdError::zip("two entries are named '" + key + "'"));
     }
   }
@@ -130,13 +130,8 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
   return inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
 }
 
-Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
-  const std::string key = find(path);
-  if (key.empty()) {
-    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
-  }
-  PackageEntry& entry = entries_.at(key);
-  if (entry.bytes) return entry.bytes;
+Result<SharedBytes> PackageArchive::inflate_counted(const std::string& key,
+                                                    const PackageEntry& entry) {
   Result<SharedBytes> bytes =
       inflated_bytes_ + entry.compressed->size > limits::kMaxTotalBytes
           ? std::unexpected(OfdError::zip("the package unpacks to more than " +
@@ -148,8 +143,21 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
     return bytes;
   }
   inflated_bytes_ += (*bytes)->size();
+  return bytes;
+}
+
+Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) {
+  const std::string key = find(path);
+  if (key.empty()) {
+    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
+  }
+  PackageEntry& entry = entries_.at(key);
+  if (entry.bytes) return entry.bytes;
+  auto bytes = inflate_counted(key, entry);
+  if (!bytes) return bytes;
   entry.bytes = *bytes;
   entry.compressed.reset();
+  entry.read = false;
   borrowed_.erase(key);
   return bytes;
 }
@@ -167,7 +175,15 @@ Result<std::string> PackageArchive::read_text(std::string_view path) {
 }
 
 Result<PartText> PackageArchive::read_part(std::string_view path) {
-  return as_part(get_bytes(path));
+  const std::string key = find(path);
+  if (key.empty()) {
+    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
+  }
+  PackageEntry& entry = entries_.at(key);
+  if (entry.bytes) return as_part(entry.bytes);
+  auto bytes = inflate_counted(key, entry);
+  if (bytes) entry.read = true;
+  return as_part(std::move(bytes));
 }
 
 }  // namespace tessaly::document

@@ -3,8 +3,10 @@
 // An OFD package held in memory: every regular entry of the ZIP archive,
 // keyed by its path relative to the folder of the package's OFD.xml, and
 // looked up by normalised path. Entries stay compressed until the document
-// reads them; those it reads are inflated once and kept, the others are
-// written back by a save as they came.
+// reads them. The bytes it keeps (fonts, pictures) are inflated once and
+// kept; a part whose text it reads is inflated for the reading and let go,
+// for the document holds what the part says. A save writes back the
+// entries the document never read as they came.
 //
 //   auto archive = tessaly::document::PackageArchive::open(bytes);
 //   auto text = archive->read_text("Doc_0/Document.xml");
@@ -35,12 +37,15 @@ using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 struct PackageEntry {
   SharedBytes bytes;                                  // null while compressed
   std::shared_ptr<const internal::CompressedData> compressed;   // null once inflated
+  // Its text was read (`read_part`) and let go: it stays compressed, but is
+  // the document's own, which a save writes deflated anew.
+  bool read = false;
 };
 
 // PartText
 //
-// A part's text, checked to be UTF-8 and read in place in its entry's
-// bytes, which it shares (no copy is made).
+// A part's text, checked to be UTF-8 and read in place in the bytes
+// inflated for it (no copy is made).
 //
 //   auto text = archive.read_part("Doc_0/Document.xml");
 //   if (text) parse(*text);  // a std::string_view
@@ -100,14 +105,17 @@ class PackageArchive {
   // UTF-8.
   Result<std::string> read_text(std::string_view path);
   Result<std::string> read_text(std::string_view path) const;
-  // The same text, viewed in the entry's bytes rather than copied.
+  // The same text, viewed in the entry's bytes rather than copied. A
+  // compressed entry is inflated for the caller alone (the archive keeps
+  // it compressed and marks it `read`), counted against
+  // `limits::kMaxTotalBytes` like the non-const `get_bytes`.
   Result<PartText> read_part(std::string_view path);
 
   // Every entry, keyed by normalised path. An entry whose name does not
   // decode, or normalises to nothing ("a/.."), is left out.
   const std::unordered_map<std::string, PackageEntry>& entries() const { return entries_; }
 
-  // The bytes of the entries held inflated.
+  // The bytes inflated through the non-const `get_bytes` and `read_part`.
   std::uint64_t inflated_bytes() const { return inflated_bytes_; }
 
   // The first failure of the non-const `get_bytes` to inflate an entry: a
@@ -130,6 +138,9 @@ class PackageArchive {
   // The compressed bytes of the entry under `key`.
   std::span<const std::uint8_t> compressed_bytes(const std::string& key,
                                                  const internal::CompressedData& data) const;
+  // The compressed entry under `key` inflated, counted against the total;
+  // the first failure is kept in `inflate_failure_`.
+  Result<SharedBytes> inflate_counted(const std::string& key, const PackageEntry& entry);
 
   std::string root_dir_;
   std::unordered_map<std::string, PackageEntry> entries_;

@@ -253,6 +253,29 @@ TEST(PackageArchiveTest, InflatesAnEntryOnlyWhenItIsRead) {
   EXPECT_EQ(archive->inflated_bytes(), text.size());
 }
 
+// A part read as text is inflated for the reader alone: the entry stays
+// compressed, marked read, and what was inflated counts against the total.
+TEST(PackageArchiveTest, LetsAPartReadAsTextGo) {
+  const std::string text(100'000, 'x');
+  auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ofd"}, {"a.xml", text}}));
+  ASSERT_TRUE(archive) << archive.error().display();
+  auto part = archive->read_part("a.xml");
+  ASSERT_TRUE(part) << part.error().display();
+  EXPECT_EQ(part->view(), text);
+  const auto& entry = archive->entries().at("a.xml");
+  EXPECT_TRUE(entry.read);
+  EXPECT_TRUE(entry.compressed);
+  EXPECT_FALSE(entry.bytes);
+  EXPECT_EQ(archive->inflated_bytes(), text.size());
+  // Read again, it is inflated again; kept bytes are read in place.
+  EXPECT_EQ(archive->read_part("a.xml")->view(), text);
+  EXPECT_EQ(archive->inflated_bytes(), 2 * text.size());
+  ASSERT_TRUE(archive->get_bytes("a.xml"));
+  EXPECT_FALSE(archive->entries().at("a.xml").read);
+  EXPECT_EQ(archive->read_part("a.xml")->view(), text);
+  EXPECT_EQ(archive->inflated_bytes(), 3 * text.size());
+}
+
 // Two entries of the largest size, all the inflated bytes one package may
 // hold, are kept; one byte more is refused.
 TEST(PackageArchiveTest, KeepsAtMostTheTotalCapInflated) {

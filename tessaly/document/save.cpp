@@ -33,13 +33,15 @@ namespace {
 constexpr std::string_view kOfdXml = "OFD.xml";
 
 // One entry of the package being written: source bytes (inflated, or as
-// the source archive stored them), or a new text.
+// the source archive stored them, or a part the document read, inflated
+// again when it is written), or a new text.
 struct OutputEntry {
   SharedBytes shared;
   std::string text;
   std::shared_ptr<const CompressedData> compressed;
+  bool read_part = false;
 
-  bool from_source() const { return shared || compressed; }
+  bool from_source() const { return shared || compressed || read_part; }
   ZipEntry zip_entry(const std::string& name) const {
     if (compressed) return {name, {}, compressed.get()};
     if (shared) return {name, *shared};
@@ -88,9 +90,9 @@ struct LoadedDocument::Saver {
     auto text = xml::to_xml(record);
     if (!text) return std::unexpected(std::move(text.error()));
     if (SharedBytes source = source_if_same<T>(*text, key, fixup)) {
-      out[key] = OutputEntry{std::move(source), {}, nullptr};
+      out[key] = OutputEntry{std::move(source), {}, nullptr, false};
     } else {
-      out[key] = OutputEntry{nullptr, std::move(*text), nullptr};
+      out[key] = OutputEntry{nullptr, std::move(*text), nullptr, false};
     }
     return {};
   }
@@ -120,7 +122,10 @@ struct LoadedDocument::Saver {
   // Everything but OFD.xml, whose ModDate depends on what this finds.
   Result<void> collect() {
     for (const auto& [key, entry] : doc.archive_.entries()) {
-      out[key] = OutputEntry{entry.bytes, {}, entry.compressed};
+      // A part the document read goes out deflated anew, like the parts it
+      // writes; what it never read goes out as it was stored.
+      out[key] = entry.read ? OutputEntry{nullptr, {}, nullptr, true}
+                            : OutputEntry{entry.bytes, {}, entry.compressed, false};
     }
     // The parts of pages (and their annotation lists) no longer in the
     // document go; the pages still there write theirs again below.
@@ -189,11 +194,11 @@ struct LoadedDocument::Saver {
     const bool unread = doc.missing_page_paths_.contains(page.path);
     if (!unread) {
       if (SharedBytes source = source_if_same<Page>(*text, page.path)) {
-        out[page.path] = OutputEntry{std::move(source), {}, nullptr};
+        out[page.path] = OutputEntry{std::move(source), {}, nullptr, false};
         return {};
       }
     }
-    out[page.path] = OutputEntry{nullptr, std::move(*text), nullptr};
+    out[page.path] = OutputEntry{nullptr, std::move(*text), nullptr, false};
     return {};
   }
 
@@ -252,7 +257,7 @@ struct LoadedDocument::Saver {
         }
         auto text = xml::to_xml(pages[kinds[kind]]);
         if (!text) return std::unexpected(std::move(text.error()));
-        out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr};
+        out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr, false};
       }
     }
     return {};
@@ -276,7 +281,14 @@ struct LoadedDocument::Saver {
     }
   }
 
-  Result<void> write(std::ostream& stream) const {
+  Result<void> write(std::ostream& stream) {
+    // The parts read and left as they were, inflated again.
+    for (auto& [name, entry] : out) {
+      if (!entry.read_part) continue;
+      auto bytes = std::as_const(doc.archive_).get_bytes(name);
+      if (!bytes) return std::unexpected(std::move(bytes.error()));
+      entry.shared = std::move(*bytes);
+    }
     std::vector<ZipEntry> entries;
     entries.reserve(out.size());
     // OFD.xml first: some readers look for it there.

@@ -417,7 +417,8 @@ TEST(SaveTest, APageThatSharesItsPartAndChangesGetsAPartOfItsOwn) {
 }
 
 // What no part names stays compressed in memory and is written back as it
-// was stored; what the parts name is inflated once.
+// was stored. The parts read are let go once read (the model holds what
+// they say); the bytes the model keeps are inflated once.
 TEST(SaveTest, CopiesTheEntriesNoPartNamesAsTheyWereStored) {
   const auto source_bytes = testing::make_zip(package());
   Capture quiet;
@@ -431,13 +432,17 @@ TEST(SaveTest, CopiesTheEntriesNoPartNamesAsTheyWereStored) {
     SCOPED_TRACE(unread);
     ASSERT_TRUE(entries.at(unread).compressed);
     EXPECT_FALSE(entries.at(unread).bytes);
+    EXPECT_FALSE(entries.at(unread).read);
   }
   for (const char* read : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_2/Content.xml",
-                           "Doc_0/Res/font.ttf", "Doc_0/Annots/Page_1/Annotation.xml"}) {
+                           "Doc_0/Tpls/Tpl_0/Content.xml", "Doc_0/Annots/Page_1/Annotation.xml"}) {
     SCOPED_TRACE(read);
-    EXPECT_TRUE(entries.at(read).bytes);
-    EXPECT_FALSE(entries.at(read).compressed);
+    EXPECT_TRUE(entries.at(read).read);
+    EXPECT_TRUE(entries.at(read).compressed);
+    EXPECT_FALSE(entries.at(read).bytes);
   }
+  EXPECT_TRUE(entries.at("Doc_0/Res/font.ttf").bytes);
+  EXPECT_FALSE(entries.at("Doc_0/Res/font.ttf").compressed);
 
   std::ostringstream out;
   ASSERT_TRUE(doc->save(out));

@@ -1,10 +1,24 @@
 #include "tessaly/document/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tessaly::document {
 
 std::string utf8_error(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::size_t i = 0;
   while (i < text.size()) {
+    // Markup is mostly ASCII: eight bytes at a time while none has its high
+    // bit set.
+    std::uint64_t word;
+    if (text.size() - i >= sizeof word) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     const auto b0 = static_cast<unsigned char>(text[i]);
     std::size_t len = 0;
     char32_t min = 0;

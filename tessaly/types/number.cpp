@@ -1,7 +1,10 @@
 #include "tessaly/types/number.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace tessaly::text {
 namespace {
@@ -93,25 +96,56 @@ std::expected<double, std::string> parse_number(std::string_view text) {
   return negative ? -value : value;
 }
 
+namespace {
+
+// The shortest text of a value of few decimals, which nearly every number
+// of a document is, without the general conversion; null when the value
+// needs more than nine decimals or is 2^20 or more. Below 2^20 one unit in
+// the last place is under 1e-9, so at most one decimal of up to nine
+// places reads back as the value: the first count of places that gives
+// one gives the text `std::to_chars` does.
+char* write_few_decimals(char* out, double value) {
+  constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  constexpr std::uint64_t kUnits[] = {1,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1048576.0)) return nullptr;
+  for (std::size_t places = 0; places < std::size(kScales); ++places) {
+    // Scaled, the value is within a quarter of the decimal that reads back
+    // as it, so rounding finds that decimal when there is one.
+    const auto digits = static_cast<std::uint64_t>(magnitude * kScales[places] + 0.5);
+    if (static_cast<double>(digits) / kScales[places] != magnitude) continue;
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, out + 8, digits / kUnits[places]).ptr;
+    if (places > 0) {
+      *out++ = '.';
+      std::uint64_t fraction = digits % kUnits[places];
+      for (std::size_t k = places; k > 0; --k) {
+        out[k - 1] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      out += places;
+    }
+    return out;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+char* write_number(char* out, double value) {
+  const auto put = [&](std::string_view text) { return std::copy(text.begin(), text.end(), out); };
+  if (std::isnan(value)) return put("NaN");
+  if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
+  if (char* end = write_few_decimals(out, value)) return end;
+  auto [end, ec] = std::to_chars(out, out + kMaxNumberLength, value, std::chars_format::fixed);
+  if (ec != std::errc()) return put("0");
+  return end;
+}
+
 void append_number(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-inf" : "inf";
-    return;
-  }
-  // The largest double in fixed notation is 309 digits plus a sign; subnormals
-  // need up to ~770 characters for their shortest fixed form.
-  std::array<char, 800> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                 std::chars_format::fixed);
-  if (ec != std::errc()) {
-    out += "0";
-    return;
-  }
-  out.append(buffer.data(), end);
+  std::array<char, kMaxNumberLength> buffer;
+  out.append(buffer.data(), write_number(buffer.data(), value));
 }
 
 std::string format_number(double value) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -78,6 +79,12 @@ std::expected<T, std::string> parse_unsigned(std::string_view text, int base = 1
 std::string format_number(double value);
 // Appends what `format_number` gives to `out` without a temporary.
 void append_number(std::string& out, double value);
+// The longest text `format_number` gives: 309 digits and a sign for the
+// largest value, about 770 characters for the shortest form of a subnormal.
+inline constexpr std::size_t kMaxNumberLength = 800;
+// Writes what `format_number` gives at `out`, which has room for
+// `kMaxNumberLength` characters; returns the end of what it wrote.
+char* write_number(char* out, double value);
 
 // is_white_space()
 //

@@ -1,8 +1,9 @@
 #include "tessaly/types/number_list.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -38,25 +39,29 @@ DeltaArray::DeltaArray(const std::vector<double>& values) {
 }
 
 DeltaArray DeltaArray::of_runs(std::span<const Run> given) {
-  // Neighbours of one value join; a run longer than a count holds is split.
-  std::vector<Run> runs;
-  runs.reserve(given.size());
-  for (const Run& run : given) {
-    if (run.count == 0) continue;
-    if (!runs.empty() && same_bits(runs.back().value, run.value)) {
-      runs.back().count += run.count;
-    } else {
-      runs.push_back(run);
+  // Neighbours of one value join; a run longer than a count holds is
+  // split. Walked twice, to size the block and to fill it.
+  const auto each_joined = [&](auto use) {
+    Run joined;
+    for (const Run& run : given) {
+      if (run.count == 0) continue;
+      if (joined.count > 0 && same_bits(joined.value, run.value)) {
+        joined.count += run.count;
+        continue;
+      }
+      if (joined.count > 0) use(joined);
+      joined = run;
     }
-  }
+    if (joined.count > 0) use(joined);
+  };
   std::size_t size = 0;
   std::size_t split = 0;
   bool counted = false;
-  for (const Run& run : runs) {
+  each_joined([&](const Run& run) {
     size += run.count;
     split += (run.count + kMaxRunCount - 1) / kMaxRunCount;
     counted = counted || run.count > 1;
-  }
+  });
   DeltaArray list;
   if (size == 0) return list;
   list.block_ = std::make_unique<std::uint64_t[]>(count_words(split, counted));
@@ -66,14 +71,14 @@ DeltaArray DeltaArray::of_runs(std::span<const Run> given) {
   double* values = reinterpret_cast<double*>(words + kHeaderWords);
   std::uint32_t* counts = reinterpret_cast<std::uint32_t*>(words + kHeaderWords + split);
   std::size_t at = 0;
-  for (const Run& run : runs) {
+  each_joined([&](const Run& run) {
     for (std::size_t left = run.count; left > 0; ++at) {
       const std::size_t n = std::min<std::size_t>(left, kMaxRunCount);
       values[at] = run.value;
       if (counted) counts[at] = static_cast<std::uint32_t>(n);
       left -= n;
     }
-  }
+  });
   return list;
 }
 
@@ -201,11 +206,20 @@ std::vector<double> parse_delta_list(std::string_view text) {
 }
 
 DeltaArray read_delta_array(std::string_view text) {
-  std::vector<DeltaArray::Run> runs;
+  // Most lists hold a few runs, gathered without an allocation.
+  std::array<DeltaArray::Run, 16> few;
+  std::size_t held = 0;
+  std::vector<DeltaArray::Run> many;
   read_delta_list(text, [&](double value, std::size_t count) {
-    runs.push_back(DeltaArray::Run{value, count});
+    if (held < few.size()) {
+      few[held++] = DeltaArray::Run{value, count};
+      return;
+    }
+    if (many.empty()) many.assign(few.begin(), few.end());
+    many.push_back(DeltaArray::Run{value, count});
   });
-  return DeltaArray::of_runs(runs);
+  return DeltaArray::of_runs(many.empty() ? std::span<const DeltaArray::Run>(few.data(), held)
+                                          : std::span<const DeltaArray::Run>(many));
 }
 
 std::string join_numbers(std::span<const double> values) {

@@ -1,7 +1,14 @@
 #include "tessaly/types/number.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +68,36 @@ TEST(FormatNumberTest, WritesTheShortestPositionalForm) {
                         {-HUGE_VAL, "-inf"},
                         {1e-7, "0.0000001"}};
   for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text);
+}
+
+// Numbers of few decimals take a shorter way than the general conversion:
+// both must give the same text, on both sides of every bound of that way.
+TEST(FormatNumberTest, GivesWhatTheGeneralConversionGives) {
+  const auto general = [](double value) {
+    std::array<char, 800> buffer;
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::fixed).ptr;
+    return std::string(buffer.data(), end);
+  };
+  std::vector<double> values = {0.0,       -0.0,        1048576.0,  1048575.999999999,
+                                 1048575.9999999999, 1048576.0000000001, 0.000000001,
+                                 0.0000000001, 0.123456789, 0.1234567891, 999999.999999999,
+                                 5e-324,    2.2250738585072014e-308, 0.30000000000000004,
+                                 9.999999999999999e-10, 3.175, -17.4625, 5.0875, 210.0};
+  std::mt19937_64 random(20240601);
+  for (int i = 0; i < 200000; ++i) {
+    // A decimal of 0 to 12 places, a value of any bits below 2^21, and any
+    // value at all.
+    const int places = static_cast<int>(random() % 13);
+    const auto digits = static_cast<double>(random() % 100000000000000ull);
+    values.push_back((i % 2 ? -1 : 1) * digits / std::pow(10.0, places));
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), -32) * (i % 2 ? -1 : 1));
+    const std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (double value : values) ASSERT_EQ(format_number(value), general(value)) << value;
 }
 
 TEST(SplitWhiteSpaceTest, SplitsAtUnicodeWhiteSpace) {

@@ -80,9 +80,8 @@ bool is_namespace_attribute(std::string_view name) {
   return name == "xmlns" || name.starts_with("xmlns:");
 }
 
-std::expected<std::string, std::string> unescape(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
+std::expected<void, std::string> unescape_into(std::string& out, std::string_view raw) {
+  out.reserve(out.size() + raw.size());
   std::size_t i = 0;
   while (i < raw.size()) {
     const auto amp = raw.find('&', i);
@@ -115,7 +114,20 @@ std::expected<std::string, std::string> unescape(std::string_view raw) {
     }
     i = semi + 1;
   }
+  return {};
+}
+
+std::expected<std::string, std::string> unescape(std::string_view raw) {
+  std::string out;
+  if (auto done = unescape_into(out, raw); !done) return std::unexpected(std::move(done.error()));
   return out;
+}
+
+std::expected<std::string_view, std::string> unescape(std::string_view raw, std::string& scratch) {
+  if (raw.find('&') == std::string_view::npos) return raw;
+  scratch.clear();
+  if (auto done = unescape_into(scratch, raw); !done) return std::unexpected(std::move(done.error()));
+  return std::string_view(scratch);
 }
 
 std::string_view trim_ascii_start(std::string_view text) {
@@ -136,19 +148,21 @@ std::string_view trim_ascii(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::expected<std::optional<std::string>, std::string> element_text(Element element, bool trim) {
-  struct Piece {
-    std::string_view raw;
-    bool cdata;
-  };
-  std::vector<Piece> pieces;
+std::expected<std::optional<std::string_view>, std::string> element_text(Element element,
+                                                                     bool trim,
+                                                                     std::string& scratch) {
+  // The text stands in one piece nearly always: it is viewed where it
+  // stands, unescaped only when it holds a reference.
+  pugi::xml_node first;
+  pugi::xml_node last;
+  std::size_t pieces = 0;
   for (pugi::xml_node child = element.node().first_child(); child; child = child.next_sibling()) {
     switch (child.type()) {
       case pugi::node_pcdata:
-        pieces.push_back({child.value(), false});
-        break;
       case pugi::node_cdata:
-        pieces.push_back({child.value(), true});
+        if (!first) first = child;
+        last = child;
+        ++pieces;
         break;
       case pugi::node_element:
         return std::unexpected(
@@ -157,30 +171,45 @@ std::expected<std::optional<std::string>, std::string> element_text(Element elem
         break;
     }
   }
-  if (pieces.empty()) return std::optional<std::string>{};
-  if (trim) {
-    // Only literal white space at the ends is layout; a character reference
-    // to a blank is content, which is how the writer keeps edge blanks.
-    if (!pieces.front().cdata) {
-      const std::string_view& raw = pieces.front().raw;
-      pieces.front().raw = raw.substr(raw.size() - trim_ascii_start(raw).size());
+  if (pieces == 0) return std::optional<std::string_view>{};
+  // Only literal white space at the ends is layout; a character reference
+  // to a blank is content, which is how the writer keeps edge blanks.
+  const auto raw_of = [&](pugi::xml_node piece) {
+    std::string_view raw = piece.value();
+    if (trim && piece.type() == pugi::node_pcdata) {
+      if (piece == first) raw = raw.substr(raw.size() - trim_ascii_start(raw).size());
+      if (piece == last) raw = trim_ascii_end(raw);
     }
-    if (!pieces.back().cdata) pieces.back().raw = trim_ascii_end(pieces.back().raw);
-  }
-  std::string text;
+    return raw;
+  };
   bool any_cdata = false;
-  for (const Piece& piece : pieces) {
-    if (piece.cdata) {
-      text += piece.raw;
-      any_cdata = true;
-      continue;
+  std::string_view text;
+  if (pieces == 1) {
+    any_cdata = first.type() == pugi::node_cdata;
+    if (any_cdata) {
+      text = first.value();
+    } else {
+      auto unescaped = unescape(raw_of(first), scratch);
+      if (!unescaped) return std::unexpected(std::move(unescaped.error()));
+      text = *unescaped;
     }
-    auto unescaped = unescape(piece.raw);
-    if (!unescaped) return std::unexpected(unescaped.error());
-    text += *unescaped;
+  } else {
+    scratch.clear();
+    for (pugi::xml_node child = first;; child = child.next_sibling()) {
+      if (child.type() == pugi::node_cdata) {
+        scratch += child.value();
+        any_cdata = true;
+      } else if (child.type() == pugi::node_pcdata) {
+        if (auto done = unescape_into(scratch, raw_of(child)); !done) {
+          return std::unexpected(std::move(done.error()));
+        }
+      }
+      if (child == last) break;
+    }
+    text = scratch;
   }
-  if (trim && text.empty() && !any_cdata) return std::optional<std::string>{};
-  return std::optional<std::string>(std::move(text));
+  if (trim && text.empty() && !any_cdata) return std::optional<std::string_view>{};
+  return std::optional<std::string_view>(text);
 }
 
 namespace {

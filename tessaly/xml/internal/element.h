@@ -53,14 +53,23 @@ bool is_namespace_attribute(std::string_view name);
 // character references. Any other entity reference, a reference without its
 // semicolon, or one naming no character fails with a message.
 std::expected<std::string, std::string> unescape(std::string_view raw);
+// The same text without a copy when `raw` holds no reference (a view of
+// `raw`), else unescaped into `scratch` (a view of it).
+std::expected<std::string_view, std::string> unescape(std::string_view raw, std::string& scratch);
+// Appends the unescaped text of `raw` to `out`.
+std::expected<void, std::string> unescape_into(std::string& out, std::string_view raw);
 
 // element_text()
 //
 // The text content of an element: its text and CDATA pieces joined. With
 // `trim`, text outside CDATA is trimmed of ASCII white space and white space
 // alone is no text (nullopt). A child element fails with the message for an
-// element where text is expected.
-std::expected<std::optional<std::string>, std::string> element_text(Element element, bool trim);
+// element where text is expected. The text is viewed in the parsed part
+// where it stands in one piece without references, else built in
+// `scratch`: the view lasts until `scratch` is used again.
+std::expected<std::optional<std::string_view>, std::string> element_text(Element element,
+                                                                     bool trim,
+                                                                     std::string& scratch);
 
 // canonical_xml()
 //

@@ -14,6 +14,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ struct ReadContext {
   // (and the attribute, when one failed). Empty while nothing failed.
   pugi::xml_node failed_element;
   pugi::xml_attribute failed_attribute;
+  // Where a value that needs unescaping is built before it is read: one
+  // string for the whole part instead of one per value.
+  std::string scratch;
 
   // Notes where a failure arose, unless a reader inside it already did.
   void note_failure(pugi::xml_node element, pugi::xml_attribute attribute = {}) {
@@ -122,13 +126,12 @@ std::expected<X, std::string> read_value(Element element, const FieldOptions& op
     return value;
   } else {
     static_assert(HasCodec<X>, "a field's value needs a Binding or a Codec");
-    auto text = element_text(element, options.trim);
+    auto text = element_text(element, options.trim, ctx.scratch);
     if (!text) {
       ctx.note_failure(element.node());
       return std::unexpected(std::move(text.error()));
     }
-    auto value = read_leaf<X>(text->has_value() ? std::string_view(**text) : std::string_view{},
-                              options, ctx);
+    auto value = read_leaf<X>(text->value_or(std::string_view{}), options, ctx);
     if (!value) ctx.note_failure(element.node());
     return value;
   }
@@ -136,7 +139,8 @@ std::expected<X, std::string> read_value(Element element, const FieldOptions& op
 
 // Reads the alternative `index` of variant record V from `element` into a
 // new last item of `list`, in place; the item is taken off again when the
-// reading fails.
+// reading fails. The new item already holds its first alternative, which
+// is read into as it stands rather than made a second time.
 template <class V>
 Status read_variant_into(std::vector<V>& list, std::size_t index, Element element,
                          ReadContext& ctx) {
@@ -144,7 +148,11 @@ Status read_variant_into(std::vector<V>& list, std::size_t index, Element elemen
   V& item = list.emplace_back();
   Status status = std::unexpected(std::string());
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((I == index ? (status = read_record(element, item.value.template emplace<I>(), ctx),
+    (void)((I == index ? (status = read_record(element,
+                                               item.value.index() == I
+                                                   ? std::get<I>(item.value)
+                                                   : item.value.template emplace<I>(),
+                                               ctx),
                           true)
                        : false) ||
            ...);
@@ -212,12 +220,12 @@ class RecordReader {
     // pugixml accepts a repeated attribute; XML does not.
     for (pugi::xml_attribute prev = element.node().first_attribute(); prev != attr;
          prev = prev.next_attribute()) {
-      if (full == prev.name()) {
+      if (std::strcmp(prev.name(), attr.name()) == 0) {
         return std::unexpected("duplicate attribute `" + std::string(full) + "`");
       }
     }
     if (is_namespace_attribute(full)) return {};
-    auto value = unescape(attr.value());
+    auto value = unescape(attr.value(), ctx_.scratch);
     if (!value) return std::unexpected(std::move(value.error()));
     const std::string_view local = local_part(full);
 
@@ -257,7 +265,7 @@ class RecordReader {
     }
     if (!matched) {
       if constexpr (HasExtras<T>) {
-        (out_.*Binding<T>::extras).attributes().emplace_back(std::string(full), std::move(*value));
+        (out_.*Binding<T>::extras).attributes().emplace_back(std::string(full), std::string(*value));
         ++kept_;
       }
     }
@@ -265,7 +273,7 @@ class RecordReader {
   }
 
   template <class F, class R>
-  Status set_attribute(const F& f, std::size_t index, R& record, const std::string& value) {
+  Status set_attribute(const F& f, std::size_t index, R& record, std::string_view value) {
     if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
     seen_[index] = true;
     using U = Unwrapped<typename F::Value>;
@@ -295,7 +303,7 @@ class RecordReader {
       }
     }
     constexpr auto& f = std::get<table::kContentIndex<T>>(Binding<T>::fields);
-    auto text = element_text(element, f.options.trim);
+    auto text = element_text(element, f.options.trim, ctx_.scratch);
     if (!text) return std::unexpected(std::move(text.error()));
     if (!text->has_value()) return {};
     using U = Unwrapped<typename std::remove_cvref_t<decltype(f)>::Value>;
