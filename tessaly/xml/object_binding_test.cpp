@@ -143,7 +143,7 @@ TEST(TextObjectBindingTest, WritesEveryBoundFieldInItsOrder) {
   EXPECT_EQ(write_objects(objects),
             R"(<ofd:TextObject ID="t1" Boundary="0 0 50 5" HScale="1.0" Font="F&lt;1&gt;" )"
             R"(Size="3.5" CTM="1 0 0 1 0.5 0" Alpha="255" Fill="true" DrawParam="4">)"
-            R"x(<ofd:FillColor Value="RGB(0, 0, 0)"/><ofd:StrokeColor Value="0 0 255"/>)x"
+            R"(<ofd:FillColor Value="0 0 0"/><ofd:StrokeColor Value="0 0 255"/>)"
             R"(<ofd:TextCode X="12.5" Y="4" DeltaY=""> a &amp; b </ofd:TextCode></ofd:TextObject>)");
   // What has no place in a file is gone after reading: the font keeps only
   // its identifier and size, and the in-memory fields are absent.
