@@ -102,7 +102,7 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   ASSERT_TRUE(doc.add_page(Page::make("p-new", 210, 297)));
   const PageRef& ref = doc.document_root().page_refs.pages.back();
   EXPECT_EQ(ref.id, "21");
-  EXPECT_EQ(ref.page_id, "21");
+  EXPECT_EQ(ref.page_id, std::nullopt);  // no PageID: the standard gives a Page none
   EXPECT_EQ(ref.base_loc, "Pages/Page_3/Content.xml");
   EXPECT_EQ(doc.document_root().common_data.max_unit_id, 21u);
   EXPECT_EQ(doc.page_count(), 4u);

@@ -21,10 +21,14 @@ class AddAnnotationCommand : public EditCommand {
 
   // Appends a copy of the annotation to the page's list, creating the
   // annotation index and the list when the document or the page has none.
-  // Fails with `PageNotFound` past the last page.
+  // The annotation and its appearance's objects are numbered with the
+  // document's next unit IDs and their references made to resolve
+  // (`LoadedDocument::number_annotation`). Fails with `PageNotFound` past
+  // the last page, `InvalidOperation` when the document refuses it.
   EditResult execute(document::LoadedDocument& document) override;
 
-  // Removes the added annotation and whatever execute created for it.
+  // Removes the added annotation and whatever execute created for it, and
+  // gives back the unit IDs it took.
   // Fails with `NoState` when nothing was added.
   EditResult undo(document::LoadedDocument& document) override;
 
@@ -35,6 +39,7 @@ class AddAnnotationCommand : public EditCommand {
   struct Added {
     std::size_t position = 0;  // of the annotation in the page's list
     document::CreatedAnnotations created;
+    document::AddedUnits units;
   };
 
   std::size_t page_index_;

@@ -1,0 +1,121 @@
+#include "tessaly/document/unit_ids.h"
+
+#include <algorithm>
+#include <limits>
+#include <variant>
+
+#include "tessaly/document/loaded_document.h"
+
+namespace tessaly::document {
+namespace {
+
+constexpr std::uint32_t kLargestId = std::numeric_limits<std::uint32_t>::max();
+
+// Keeps the highest number among the IDs it is shown.
+struct Highest {
+  std::uint32_t value = 0;
+
+  void see(std::string_view id) {
+    if (const auto number = unit_id_number(id)) value = std::max(value, *number);
+  }
+
+  void see(const ContentObject& object) {
+    see(object.id());
+    const auto* members = std::visit(
+        [](const auto& kind) -> const std::vector<ContentObject>* {
+          if constexpr (requires { kind.objects; }) {
+            return &kind.objects;
+          } else {
+            return nullptr;
+          }
+        },
+        object.value);
+    if (members) see(*members);
+  }
+
+  void see(const std::vector<ContentObject>& objects) {
+    for (const ContentObject& object : objects) see(object);
+  }
+
+  void see(const PageContent& content) {
+    for (const Layer& layer : content.layers) {
+      see(layer.id);
+      see(layer.objects);
+    }
+  }
+
+  void see(const Res& res) {
+    if (res.color_spaces) {
+      for (const ColorSpace& entry : res.color_spaces->color_space) see(entry.id);
+    }
+    if (res.draw_params) {
+      for (const DrawParam& entry : res.draw_params->draw_param) see(entry.id);
+    }
+    if (res.fonts) {
+      for (const RFont& entry : res.fonts->font) see(entry.id);
+    }
+    if (res.multi_medias) {
+      for (const MultiMedia& entry : res.multi_medias->multi_media) see(entry.id);
+    }
+    if (res.composite_graphic_units) {
+      for (const CompositeGraphicUnit& unit : res.composite_graphic_units->composite_graphic_unit) {
+        see(unit.id);
+        see(unit.content.objects);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<std::uint32_t> unit_id_number(std::string_view id) {
+  if (id.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : id) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > kLargestId) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+UnitIds UnitIds::of(const LoadedDocument& document) {
+  const DocumentRoot& root = document.document_root();
+  Highest highest;
+  for (const PageRef& ref : root.page_refs.pages) highest.see(ref.id);
+  for (const TemplatePage& page : root.common_data.template_pages) highest.see(page.id);
+  if (root.attachments) {
+    for (const Attachment& attachment : *root.attachments) highest.see(attachment.id);
+  }
+  for (const Page& page : document.pages()) {
+    if (page.content) highest.see(*page.content);
+    for (const Template& drawn : page.templates) {
+      if (drawn.content) highest.see(*drawn.content);
+    }
+  }
+  if (root.annot_refs) {
+    for (const PageAnnotation& list : root.annot_refs->pages_mgr.items) {
+      for (const Annotation& annotation : list.annotations) {
+        highest.see(annotation.id);
+        if (annotation.appearance) highest.see(annotation.appearance->objects);
+      }
+    }
+  }
+  for (const auto* files : {&document.document_res(), &document.public_res()}) {
+    for (const ResourceFile& file : *files) highest.see(file.res);
+  }
+  const std::uint32_t max_unit_id = root.common_data.max_unit_id;
+  return UnitIds(max_unit_id, std::max(max_unit_id, highest.value));
+}
+
+Result<std::string> UnitIds::take() {
+  if (highest_ == kLargestId) {
+    return std::unexpected(OfdError::invalid_structure(
+        "no unit ID is left above " + std::to_string(highest_)));
+  }
+  ++highest_;
+  max_unit_id_ = highest_;
+  return std::to_string(highest_);
+}
+
+}  // namespace tessaly::document
