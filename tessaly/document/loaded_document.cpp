@@ -152,8 +152,8 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   refs.erase(refs.begin() + at);
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
   if (const auto added = added_ref_ids_.find(removed.page_ref.id);
-      added != added_ref_ids_.end() && removed.page_ref.id == std::to_string(max_unit_id)) {
-    max_unit_id = added->second;
+      added != added_ref_ids_.end() && max_unit_id == added->second.left) {
+    max_unit_id = added->second.found;
   }
   reindex(manager);
   if (manager.current_page) {
@@ -185,10 +185,9 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
   const auto at = static_cast<std::ptrdiff_t>(removed.position);
-  if (added_ref_ids_.contains(removed.page_ref.id)) {
+  if (const auto added = added_ref_ids_.find(removed.page_ref.id); added != added_ref_ids_.end()) {
     std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-    // A reference ID this document made is always a number.
-    max_unit_id = std::max(max_unit_id, unit_id_number(removed.page_ref.id).value_or(0));
+    max_unit_id = std::max(max_unit_id, added->second.left);
   }
   manager.pages.insert(manager.pages.begin() + at, std::move(removed.page));
   refs.insert(refs.begin() + at, std::move(removed.page_ref));
@@ -205,6 +204,11 @@ Result<void> LoadedDocument::add_page(Page page) {
   UnitIds ids = UnitIds::of(*this);
   Result<std::string> id_text = take_unit_id(ids);
   if (!id_text) return std::unexpected(std::move(id_text.error()));
+  if (page.content && page.content->layers.empty()) {
+    Result<std::string> layer_id = take_unit_id(ids);
+    if (!layer_id) return std::unexpected(std::move(layer_id.error()));
+    page.content->layers.push_back(Layer::make(std::move(*layer_id), LayerType::Body));
+  }
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
   const std::size_t n = page_count();
   std::string base_loc;
@@ -212,7 +216,7 @@ Result<void> LoadedDocument::add_page(Page page) {
     base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
     if (!path_in_use(resolve_path(base_, base_loc))) break;
   }
-  added_ref_ids_.insert_or_assign(*id_text, max_unit_id);
+  added_ref_ids_.insert_or_assign(*id_text, AddedUnitIds{max_unit_id, ids.max_unit_id()});
   max_unit_id = ids.max_unit_id();
   // ID and BaseLoc are all the standard gives a page reference.
   PageRef ref;

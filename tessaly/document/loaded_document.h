@@ -278,7 +278,9 @@ class LoadedDocument {
   // Appends `page` (keeping its `id`) with a new page reference whose ID is
   // the next unit ID (`UnitIds`: above MaxUnitID and every ID the document
   // holds; MaxUnitID is raised to it) and whose content path is used by no
-  // entry of the package and by no page this document ever had.
+  // entry of the package and by no page this document ever had. A page
+  // whose content has no layer is given an empty body layer with the unit
+  // ID after that, as the standard's page content holds at least one.
   // The page gets no annotation list. Fails with "Invalid OFD structure: "
   // only when no unit ID is left.
   Result<void> add_page(Page page);
@@ -380,10 +382,15 @@ class LoadedDocument {
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.
   std::set<std::string> claimed_paths_;
-  // Reference IDs of the pages `add_page` made, each with the MaxUnitID it
-  // found (IDs other pages held may have been passed over, and a document
-  // without MaxUnitID has 0).
-  std::map<std::string, std::uint32_t> added_ref_ids_;
+  // What `add_page` did to MaxUnitID: the value it found (IDs the document
+  // held may have been passed over, and a document without MaxUnitID has
+  // 0) and the one it left.
+  struct AddedUnitIds {
+    std::uint32_t found = 0;
+    std::uint32_t left = 0;
+  };
+  // By the reference IDs of the pages `add_page` made.
+  std::map<std::string, AddedUnitIds> added_ref_ids_;
   // The index path Document.xml named when it could not be read and
   // `ensure_page_annotations` created an index in its place; given back
   // when that index is taken back.

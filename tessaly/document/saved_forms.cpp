@@ -48,6 +48,16 @@ const std::map<std::string_view, Names>& child_orders() {
   return *orders;
 }
 
+// The children the schema requires of the elements edits write (one of
+// each name at least), keyed like the orders.
+const std::map<std::string_view, Names>& required_children() {
+  static const auto* required = new std::map<std::string_view, Names>{
+      {"Page/Content", {"Layer"}},
+      {"PathObject", {"AbbreviatedData"}},
+  };
+  return *required;
+}
+
 constexpr std::string_view kGraphicUnit =
     "ID Boundary Name Visible CTM DrawParam LineWidth Cap Join MiterLimit DashOffset DashPattern Alpha ";
 
@@ -80,6 +90,14 @@ std::string_view local_name(std::string_view name) {
 std::string_view prefix_of(std::string_view name) {
   const auto colon = name.find(':');
   return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+// The first child element of `node` named `name` (any prefix).
+pugi::xml_node child_named(pugi::xml_node node, std::string_view name) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element && local_name(child.name()) == name) return child;
+  }
+  return {};
 }
 
 // The entry of `table` for `element`: by "parent/element", then "element"
@@ -227,6 +245,11 @@ void check_part(const Part& part, const Catalogue& catalogue, std::vector<std::s
     if (name == "DefaultCS" && !catalogue.holds("ColorSpace", text::trim_white_space(element.text().get()))) {
       fault("DefaultCS names no ColorSpace");
     }
+    if (const Names* required = entry_for(required_children(), element)) {
+      for (std::string_view child : *required) {
+        if (!child_named(element, child)) fault(where + " holds no " + std::string(child));
+      }
+    }
     if (const Names* order = entry_for(child_orders(), element)) {
       std::size_t last = 0;
       std::string_view last_name;
@@ -246,14 +269,6 @@ void check_part(const Part& part, const Catalogue& catalogue, std::vector<std::s
   };
   check(root);
   each_element(root, check);
-}
-
-// The first child element of `node` named `name` (any prefix).
-pugi::xml_node child_named(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_element && local_name(child.name()) == name) return child;
-  }
-  return {};
 }
 
 // The entries of the document OFD.xml's DocRoot names: its Document.xml,

@@ -31,8 +31,9 @@ std::vector<std::string> rewritten_parts(std::span<const std::uint8_t> source,
 //   - a colour Value other than one, three or four integers 0–255;
 //   - a Font, ResourceID, DrawParam, ColorSpace, TemplateID or PageID
 //     naming nothing of its kind in the package;
-//   - children out of the schema's order, and attributes the schema does
-//     not give, in the elements edits write;
+//   - children out of the schema's order, missing where the schema
+//     requires them, and attributes the schema does not give, in the
+//     elements edits write;
 //   - an element without the prefix of its part's root, or a root that
 //     does not bind that prefix to the standard's namespace.
 // A package that does not open, or a part that does not parse, is a fault

@@ -21,6 +21,11 @@ constexpr const char* kPage = "Doc_0/Pages/Page_0/Content.xml";
 constexpr const char* kAnnots = "Doc_0/Annots/Page_0/Annotation.xml";
 constexpr const char* kIndex = "Doc_0/Annots/Annotations.xml";
 
+constexpr const char* kContent =
+    R"(<ofd:Content><ofd:Layer ID="2"><ofd:TextObject ID="4" Boundary="0 0 10 5" Font="3" Size="3">)"
+    R"(<ofd:FillColor Value="0 0 255"/><ofd:TextCode X="0" Y="3">a</ofd:TextCode></ofd:TextObject>)"
+    "</ofd:Layer></ofd:Content>";
+
 // A package in the standard's forms.
 Entries package() {
   return {
@@ -33,10 +38,7 @@ Entries package() {
                   "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>")},
       {"Doc_0/PublicRes.xml",
        parts::xml("Res", R"(<ofd:Fonts><ofd:Font ID="3" FontName="宋体"/></ofd:Fonts>)", R"( BaseLoc="Res")")},
-      {kPage, parts::xml("Page", R"(<ofd:Content><ofd:Layer ID="2"><ofd:TextObject ID="4" )"
-                                 R"(Boundary="0 0 10 5" Font="3" Size="3"><ofd:FillColor Value="0 0 255"/>)"
-                                 R"(<ofd:TextCode X="0" Y="3">a</ofd:TextCode></ofd:TextObject></ofd:Layer>)"
-                                 "</ofd:Content>")},
+      {kPage, parts::xml("Page", kContent)},
       {kIndex, parts::annotations({{"1", "Page_0/Annotation.xml"}})},
       {kAnnots, parts::xml("PageAnnot", R"(<ofd:Annot ID="9" Type="Highlight" Creator="me" LastModDate="2026-01-01">)"
                                         R"(<ofd:Appearance Boundary="0 0 10 5"><ofd:PathObject ID="10" )"
@@ -93,6 +95,7 @@ TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
       {kDocument, R"(BaseLoc="Pages/Page_0/Content.xml")", R"(BaseLoc="Pages/Page_0/Content.xml" PageID="1")",
        "Page has an attribute the standard does not give it: PageID"},
       {kIndex, R"(PageID="1")", R"(PageID="99")", "Page PageID 99 names no Page"},
+      {kPage, kContent, "<ofd:Content/>", "Content holds no Layer"},
   };
   const Entries source = package();
   const auto source_bytes = testing::make_zip(source);

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [](const document::LoadedDocument& d) {
                         EXPECT_EQ(page_ref_ids(d), (Ids{"1", "2", "3", "201"}));
-                        EXPECT_EQ(d.document_root().common_data.max_unit_id, 201u);
+                        EXPECT_EQ(d.document_root().common_data.max_unit_id, 202u);
                         ASSERT_EQ(d.page_count(), 4u);
                         ASSERT_TRUE(d.page_at(3)->area);
                         EXPECT_EQ(d.page_at(3)->area->boundary, "0 0 210 297");

@@ -74,7 +74,7 @@ TEST(AddPageCommand, AppendsWithANewUnitIdThatUndoGivesBack) {
   ASSERT_TRUE(command.execute(*document));
   // Above the resources' 200, which MaxUnitID falls short of.
   EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "201"}));
-  EXPECT_EQ(document->document_root().common_data.max_unit_id, 201u);
+  EXPECT_EQ(document->document_root().common_data.max_unit_id, 202u);  // its layer is 202
   EXPECT_EQ(document->page_at(3)->id, "OFD_Sample_PAGE_3");
   EXPECT_TRUE(annotation_ids(*document, 3).empty());
 
