@@ -128,52 +128,48 @@ std::map<std::string, Bytes> entries_of(const Bytes& package) {
   return entries;
 }
 
-// As `TestApp::load`, with the lines of the first render (a real package
-// writes some) captured too.
-void load_quietly(TestApp& t, const Bytes& package) {
-  capture([&] {
-    ASSERT_TRUE(t.app().load_document(package));
-    t.settle();
-  });
-}
-
-TEST(SavedForms, EveryEditSavesItsPartsInTheStandardsForms) {
+// Calls `check` for each package and kind of edit with the package opened
+// afresh (the lines of its first render captured too) and its bytes.
+void for_each_edit(const std::function<void(TestApp&, const Edit&, const Bytes&)>& check) {
   for (const auto& [package, path] : packages()) {
     const Bytes source = tessaly::document::testing::read_file(path.string());
     for (const Edit& edit : edits()) {
       SCOPED_TRACE(package + " " + edit.name);
       TestApp t;
-      load_quietly(t, source);
-      capture([&] { edit.run(t); });
-      TempDir dir;
-      const Bytes edited = saved(t, dir);
-      const auto rewritten = tessaly::document::rewritten_parts(source, edited);
-      EXPECT_NE(rewritten, std::vector<std::string>{"OFD.xml"}) << "the edit changed nothing";
-      EXPECT_EQ(tessaly::document::saved_form_faults(source, edited), std::vector<std::string>{});
+      capture([&] {
+        ASSERT_TRUE(t.app().load_document(source));
+        t.settle();
+      });
+      check(t, edit, source);
     }
   }
+}
+
+TEST(SavedForms, EveryEditSavesItsPartsInTheStandardsForms) {
+  for_each_edit([](TestApp& t, const Edit& edit, const Bytes& source) {
+    capture([&] { edit.run(t); });
+    TempDir dir;
+    const Bytes edited = saved(t, dir);
+    const auto rewritten = tessaly::document::rewritten_parts(source, edited);
+    EXPECT_NE(rewritten, std::vector<std::string>{"OFD.xml"}) << "the edit changed nothing";
+    EXPECT_EQ(tessaly::document::saved_form_faults(source, edited), std::vector<std::string>{});
+  });
 }
 
 // Undone, an edit gives back what it took (unit IDs and MaxUnitID
 // included): the save after the undo holds every entry byte for byte as the
 // save before the edit.
 TEST(SavedForms, UndoThenSaveIsTheSaveBeforeTheEdit) {
-  for (const auto& [package, path] : packages()) {
-    const Bytes source = tessaly::document::testing::read_file(path.string());
-    for (const Edit& edit : edits()) {
-      SCOPED_TRACE(package + " " + edit.name);
-      TestApp t;
-      load_quietly(t, source);
-      TempDir dir;
-      const auto before = entries_of(saved(t, dir));
-      ASSERT_FALSE(before.empty());
-      capture([&] {
-        edit.run(t);
-        while (t.app().can_undo()) ASSERT_TRUE(t.app().undo());
-      });
-      EXPECT_TRUE(entries_of(saved(t, dir)) == before);
-    }
-  }
+  for_each_edit([](TestApp& t, const Edit& edit, const Bytes&) {
+    TempDir dir;
+    const auto before = entries_of(saved(t, dir));
+    ASSERT_FALSE(before.empty());
+    capture([&] {
+      edit.run(t);
+      while (t.app().can_undo()) ASSERT_TRUE(t.app().undo());
+    });
+    EXPECT_TRUE(entries_of(saved(t, dir)) == before);
+  });
 }
 
 }  // namespace
