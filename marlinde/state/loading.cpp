@@ -5,7 +5,6 @@
 
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/edit_document.h"
-#include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
 #include "marlinde/state/render_page.h"
 
@@ -42,22 +41,6 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   if (view.read()->zoom != kZoomReset) view.write()->zoom = kZoomReset;
   // The ids named objects of the document just replaced.
   clear_selected_ids(*this);
-  return {};
-}
-
-ActionResult AppState::rerender_page(std::size_t page_index) const {
-  const EditorHandle shared = session.read()->editor;
-  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
-  std::expected<PageView, std::string> rendered;
-  std::string resources;
-  {
-    auto lock = lock_editor(*shared);
-    if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
-    rendered = render_page_svg(*shared, page_index, resources);
-  }
-  add_page_resources(*this, std::move(resources));
-  if (!rendered) return std::unexpected(std::move(rendered.error()));
-  if (page_index < pages.read()->size()) (*pages.write())[page_index] = std::move(*rendered);
   return {};
 }
 

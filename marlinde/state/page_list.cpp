@@ -39,4 +39,17 @@ std::vector<PageView> follow_page_list(std::vector<PageView>& views,
   return pages;
 }
 
+void drop_changed_pages(std::vector<PageView>& views, const tessaly::editor::PageChanges& changes) {
+  for (std::size_t page = 0; page < views.size(); ++page) {
+    if (changes.may_have_changed(page)) views[page].drop();
+  }
+}
+
+bool holds_changed_pages(const std::vector<PageView>& views, const tessaly::editor::PageChanges& changes) {
+  for (std::size_t page = 0; page < views.size(); ++page) {
+    if (changes.may_have_changed(page) && (views[page].svg || views[page].error)) return true;
+  }
+  return false;
+}
+
 }  // namespace marlinde::state

@@ -1,11 +1,14 @@
 // File: page_list.h
 //
-// Keeping the page views in step with the document's page list after a page
-// is added or deleted, or such a change is undone or redone.
+// Keeping the page views in step with the document after each step: with
+// its page list when a page is added or deleted, or such a change is undone
+// or redone, and with the pages the step changed.
 //
 //   const auto before = page_keys(shared.editor.document());
 //   shared.editor.undo();
-//   if (page_keys(shared.editor.document()) != before) views = follow_page_list(views, shared.editor, before);
+//   const tessaly::editor::PageChanges changes = shared.editor.take_changes();
+//   if (changes.page_list) views = follow_page_list(views, shared.editor.document(), before);
+//   drop_changed_pages(views, changes);
 #pragma once
 
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "marlinde/state/page_view.h"
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/editor/page_changes.h"
 
 namespace marlinde::state {
 
@@ -32,5 +36,18 @@ std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& docu
 std::vector<PageView> follow_page_list(std::vector<PageView>& views,
                                        const tessaly::document::LoadedDocument& document,
                                        const std::vector<std::string>& keys_before);
+
+// drop_changed_pages()
+//
+// Drops the rendering of every view whose page `changes` may have changed
+// (`PageView::drop`: it shows the outdated one until the page queue has
+// rendered the page again), in views that follow the document's page list.
+void drop_changed_pages(std::vector<PageView>& views, const tessaly::editor::PageChanges& changes);
+
+// holds_changed_pages()
+//
+// Whether `drop_changed_pages` would change any of `views`: a view of a
+// page `changes` may have changed holds a rendering or a render error.
+bool holds_changed_pages(const std::vector<PageView>& views, const tessaly::editor::PageChanges& changes);
 
 }  // namespace marlinde::state

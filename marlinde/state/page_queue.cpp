@@ -64,8 +64,10 @@ bool release_far_pages(std::vector<PageView>& views, std::size_t current,
   const std::vector<std::size_t> wanted = wanted_pages(current, views.size(), thumbnails);
   bool released = false;
   for (std::size_t page = 0; page < views.size(); ++page) {
-    if (views[page].svg && std::ranges::find(wanted, page) == wanted.end()) {
-      views[page].svg.reset();
+    PageView& view = views[page];
+    if ((view.svg || view.outdated) && std::ranges::find(wanted, page) == wanted.end()) {
+      view.svg.reset();
+      view.outdated.reset();
       released = true;
     }
   }

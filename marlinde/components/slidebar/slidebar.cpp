@@ -15,11 +15,12 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                              std::size_t current_page, lang::TextFunction t) {
   // The whole page, scaled to the thumbnail's width (the stylesheet sizes
   // the SVG inside): its height follows the page's shape.
+  const std::shared_ptr<const std::string>& svg = view.shown();
   webui::Node preview =
-      view.svg ? webui::el("div")
+      svg ? webui::el("div")
                      .attr("class", "thumbnail-preview")
                      .attr("style", "width: 100%; overflow: hidden; border: 1px solid #eee; border-radius: 4px")
-                     .inner_html(*view.svg)
+                     .inner_html(*svg)
                : webui::el("div")
                      .attr("style", "width: 100%; height: 120px; display: flex; align-items: center; "
                                     "justify-content: center; background: #f9fafb; color: #9ca3af; font-size: 12px")
