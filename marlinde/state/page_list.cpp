@@ -3,7 +3,22 @@
 #include <map>
 #include <utility>
 
+#include "tessaly/document/page_box.h"
+
 namespace marlinde::state {
+
+std::vector<PageView> page_views(const tessaly::document::LoadedDocument& document) {
+  std::vector<PageView> views(document.pages().size());
+  for (std::size_t i = 0; i < views.size(); ++i) views[i].aspect = page_aspect(document, i);
+  return views;
+}
+
+double page_aspect(const tessaly::document::LoadedDocument& document, std::size_t position) {
+  const tessaly::Page* page = document.page_at(position);
+  if (page == nullptr) return kA4Aspect;
+  const auto box = tessaly::document::page_box(*page, document.document_root().common_data);
+  return box ? box->height / box->width : kA4Aspect;
+}
 
 std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& document) {
   std::vector<std::string> keys;
@@ -30,7 +45,7 @@ std::vector<PageView> follow_page_list(std::vector<PageView>& views,
   for (const std::string& key : keys_after) {
     const auto found = view_of.find(key);
     if (found == view_of.end()) {
-      pages.emplace_back();
+      pages.push_back(PageView{.aspect = page_aspect(document, pages.size())});
       continue;
     }
     pages.push_back(std::move(views[found->second]));

@@ -20,6 +20,18 @@
 
 namespace marlinde::state {
 
+// page_views()
+//
+// One view per page of `document`, in page order, none rendered yet, each
+// with its page's shape.
+std::vector<PageView> page_views(const tessaly::document::LoadedDocument& document);
+
+// page_aspect()
+//
+// The height over the width of the box page `position` of `document` is
+// drawn in; A4's when it has no usable box (or there is no such page).
+double page_aspect(const tessaly::document::LoadedDocument& document, std::size_t position);
+
 // page_keys()
 //
 // What tells the pages of `document` apart across page changes: the IDs of
@@ -31,7 +43,7 @@ std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& docu
 // The views of the pages of `document`, given the views in step with it
 // when it had the page keys `keys_before` (one per view). A page whose key
 // was there once keeps its view; any other page (new, come back, or of a
-// key that was not unique) gets a view without SVG. Takes the kept views
+// key that was not unique) gets a view without SVG, of its page's shape. Takes the kept views
 // out of `views`.
 std::vector<PageView> follow_page_list(std::vector<PageView>& views,
                                        const tessaly::document::LoadedDocument& document,

@@ -85,18 +85,17 @@ webui::Task render_pages_task(AppState app, std::shared_ptr<bool> running) {
     const std::set<std::size_t> thumbnails = shown_thumbnails(app);
     const std::optional<std::size_t> next = next_page_to_render(*app.pages.read(), current, thumbnails);
     if (!shared || !next) break;
-    PageView view;
+    std::expected<PageView, std::string> rendered;
     std::string resources;
     {
       auto lock = lock_editor(*shared);
       if (!lock) break;
-      auto rendered = render_page_svg(*shared, *next, resources);
-      view = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
+      rendered = render_page_svg(*shared, *next, resources);
     }
     add_page_resources(app, std::move(resources));
     {
       auto views = app.pages.write();
-      if (*next < views->size()) (*views)[*next] = std::move(view);
+      if (*next < views->size()) take_rendering((*views)[*next], std::move(rendered));
       release_far_pages(*views, current, thumbnails);
     }
   }

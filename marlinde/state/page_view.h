@@ -13,6 +13,10 @@
 
 namespace marlinde::state {
 
+// The height over the width of an A4 page, the shape of a page whose box is
+// unusable.
+inline constexpr double kA4Aspect = 297.0 / 210.0;
+
 // PageView
 //
 // One entry of the page list, in page order. The text is shared, so that
@@ -30,6 +34,9 @@ struct PageView {
   std::shared_ptr<const std::string> outdated{};
   // Why the page could not be rendered, once it was tried.
   std::optional<std::string> error{};
+  // The page's height over its width, as its box gives them: the shape its
+  // thumbnail takes before (and whether or not) it is rendered.
+  double aspect = kA4Aspect;
 
   // PageView::shown()
   //
@@ -48,7 +55,8 @@ struct PageView {
   }
 
   friend bool operator==(const PageView& a, const PageView& b) {
-    return same_text(a.svg, b.svg) && same_text(a.outdated, b.outdated) && a.error == b.error;
+    return same_text(a.svg, b.svg) && same_text(a.outdated, b.outdated) && a.error == b.error &&
+           a.aspect == b.aspect;
   }
 
  private:
