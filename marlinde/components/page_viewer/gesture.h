@@ -20,9 +20,12 @@ namespace marlinde::page_viewer {
 
 // hit_test()
 //
-// Prints "hit_test: " x ", " y, then returns a copy of the first item of
-// `items` whose box holds the point, edges included (a zero-sized box
-// still holds its own edges); none when no box does. A NaN coordinate hits
+// Prints "hit_test: " x ", " y, then returns a copy of the topmost item
+// whose box holds the point, edges included (a zero-sized box still holds
+// its own edges): `items` are in drawing order, so the last content object
+// that holds it; where none does, the last annotation that does (an
+// annotation marks the content: a click on a highlighted or linked word
+// takes the word). None when no box holds the point; a NaN coordinate hits
 // nothing.
 std::optional<state::SelectionItem> hit_test(const std::vector<state::SelectionItem>& items, double x, double y);
 
