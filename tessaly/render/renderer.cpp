@@ -13,6 +13,7 @@
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
+#include "tessaly/render/path_extent.h"
 #include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/shading_binding.h"
@@ -26,8 +27,6 @@ using internal::interpret_path_data;
 
 namespace {
 
-// Line width, in millimetres, of a path that names none.
-constexpr double kDefaultLineWidth = 0.353;
 // Miter limit of a path that names none.
 constexpr double kDefaultMiterLimit = 3.528;
 
