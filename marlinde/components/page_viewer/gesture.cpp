@@ -19,14 +19,15 @@ bool holds(const Boundary& box, double x, double y) {
 
 }  // namespace
 
-std::optional<SelectionItem> hit_test(const std::vector<SelectionItem>& items, double x, double y) {
+std::optional<SelectionItem> hit_test(const std::vector<SelectionItem>& items, double x, double y,
+                                      const Reaches& reaches) {
   std::cout << "hit_test: " << tessaly::text::format_number(x) << ", " << tessaly::text::format_number(y)
             << std::endl;
   // From the last drawn down: content objects first, then annotations.
   for (const bool annotations : {false, true}) {
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
       const bool annotation = item->type_ == state::SelectionItemType::Annotation;
-      if (annotation == annotations && holds(item->boundary, x, y)) return *item;
+      if (annotation == annotations && holds(item->boundary, x, y) && (!reaches || reaches(*item))) return *item;
     }
   }
   return std::nullopt;

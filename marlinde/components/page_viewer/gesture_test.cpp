@@ -56,6 +56,14 @@ TEST(HitTest, TopmostItemHoldingThePointEdgesIncluded) {
     });
     EXPECT_EQ(printed.out.rfind("hit_test: ", 0), 0u) << printed.out;
   }
+  // An item the reach declines lets the press through to what lies below.
+  state::testing::capture([&] {
+    const auto below = hit_test(items, 15, 15, [](const SelectionItem& i) { return i.id != "front"; });
+    EXPECT_EQ(below ? below->id : "", "back");
+    EXPECT_EQ(hit_test(items, 15, 15, [](const SelectionItem& i) { return i.type_ == SelectionItemType::Annotation; })
+                  .value_or(SelectionItem{}).id,
+              "note");
+  });
   EXPECT_EQ(state::testing::capture([&] { hit_test(items, 12.5, 3); }).out, "hit_test: 12.5, 3\n");
   EXPECT_FALSE(hit_test({}, 1, 1));
 }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "tessaly/content/object_walk.h"
+#include "tessaly/render/path_extent.h"
 #include "tessaly/render/render_options.h"
 #include "tessaly/render/visibility.h"
 
@@ -78,6 +79,20 @@ std::vector<SelectionItem> collect_annotation_items(const tessaly::PageAnnotatio
     if (auto item = annotation_to_selection_item(annotation, page_index)) items.push_back(std::move(*item));
   }
   return items;
+}
+
+bool item_reaches(const state::EditorHandle& editor, std::size_t page_index, const SelectionItem& item, double x,
+                  double y, double slack) {
+  if (!editor || item.type_ != SelectionItemType::Path) return true;
+  std::lock_guard lock(editor->mutex);
+  const tessaly::Page* page = editor->editor.document().page_at(page_index);
+  const tessaly::ContentObject* object = page ? page->find_object(item.id) : nullptr;
+  const auto* path = object ? std::get_if<tessaly::PathObject>(&object->value) : nullptr;
+  if (path == nullptr) return true;
+  const auto reach = tessaly::render::path_extent(*path);
+  if (!reach) return true;
+  return x >= reach->x - slack && x <= reach->x + reach->width + slack && y >= reach->y - slack &&
+         y <= reach->y + reach->height + slack;
 }
 
 std::vector<SelectionItem> page_items(const state::EditorHandle& editor, std::size_t page_index) {

@@ -47,6 +47,18 @@ std::vector<state::SelectionItem> collect_object_items(const tessaly::Page& page
 std::vector<state::SelectionItem> collect_annotation_items(const tessaly::PageAnnotation& annotations,
                                                            std::size_t page_index);
 
+// item_reaches()
+//
+// Whether a press at (`x`, `y`) millimetres, already inside the box of
+// `item` of page `page_index`, reaches it: a path only where its line
+// reaches (`render::path_extent`, give or take `slack` millimetres), so
+// that a short line given the box of the whole page does not take the
+// presses on what is drawn beside it; every other item anywhere in its
+// box. Read under the editor's lock; a path that cannot be found or whose
+// outline does not read is reached anywhere in its box.
+bool item_reaches(const state::EditorHandle& editor, std::size_t page_index, const state::SelectionItem& item,
+                  double x, double y, double slack);
+
 // page_items()
 //
 // The items of page `page_index` of the editor's document, objects first,

@@ -183,21 +183,29 @@ TEST_F(PointerTest, ClicksSelectControlClicksToggleAndTheEmptyPageClears) {
 
 // A page as producers stack it: a page-sized picture, text over it, a
 // filled rectangle with text over it, two layers that overlap, objects in a
-// page block and in a block inside it, and a hidden layer over everything.
+// page block and in a block inside it, a short line given the whole page as
+// its box, and a hidden layer over everything.
 std::string stacked_content() {
   const auto text = [](const std::string& id, const std::string& box) {
     return R"(<ofd:TextObject ID=")" + id + R"(" Boundary=")" + box +
            R"(" Font="9" Size="3"><ofd:TextCode X="0" Y="3">t</ofd:TextCode></ofd:TextObject>)";
   };
+  // A path that fills its whole box.
+  const auto rectangle = [](const std::string& id, int x, int y, int w, int h) {
+    const std::string size = std::to_string(w) + " " + std::to_string(h);
+    return R"(<ofd:PathObject ID=")" + id + R"(" Boundary=")" + std::to_string(x) + " " + std::to_string(y) + " " +
+           size + R"(" Fill="true"><ofd:AbbreviatedData>M 0 0 L )" + std::to_string(w) + " 0 L " + size + " L 0 " +
+           std::to_string(h) + " C</ofd:AbbreviatedData></ofd:PathObject>";
+  };
   return R"(<ofd:Layer ID="1"><ofd:ImageObject ID="picture" Boundary="0 0 210 297" ResourceID="4"/>)" +
-         text("on-picture", "10 10 50 8") +
-         R"(<ofd:PathObject ID="rectangle" Boundary="20 100 100 50" Fill="true">)"
-         R"(<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 50 L 0 50 C</ofd:AbbreviatedData></ofd:PathObject>)" +
-         text("on-rectangle", "30 110 40 8") + path_object("lower", "150 10 40 40") + R"(<ofd:PageBlock ID="block">)" +
-         path_object("in-block", "20 200 60 40") + R"(<ofd:PageBlock ID="inner">)" +
-         path_object("in-nested", "30 210 20 10") + R"(</ofd:PageBlock></ofd:PageBlock></ofd:Layer>)"
-         R"(<ofd:Layer ID="2">)" + path_object("upper", "170 30 30 30") +
-         R"(</ofd:Layer><ofd:Layer ID="3" Visible="false">)" + path_object("hidden", "0 0 210 297") + "</ofd:Layer>";
+         text("on-picture", "10 10 50 8") + rectangle("rectangle", 20, 100, 100, 50) +
+         text("on-rectangle", "30 110 40 8") + rectangle("lower", 150, 10, 40, 40) + R"(<ofd:PageBlock ID="block">)" +
+         rectangle("in-block", 20, 200, 60, 40) + R"(<ofd:PageBlock ID="inner">)" +
+         rectangle("in-nested", 30, 210, 20, 10) + R"(</ofd:PageBlock></ofd:PageBlock></ofd:Layer>)"
+         R"(<ofd:Layer ID="2">)" + rectangle("upper", 170, 30, 30, 30) +
+         R"(<ofd:PageBlock ID="9"><ofd:PathObject ID="line" Boundary="0 0 210 297">)"
+         R"(<ofd:AbbreviatedData>M 190 100 L 190 250</ofd:AbbreviatedData></ofd:PathObject></ofd:PageBlock>)"
+         R"(</ofd:Layer><ofd:Layer ID="3" Visible="false">)" + rectangle("hidden", 0, 0, 210, 297) + "</ofd:Layer>";
 }
 
 struct HitCase {
@@ -219,6 +227,9 @@ TEST_F(PointerTest, AClickTakesTheTopmostObjectUnderThePointer) {
       {"the lower layer beside it", 155, 15, "lower"},
       {"an object in a page block", 70, 230, "in-block"},
       {"an object in a nested block over it", 35, 215, "in-nested"},
+      // The line's box is the whole page: only the line itself takes it.
+      {"the short line on its page-sized box", 190.5, 150, "line"},
+      {"the picture beside the line", 195, 150, "picture"},
       // The annotation "n1" (10 10 40 8) marks the text: the text is taken.
       {"text under an annotation", 12, 12, "on-picture"},
   };
