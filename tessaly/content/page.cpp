@@ -1,6 +1,5 @@
 #include "tessaly/content/page.h"
 
-#include <type_traits>
 #include <utility>
 #include <variant>
 
