@@ -162,7 +162,8 @@ TEST_F(AddAnnotation, UnderlinesAndStrikeoutsAreStrokedLines) {
 
 TEST_F(AddAnnotation, AnUnderlineShowsOnThePage) {
   add({{"boundary", "10 20 50 5"}, {"color", "#FF0000"}}, AnnotationType::Underline);
-  capture([&] { ASSERT_TRUE(t.app().rerender_page(0)); });
+  capture([&] { t.settle(); });  // the page queue renders the page again
+  ASSERT_TRUE(t.app().document.get().pages[0].svg);
   const std::string svg = *t.app().document.get().pages[0].svg;
   EXPECT_NE(svg.find(R"(stroke="#FF0000")"), std::string::npos) << svg;
 }

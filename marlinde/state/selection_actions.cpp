@@ -21,7 +21,8 @@ using tessaly::editor::EditResult;
 // of the history.
 class AdjustEachCommand final : public tessaly::editor::EditCommand {
  public:
-  AdjustEachCommand(std::size_t page_index, const std::vector<ObjectAdjustment>& adjustments) {
+  AdjustEachCommand(std::size_t page_index, const std::vector<ObjectAdjustment>& adjustments)
+      : page_index_(page_index) {
     std::vector<std::string> ids;
     for (const ObjectAdjustment& a : adjustments) {
       steps_.push_back(std::make_unique<AdjustObjectsCommand>(page_index, std::vector<std::string>{a.id}, a.dx,
@@ -50,8 +51,10 @@ class AdjustEachCommand final : public tessaly::editor::EditCommand {
   }
 
   std::string description() const override { return description_; }
+  tessaly::editor::PageChanges changes() const override { return tessaly::editor::PageChanges::page(page_index_); }
 
  private:
+  std::size_t page_index_;
   std::vector<std::unique_ptr<AdjustObjectsCommand>> steps_;
   std::string description_;
 };

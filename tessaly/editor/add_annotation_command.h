@@ -33,6 +33,7 @@ class AddAnnotationCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   // What the last execute did.

@@ -28,6 +28,7 @@ class DeleteAnnotationCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   std::size_t page_index_;

@@ -20,6 +20,7 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   ++revision_;
   EditResult result = command->execute(document_);
+  changes_.add(command->changes());
   if (!result) {
     saved_depth_.reset();  // it may have done part of its edit
     return result;
@@ -41,6 +42,7 @@ EditResult DocumentEditor::undo() {
   std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
   undo_stack_.pop_back();
   EditResult result = command->undo(document_);
+  changes_.add(command->changes());
   if (!result) {
     saved_depth_.reset();
     return result;
@@ -55,6 +57,7 @@ EditResult DocumentEditor::redo() {
   std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
   redo_stack_.pop_back();
   EditResult result = command->redo(document_);
+  changes_.add(command->changes());
   if (!result) {
     saved_depth_.reset();
     return result;
