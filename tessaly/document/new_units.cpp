@@ -16,13 +16,13 @@ namespace {
 
 // Calls `visit` on each of `objects` and on the members of composites and
 // page blocks among them, depth first.
-void for_each_object(std::vector<ContentObject>& objects,
+void visit_objects(std::vector<ContentObject>& objects,
                      const std::function<void(ContentObject&)>& visit) {
   for (ContentObject& object : objects) {
     visit(object);
     std::visit(
         [&](auto& kind) {
-          if constexpr (requires { kind.objects; }) for_each_object(kind.objects, visit);
+          if constexpr (requires { kind.objects; }) visit_objects(kind.objects, visit);
         },
         object.value);
   }
@@ -46,7 +46,7 @@ Result<AddedUnits> LoadedDocument::number_annotation(Annotation& annotation) {
 
   // The resources the objects name are checked before anything changes.
   std::string missing;
-  for_each_object(objects, [&](ContentObject& object) {
+  visit_objects(objects, [&](ContentObject& object) {
     if (!missing.empty()) return;
     if (const auto* image = std::get_if<ImageObject>(&object.value)) {
       if (!find_multimedia(image->resource_id)) missing = image->resource_id;
@@ -62,7 +62,7 @@ Result<AddedUnits> LoadedDocument::number_annotation(Annotation& annotation) {
   AddedUnits added;
   added.max_unit_id = document_root_.common_data.max_unit_id;
   std::vector<std::string*> to_number{&annotation.id};
-  for_each_object(objects, [&](ContentObject& object) { to_number.push_back(&id_of(object)); });
+  visit_objects(objects, [&](ContentObject& object) { to_number.push_back(&id_of(object)); });
   std::vector<std::string> numbers;
   for (std::size_t i = 0; i < to_number.size(); ++i) {
     Result<std::string> id = take_unit_id(ids);
@@ -71,7 +71,7 @@ Result<AddedUnits> LoadedDocument::number_annotation(Annotation& annotation) {
   }
 
   bool needs_font = false;
-  for_each_object(objects, [&](ContentObject& object) {
+  visit_objects(objects, [&](ContentObject& object) {
     if (auto* text = std::get_if<TextObject>(&object.value)) {
       needs_font = needs_font || !find_font(text->font.font_id);
     }
@@ -91,7 +91,7 @@ Result<AddedUnits> LoadedDocument::number_annotation(Annotation& annotation) {
 
   // Nothing fails from here on.
   for (std::size_t i = 0; i < to_number.size(); ++i) *to_number[i] = std::move(numbers[i]);
-  for_each_object(objects, [&](ContentObject& object) {
+  visit_objects(objects, [&](ContentObject& object) {
     std::visit(
         [&](auto& kind) {
           if constexpr (requires { kind.draw_param; }) {
