@@ -164,10 +164,12 @@ std::set<std::uint64_t> numbers_in_use(const AppState& app) {
   if (!shared) return used;
   auto lock = lock_editor(*shared);
   if (!lock) return used;
-  const auto& index = shared->editor.document().document_root().annot_refs;
-  if (!index) return used;
-  for (const tessaly::PageAnnotation& page : index->pages_mgr.items) {
-    for (const tessaly::Annotation& annotation : page.annotations) {
+  // Entries that name one file share its list: each list is looked at once.
+  std::set<const tessaly::PageAnnotation*> seen;
+  for (const auto& entry : shared->editor.document().annotation_index().entries()) {
+    const tessaly::PageAnnotation* page = entry.read_list();
+    if (!page || !seen.insert(page).second) continue;
+    for (const tessaly::Annotation& annotation : page->annotations) {
       std::string_view id = annotation.id;
       if (!id.starts_with(kNumberedPrefix)) continue;
       id.remove_prefix(kNumberedPrefix.size());

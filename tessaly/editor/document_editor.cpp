@@ -21,7 +21,9 @@ EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   ++revision_;
   EditResult result = command->execute(document_);
   if (!result) {
-    saved_depth_.reset();  // it may have done part of its edit
+    // A command refuses to write a part it could not read before it changes
+    // anything; any other failure may have done part of its edit.
+    if (result.error() != EditError::PartUnreadable) saved_depth_.reset();
     return result;
   }
   // The saved state among the undone steps is lost with them.
