@@ -1,5 +1,5 @@
 // Adding annotations: from a property map (the context menu) and as a
-// numbered highlight (the annotation panel).
+// highlight (the annotation panel).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +17,9 @@ namespace {
 
 using tessaly::AnnotationType;
 
+// The headline of the notice for a change refused over a part that could
+// not be read.
+constexpr std::string_view kAnnotationsUnreadKey = "annotations_unread";
 constexpr std::string_view kHighlightSubtype = "Highlight";
 
 std::optional<std::string> lookup(const AnnotationProps& props, std::string_view key) {
@@ -165,20 +168,33 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
 
 }  // namespace
 
+std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedDocument& document,
+                                                std::size_t page, tessaly::EditError error) {
+  if (error != tessaly::EditError::PartUnreadable) return std::nullopt;
+  const tessaly::document::UnreadPart* unread = document.unread_annotation_part(page);
+  if (!unread) return std::nullopt;
+  return Notice{.kind = NoticeKind::Error, .key = std::string(kAnnotationsUnreadKey),
+                .detail = unread->part + ": " + unread->reason};
+}
+
 ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationType kind) const {
   if (!session.read()->editor) return std::unexpected(std::string(messages::kNoEditor));
   tessaly::Annotation annotation = build_annotation(props, kind);
   const std::size_t page = current_page.get();
-  return edit_document(
+  std::optional<Notice> refused;
+  ActionResult added = edit_document(
       *this,
       [&](tessaly::editor::DocumentEditor& editor) -> ActionResult {
         if (auto done = editor.add_annotation(page, std::move(annotation)); !done) {
+          refused = annotation_refusal_notice(editor.document(), page, done.error());
           return std::unexpected(std::string(messages::kAddAnnotationFailed) +
                                  std::string(tessaly::display(done.error())));
         }
         return {};
       },
       messages::kLockErrorZh);
+  if (refused) show_notice(std::move(*refused));
+  return added;
 }
 
 tessaly::Annotation new_highlight_annotation(AnnotationType kind, std::string remark,
@@ -214,6 +230,7 @@ webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotat
                                 webui::Signal<bool> show_add_form) {
   namespace messages = state::messages;
   bool marked = false;
+  std::optional<state::Notice> refused;
   if (app.session.read()->editor) {
     // The annotation is dropped when the editor refuses it, and the form is
     // reset all the same.
@@ -221,12 +238,14 @@ webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotat
         state::edit_document(app, [&](tessaly::editor::DocumentEditor& editor) -> state::ActionResult {
           if (auto added = editor.add_annotation(page_index, std::move(annotation)); !added) {
             std::cerr << tessaly::display(added.error()) << '\n';
+            refused = state::annotation_refusal_notice(editor.document(), page_index, added.error());
           }
           return {};
         });
     if (!done) std::cerr << messages::kCannotLockEditor << '\n';
     marked = done.has_value();
   }
+  if (refused) app.show_notice(std::move(*refused));
   new_annotation_text.set(std::string());
   show_add_form.set(false);
   // Also when nothing was added, as the flag has always been set here.

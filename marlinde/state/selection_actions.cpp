@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "marlinde/state/annotations.h"
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/edit_document.h"
 #include "marlinde/state/editor_lock.h"
@@ -100,9 +101,14 @@ void AppState::clear_selection() const {
 
 void AppState::delete_selected() const {
   if (!session.read()->editor) return;
-  const ActionResult done = edit_document(*this, [](DocumentEditor& editor) -> ActionResult {
-    // Nothing selected, or a deletion the editor refuses, is not reported.
-    (void)editor.delete_selection();
+  std::optional<Notice> refused;
+  const ActionResult done = edit_document(*this, [&refused](DocumentEditor& editor) -> ActionResult {
+    // Nothing selected, or a deletion the editor refuses, is not reported,
+    // but for a refusal to write a part that could not be read: the user is
+    // told why the annotation stays.
+    if (auto deleted = editor.delete_selection(); !deleted) {
+      refused = annotation_refusal_notice(editor.document(), editor.current_page(), deleted.error());
+    }
     editor.clear_selection();
     return {};
   });
@@ -111,6 +117,7 @@ void AppState::delete_selected() const {
   } else {
     mark_modified(*this);  // the lock failed: the selection stays
   }
+  if (refused) show_notice(std::move(*refused));
 }
 
 ActionResult AppState::transform_selected(double dx, double dy, double dw, double dh) const {

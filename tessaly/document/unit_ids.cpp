@@ -93,12 +93,12 @@ UnitIds UnitIds::of(const LoadedDocument& document) {
       if (drawn.content) highest.see(*drawn.content);
     }
   }
-  if (root.annot_refs) {
-    for (const PageAnnotation& list : root.annot_refs->pages_mgr.items) {
-      for (const Annotation& annotation : list.annotations) {
-        highest.see(annotation.id);
-        if (annotation.appearance) highest.see(annotation.appearance->objects);
-      }
+  for (const AnnotationIndex::Entry& entry : document.annotation_index().entries()) {
+    const PageAnnotation* list = entry.read_list();
+    if (!list) continue;
+    for (const Annotation& annotation : list->annotations) {
+      highest.see(annotation.id);
+      if (annotation.appearance) highest.see(annotation.appearance->objects);
     }
   }
   for (const auto* files : {&document.document_res(), &document.public_res()}) {

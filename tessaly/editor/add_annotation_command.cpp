@@ -8,6 +8,7 @@ namespace tessaly::editor {
 
 EditResult AddAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
+  if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
   Result<document::AddedUnits> units = document.number_annotation(annotation_);
   if (!units) return std::unexpected(EditError::InvalidOperation);
   Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);

@@ -24,7 +24,10 @@ class AddAnnotationCommand : public EditCommand {
   // The annotation and its appearance's objects are numbered with the
   // document's next unit IDs and their references made to resolve
   // (`LoadedDocument::number_annotation`). Fails with `PageNotFound` past
-  // the last page, `InvalidOperation` when the document refuses it.
+  // the last page, with `PartUnreadable`, changing nothing, when the page's
+  // annotation file or the index could not be read
+  // (`LoadedDocument::unread_annotation_part` names it), and with
+  // `InvalidOperation` when the document refuses it.
   EditResult execute(document::LoadedDocument& document) override;
 
   // Removes the added annotation and whatever execute created for it, and

@@ -22,7 +22,9 @@ EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   EditResult result = command->execute(document_);
   changes_.add(command->changes());
   if (!result) {
-    saved_depth_.reset();  // it may have done part of its edit
+    // A command refuses to write a part it could not read before it changes
+    // anything; any other failure may have done part of its edit.
+    if (result.error() != EditError::PartUnreadable) saved_depth_.reset();
     return result;
   }
   // The saved state among the undone steps is lost with them.

@@ -49,7 +49,9 @@ class DocumentEditor {
   //
   // Runs `command`; on success records it (dropping the redo history and,
   // beyond `kMaxHistory` steps, the oldest step). A failed command is not
-  // recorded and its error returned.
+  // recorded and its error returned; the document then counts as changed
+  // since saved, unless the command refused with `PartUnreadable`, which
+  // it does before it changes anything.
   EditResult execute(std::unique_ptr<EditCommand> command);
 
   // DocumentEditor::undo(), DocumentEditor::redo()
