@@ -30,6 +30,7 @@ inline constexpr std::string_view kPageMissing = "警告：页面文件不存在
 inline constexpr std::string_view kAnnotationsFailed = "Warning: Failed to load annotations '";
 inline constexpr std::string_view kSkipped = ", skipped";
 inline constexpr std::string_view kEmptyDocId = "Warning: OFD.xml has an empty DocID; opening anyway";
+inline constexpr std::string_view kNoDocId = "Warning: OFD.xml has no DocID; opening anyway";
 // "Warning: Failed to read '<part>': <error>, left out": a resource file,
 // template page or annotation index the document opens without.
 inline constexpr std::string_view kPartFailed = "Warning: Failed to read '";

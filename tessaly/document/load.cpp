@@ -29,13 +29,18 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kVersions = {"1.0", "1.1", "1.2", "2.0"};
 
-// Checks what OFD.xml must hold. An empty DocID only earns a warning: real
-// producers leave it empty and the standard does not require it.
+// Checks what OFD.xml must hold. A missing or empty DocID only earns a
+// warning: real producers leave it out or empty, and nothing else needs it.
 Result<void> validate(const OFDDocument& ofd, const DiagnosticSink& sink) {
   if (std::find(kVersions.begin(), kVersions.end(), ofd.version) == kVersions.end()) {
     return std::unexpected(OfdError::unsupported_version(ofd.version));
   }
-  if (ofd.doc_body.doc_info.doc_id.empty()) sink.err() << diagnostics::kEmptyDocId << '\n';
+  const auto& doc_id = ofd.doc_body.doc_info.doc_id;
+  if (!doc_id) {
+    sink.err() << diagnostics::kNoDocId << '\n';
+  } else if (doc_id->empty()) {
+    sink.err() << diagnostics::kEmptyDocId << '\n';
+  }
   return {};
 }
 

@@ -284,18 +284,45 @@ TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
   }
 }
 
-TEST(LoadTest, OpensADocumentWithAnEmptyDocIdWithOneWarning) {
+// A DocID that is empty or missing (as some producers write OFD.xml) costs
+// one warning; the document opens, and saving keeps the id as it was.
+TEST(LoadTest, OpensADocumentWithAnEmptyOrMissingDocIdWithOneWarning) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}};
-  testing::Lines capture;
-  auto doc = LoadedDocument::load(testing::make_zip({
-      {"OFD.xml", parts::ofd("Doc_0/Document.xml", "")},
-      {"Doc_0/Document.xml", parts::document(d)},
-      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
-  }), capture.sink());
-  ASSERT_TRUE(doc) << doc.error().display();
-  EXPECT_EQ(capture.err_lines(),
-            std::vector<std::string>{"Warning: OFD.xml has an empty DocID; opening anyway"});
+  const std::string without_id = parts::xml(
+      "OFD",
+      "<ofd:DocBody><ofd:DocInfo><ofd:Title>Small</ofd:Title></ofd:DocInfo>"
+      "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody>",
+      R"( Version="1.0" DocType="OFD")");
+  struct Case {
+    std::string ofd;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {parts::ofd("Doc_0/Document.xml", ""), "Warning: OFD.xml has an empty DocID; opening anyway"},
+      {without_id, "Warning: OFD.xml has no DocID; opening anyway"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    testing::Lines capture;
+    auto doc = LoadedDocument::load(testing::make_zip({
+        {"OFD.xml", c.ofd},
+        {"Doc_0/Document.xml", parts::document(d)},
+        {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+    }), capture.sink());
+    ASSERT_TRUE(doc) << doc.error().display();
+    EXPECT_EQ(capture.err_lines(), std::vector<std::string>{c.warning});
+    EXPECT_EQ(first_text(*doc->page_at(0)), "p");
+    // OFD.xml written anew keeps the id as it was: absent or empty.
+    std::ostringstream out;
+    ASSERT_TRUE(doc->save(out, ModDateUpdate::Always));
+    const std::string saved = out.str();
+    Capture quiet;
+    auto again = LoadedDocument::load(std::vector<std::uint8_t>(saved.begin(), saved.end()));
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_EQ(again->ofd_document().doc_body.doc_info.doc_id,
+              doc->ofd_document().doc_body.doc_info.doc_id);
+  }
 }
 
 // Paths as producers write them: from the package root, with backslashes,

@@ -141,7 +141,7 @@ class LoadedDocument {
   //     empty bytes, a missing image the placeholder PNG;
   //   - a per-page annotation file that is missing or does not read is
   //     skipped with a warning on standard error;
-  //   - an empty DocID is a warning on standard error.
+  //   - a missing or empty DocID is a warning on standard error.
   // ("Standard error" and "standard output" are `sink`'s streams, which
   // the document keeps for every line it writes later.) An error that
   // comes from a part names it in its site, with the element and offset
