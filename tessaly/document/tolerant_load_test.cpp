@@ -5,6 +5,7 @@
 // what it read and reopens to the same document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -185,6 +186,41 @@ std::vector<Case> cases() {
                      EXPECT_EQ(doc.page_annotation_at(0), nullptr);
                      EXPECT_EQ(doc.page_at(0)->extract_text(), "p");
                    }});
+  }
+  {
+    // Numbers that read as NaN, in a page, a template, a resource file and
+    // an annotation: the same bytes read twice are the same document.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.templates = {{"7", "Tpls/T7.xml"}};
+    d.annotations = "Annots/Annotations.xml";
+    const std::string nan_object =
+        R"(<ofd:PathObject ID="5" Boundary="0 0 9 9" LineWidth="NaN" Alpha="-nan">)"
+        "<ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject>";
+    const std::string nan_path =
+        R"(<ofd:Content><ofd:Layer ID="2">)" + nan_object + "</ofd:Layer></ofd:Content>";
+    all.push_back(
+        {"NaNNumbers",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml",
+                      page_with(R"(<ofd:Template TemplateID="7"/>)" + nan_path)},
+                     {"Doc_0/Tpls/T7.xml", page_with(nan_path)},
+                     {"Doc_0/PublicRes.xml",
+                      parts::xml("Res", R"(<ofd:DrawParams><ofd:DrawParam ID="3" )"
+                                        R"(LineWidth="nan"/></ofd:DrawParams>)")},
+                     {"Doc_0/Annots/Annotations.xml",
+                      parts::annotations({{"1", "Page_0/Annotation.xml"}})},
+                     {"Doc_0/Annots/Page_0/Annotation.xml",
+                      parts::xml("PageAnnot", R"(<ofd:Annot ID="a1" Type="Link"><ofd:Appearance )"
+                                              R"(Boundary="0 0 9 9">)" +
+                                                  nan_object + "</ofd:Appearance></ofd:Annot>")}}),
+         {},
+         [](const LoadedDocument& doc) {
+           const auto& path = std::get<PathObject>(doc.page_at(0)->objects()[0]->value);
+           ASSERT_TRUE(path.line_width);
+           EXPECT_TRUE(std::isnan(*path.line_width));
+           ASSERT_EQ(doc.page_at(0)->templates.size(), 1u);
+           ASSERT_NE(doc.page_annotation_at(0), nullptr);
+         }});
   }
   return all;
 }
