@@ -35,6 +35,9 @@ inline constexpr std::string_view kNoDocId = "Warning: OFD.xml has no DocID; ope
 // template page or annotation index the document opens without.
 inline constexpr std::string_view kPartFailed = "Warning: Failed to read '";
 inline constexpr std::string_view kLeftOut = ", left out";
+// "Warning: Failed to read '<part>': <error>, its page shows the error": a
+// page content part the document opens with an empty page in its place.
+inline constexpr std::string_view kShownOnItsPage = ", its page shows the error";
 // "Warning: Failed to read <element>[ ID=<id>] in '<part>': <reason>, left out"
 inline constexpr std::string_view kElementFailed = "Warning: Failed to read ";
 inline constexpr std::string_view kWithId = " ID=";

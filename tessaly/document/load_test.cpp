@@ -201,7 +201,6 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
   const std::string document = parts::document(d);
-  const std::string page = parts::page("p");
   struct Case {
     std::string_view what;
     Entries entries;
@@ -214,12 +213,6 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
       {"no Document.xml", {{"OFD.xml", parts::ofd("Doc_0/Document.xml")}},
        "Resource not found: Doc_0/Document.xml"},
       {"malformed OFD.xml", {{"OFD.xml", "<OFD"}}, "Conversion:from_str XML解析错误: "},
-      {"malformed second page",
-       {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
-        {"Doc_0/Document.xml", document},
-        {"Doc_0/Pages/Page_0/Content.xml", page},
-        {"Doc_0/Pages/Page_1/Content.xml", "<ofd:Page><ofd:Content>"}},
-       "Conversion:from_str XML解析错误: "},
       {"no OFD.xml", {{"Doc_0/Document.xml", document}},
        "Invalid OFD structure: OFD.xml not found in archive"},
   };
@@ -264,10 +257,6 @@ TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
     return entries;
   };
   const Case cases[] = {
-      // The entry's own spelling names the part, not the reference's.
-      {"page", with("Doc_0/Pages/Page_1/Content.xml", bad_page),
-       "Conversion:from_str XML解析错误: duplicate field `Area`",
-       {"Doc_0/Pages/Page_1/Content.xml", "/ofd:Page/ofd:Area[2]", bad_page.rfind("<ofd:Area/>")}},
       {"missing Document.xml", with("Doc_0/Document.xml", std::nullopt),
        "Resource not found: Doc_0/Document.xml", {"Doc_0/Document.xml", "", std::nullopt}},
       {"Document.xml not UTF-8", with("Doc_0/Document.xml", "<ofd:Document>\xff"),
@@ -282,6 +271,17 @@ TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
     EXPECT_TRUE(doc.error().display().starts_with(c.error)) << doc.error().display();
     EXPECT_EQ(doc.error().site(), c.site);
   }
+  // A page part that does not read stops nothing: its page keeps the error,
+  // named the same way. The entry's own spelling names the part, not the
+  // reference's.
+  auto doc = load(with("Doc_0/Pages/Page_1/Content.xml", bad_page));
+  ASSERT_TRUE(doc) << doc.error().display();
+  const OfdError* failure = doc->page_failure(1);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->display(), "Conversion:from_str XML解析错误: duplicate field `Area`");
+  EXPECT_EQ(failure->site(), (ErrorSite{"Doc_0/Pages/Page_1/Content.xml", "/ofd:Page/ofd:Area[2]",
+                                        bad_page.rfind("<ofd:Area/>")}));
+  EXPECT_EQ(first_text(*doc->page_at(0)), "p");
 }
 
 // A DocID that is empty or missing (as some producers write OFD.xml) costs

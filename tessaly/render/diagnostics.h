@@ -34,6 +34,10 @@ inline constexpr std::string_view kBadFontSize = "font size is not a positive nu
 inline constexpr std::string_view kImageDataMissing = "Image data is not available";
 inline constexpr std::string_view kUnitCycle = "composite graphic unit draws itself: ";
 inline constexpr std::string_view kTooDeep = "objects nested too deep";
+// "page content '<part>' could not be read: <error>": a page whose part
+// the document could not read fails, naming it.
+inline constexpr std::string_view kPageUnread = "page content '";
+inline constexpr std::string_view kCouldNotBeRead = "' could not be read: ";
 
 // "Skipped object <id> on page <index>: <error>"
 void report_skipped(std::ostream& out, std::string_view object_id, std::size_t page_index,

@@ -470,6 +470,12 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
     return std::unexpected(
         OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
   }
+  if (const OfdError* failure = doc.page_failure(index)) {
+    const std::string& part = failure->site().part;
+    return std::unexpected(OfdError::render(std::string(kPageUnread) + part +
+                                            std::string(kCouldNotBeRead) + failure->display())
+                               .in_part(part));
+  }
   auto box = document::page_box(*page, doc.document_root().common_data);
   if (!box) return std::unexpected(box.error());
   sink_ = doc.diagnostics();

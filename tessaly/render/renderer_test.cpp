@@ -399,6 +399,23 @@ TEST(Renderer, ClipAreasFollowTheObjectsTransformWhereTransFlagSaysSo) {
   EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 22 22\"")) << r.body();
 }
 
+// A page whose part could not be read (cut short) opens empty and fails
+// to render with why, naming the part; the pages beside it render.
+TEST(Renderer, APageThatCouldNotBeReadFailsNamingItsPart) {
+  Fixture f = one_page("");
+  f.pages = {"<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Bound", ""};
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto cut = render(*doc, 0);
+  ASSERT_FALSE(cut.page);
+  EXPECT_TRUE(cut.page.error().display().starts_with(
+      "RenderError:page content 'Doc_0/Pages/Page_0/Content.xml' could not be read: "
+      "Conversion:from_str XML解析错误: "))
+      << cut.page.error().display();
+  EXPECT_EQ(cut.page.error().site().part, "Doc_0/Pages/Page_0/Content.xml");
+  EXPECT_TRUE(render(*doc, 1).page);
+}
+
 TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
   Fixture f = one_page("");
   f.annotations =
