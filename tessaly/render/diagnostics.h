@@ -24,6 +24,9 @@ inline constexpr std::string_view kGlyphsNotDrawn =
     "characters only the font's glyph mapping can place";
 inline constexpr std::string_view kPictureNotDrawn = "picture format no browser shows";
 inline constexpr std::string_view kClipTextNotDrawn = "text clip area";
+// A clip path without Boundary whose data encloses nothing: the object is
+// drawn unclipped.
+inline constexpr std::string_view kClipWithoutExtent = "clip path without Boundary or extent";
 inline constexpr std::string_view kStampNotDrawn = "signature stamp";
 inline constexpr std::string_view kPictureMissing = "picture file is missing";
 inline constexpr std::string_view kPictureUndecodable = "picture that cannot be decoded";

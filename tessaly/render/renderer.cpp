@@ -637,6 +637,7 @@ Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
   // intersection of its clips, one nested group per clip.
   std::vector<std::vector<ClipShape>> groups;
   bool text_area = false;
+  bool without_extent = false;
   for (const Clip& clip : clips->clips) {
     std::vector<ClipShape> shapes;
     for (const ClipArea& area : clip.areas) {
@@ -645,23 +646,39 @@ Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
         continue;
       }
       const ClipPath& path = *area.path;
-      auto box = Boundary::from_str(path.boundary);
-      if (!box) return std::unexpected(OfdError::render(box.error()));
+      // A path without Boundary stands where its data puts it in the
+      // area's space: its own extent is its box.
+      Boundary box;
+      if (path.boundary) {
+        auto read = Boundary::from_str(*path.boundary);
+        if (!read) return std::unexpected(OfdError::render(read.error()));
+        box = *read;
+      }
       const bool transformed =
           has_trans_flag(area.extras) ? trans_flag(area.extras) : clips_transformed;
       const Matrix space = transformed && object_ctm ? object_ctm->then(box_space) : box_space;
       const Matrix area_space = area.ctm ? area.ctm->then(space) : space;
-      const Matrix m = object_space(path.ctm, *box, area_space);
+      const Matrix m = object_space(path.ctm, box, area_space);
       auto geometry = interpret_path_data(path.abbreviated_data, m, sink_);
       if (!geometry) return std::unexpected(geometry.error());
       if (!finite(m) || !geometry->all_finite()) {
         return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+      }
+      // Without a box of its own, a path that encloses nothing says
+      // nothing about where to clip, rather than to hide everything.
+      if (!path.boundary) {
+        const Extent extent = page_extent(*geometry);
+        if (!(extent.max_x > extent.min_x && extent.max_y > extent.min_y)) {
+          without_extent = true;
+          continue;
+        }
       }
       shapes.push_back(ClipShape{std::move(*geometry), path.rule.value_or(FillRule::NonZero)});
     }
     if (!shapes.empty()) groups.push_back(std::move(shapes));
   }
   if (text_area) not_drawn(object_id, kClipTextNotDrawn);
+  if (without_extent) not_drawn(object_id, kClipWithoutExtent);
   int opened = 0;
   for (const auto& shapes : groups) {
     if (auto r = backend_->begin_clip_shapes(shapes); !r) {

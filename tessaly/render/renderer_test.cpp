@@ -399,6 +399,32 @@ TEST(Renderer, ClipAreasFollowTheObjectsTransformWhereTransFlagSaysSo) {
   EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 22 22\"")) << r.body();
 }
 
+// Producers leave out a clip path's Boundary: the path then clips where
+// its data puts it in the area's space. One that encloses nothing says
+// nothing, and the object is drawn unclipped, with one line.
+TEST(Renderer, AClipPathWithoutBoundaryClipsByItsOwnExtent) {
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"10 10 20 20\" Fill=\"true\">"
+      "<ofd:FillColor Value=\"0 0 0\"/><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path>"
+      "<ofd:AbbreviatedData>M 1 1 L 5 1 L 5 5 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>"
+      "</ofd:Clip></ofd:Clips><ofd:AbbreviatedData>M 0 0 L 4 0 L 4 4 C</ofd:AbbreviatedData>"
+      "</ofd:PathObject>"
+      "<ofd:PathObject ID=\"4\" Boundary=\"10 10 20 20\" Fill=\"true\">"
+      "<ofd:FillColor Value=\"0 0 0\"/><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path>"
+      "<ofd:AbbreviatedData>M 1 1 L 5 1</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>"
+      "</ofd:Clips><ofd:AbbreviatedData>M 0 0 L 6 0 L 6 6 C</ofd:AbbreviatedData>"
+      "</ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  EXPECT_TRUE(contains(body, "<clipPath id=\"p0-clip3\">\n                    <path d=\"M 11 11 "
+                             "L 15 11 L 15 15 Z\" clip-rule=\"nonzero\"/>"))
+      << body;
+  EXPECT_EQ(count(body, "<clipPath"), 1u) << body;
+  EXPECT_TRUE(contains(body, "d=\"M 10 10 L 16 10 L 16 16 Z\"")) << body;
+  EXPECT_EQ(r.err, "Not drawn: object 4 on page 0: clip path without Boundary or extent\n");
+  EXPECT_EQ(r.page->skipped_objects, 0u);
+}
+
 // A page whose part could not be read (cut short) opens empty and fails
 // to render with why, naming the part; the pages beside it render.
 TEST(Renderer, APageThatCouldNotBeReadFailsNamingItsPart) {

@@ -183,11 +183,12 @@ struct Binding<TextObject> {
 
 // Clips
 
+// A clip path's Boundary may be missing (see `ClipPath`).
 template <>
 struct Binding<ClipPath> {
   static constexpr std::string_view name = "Path";
   static constexpr auto fields = std::tuple{
-      field<&ClipPath::boundary>("@Boundary"),
+      field<&ClipPath::boundary>("@Boundary", kOptional),
       field<&ClipPath::abbreviated_data>("AbbreviatedData", kPathData),
       field<&ClipPath::ctm>("@CTM", kOptional),
       field<&ClipPath::rule>("@Rule", kOptional),
