@@ -539,17 +539,40 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "r=\"20\" fx=\"5\" fy=\"5\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"},
+      // The start circle is the gradient's own (fr): offsets run from it
+      // to the end circle, wherever the two stand.
       {"radial between circles, neither side extended",
        "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
        "<ofd:FillColor><ofd:RadialShd StartPoint=\"5 5\" StartRadius=\"5\" EndPoint=\"5 5\" "
        "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
        "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
-       "r=\"20\" fx=\"5\" fy=\"5\">\n"
+       "r=\"20\" fx=\"5\" fy=\"5\" fr=\"5\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
-       "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
-       "<stop offset=\"0.25\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+      {"radial between circles apart, the start disc extended",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd Extend=\"1\" StartPoint=\"10 5\" StartRadius=\"4\" "
+       "EndPoint=\"20 5\" EndRadius=\"15\">" + segments + "</ofd:RadialShd></ofd:FillColor>" +
+           square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
+       "r=\"15\" fx=\"10\" fy=\"5\" fr=\"4\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+      // Shrinking to its end circle, extended past it: drawn from the end
+      // circle out, the end disc painted in the end colour.
+      {"radial shrinking, the end disc extended",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd Extend=\"2\" StartPoint=\"20 5\" StartRadius=\"18\" "
+       "EndPoint=\"22 5\" EndRadius=\"6\">" + segments + "</ofd:RadialShd></ofd:FillColor>" +
+           square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
+       "r=\"18\" fx=\"22\" fy=\"5\" fr=\"6\">\n"
+       "<stop offset=\"0\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
