@@ -158,6 +158,12 @@ bool drawable(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
+// A line break in a run is what pretty-printed XML left between its
+// characters, not one of them: it draws nothing and takes no place, so the
+// characters after it keep the places the run's advances give them as if
+// it were not there (and so do the glyph mappings' code positions).
+bool line_break(char32_t c) { return c == U'\n' || c == U'\r'; }
+
 // The advances of a run, one character after another; past the last one
 // the last goes on (none: no advance).
 class Advances {
@@ -291,6 +297,7 @@ TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
       std::size_t i = 0;
       while (i < code.text.size()) {
         const Utf8Char c = next_char(code.text, i);
+        if (line_break(c.code)) continue;
         if (reach.out_of_reach(position, c.code)) {
           whole = false;
           elements.dropped_glyphs = true;
@@ -307,6 +314,7 @@ TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
     std::size_t i = 0;
     while (i < code.text.size()) {
       const Utf8Char c = next_char(code.text, i);
+      if (line_break(c.code)) continue;
       if (reach.out_of_reach(position, c.code)) {
         elements.dropped_glyphs = true;
       } else if (drawable(c.code)) {

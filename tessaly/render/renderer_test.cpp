@@ -99,6 +99,24 @@ TEST(Renderer, EveryCharacterIsPlacedByItsCodesAdvances) {
   EXPECT_TRUE(contains(body, "x=\"21\" y=\"39\"") && contains(body, ">whole run<")) << body;
 }
 
+// A line break in a run (pretty-printed XML leaves them) draws nothing and
+// takes no place: the characters after it stand where the advances put
+// them as if it were not there, in runs with and without advances.
+TEST(Renderer, ALineBreakInARunTakesNoPlace) {
+  auto r = render(one_page(
+      "<ofd:TextObject ID=\"3\" Boundary=\"20 30 50 10\" Font=\"1\" Size=\"3\">"
+      "<ofd:TextCode X=\"10\" Y=\"3\" DeltaX=\"5 6 7\">A\nB\r\nCD</ofd:TextCode>"
+      "<ofd:TextCode X=\"1\" Y=\"9\">whole\nrun</ofd:TextCode></ofd:TextObject>"));
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  EXPECT_TRUE(contains(body, "x=\"30\" y=\"33\"") && contains(body, ">A<")) << body;
+  EXPECT_TRUE(contains(body, "x=\"35\" y=\"33\"") && contains(body, ">B<")) << body;
+  EXPECT_TRUE(contains(body, "x=\"41\" y=\"33\"") && contains(body, ">C<")) << body;
+  EXPECT_TRUE(contains(body, "x=\"48\" y=\"33\"") && contains(body, ">D<")) << body;
+  EXPECT_EQ(count(body, "<text"), 5u) << body;
+  EXPECT_TRUE(contains(body, ">wholerun<")) << body;
+}
+
 TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
   Fixture f = one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"10 20 5 5\" CTM=\"2 0 0 2 1 0\">"
