@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/xml/testdata/read_back.h"
+
 namespace tessaly::xml {
 namespace {
 
@@ -197,11 +199,7 @@ TEST(PageBindingTest, AnObjectThatDoesNotReadCostsOnlyItselfAndKeepsItsPlace) {
     const std::size_t bad = xml.find(R"(ID=")" + c.note.id + '"');
     const std::size_t last = xml.find(R"(ID="3")");
     EXPECT_TRUE(first < bad && bad < last) << xml;
-    std::vector<UnreadElement> again_unread;
-    auto again = from_xml<Page>(xml, again_unread);
-    ASSERT_TRUE(again) << xml;
-    EXPECT_EQ(*again, *page);
-    EXPECT_EQ(again_unread, unread);
+    testing::expect_reads_back(*page, unread);
   }
 }
 
