@@ -67,7 +67,9 @@ std::string ofd_xml() {
               R"( Version="1.0" DocType="OFD")");
 }
 
-std::string document_xml(std::size_t pages) {
+// Document.xml of `pages` references to one part, naming the annotation
+// index `annotations` when it is not empty.
+std::string document_xml(std::size_t pages, const std::string& annotations = "") {
   std::string refs;
   for (std::size_t i = 0; i < pages; ++i) {
     refs += R"(<ofd:Page ID=")" + std::to_string(i + 10) + R"(" BaseLoc="Pages/Page_0/Content.xml"/>)";
@@ -76,7 +78,8 @@ std::string document_xml(std::size_t pages) {
               "<ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 "
               "297</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
               "</ofd:CommonData><ofd:Pages>" +
-                  refs + "</ofd:Pages>");
+                  refs + "</ofd:Pages>" +
+                  (annotations.empty() ? "" : "<ofd:Annotations>" + annotations + "</ofd:Annotations>"));
 }
 
 std::string public_res() {
@@ -96,12 +99,14 @@ std::string path_object(std::size_t id) {
          "</ofd:AbbreviatedData></ofd:PathObject>";
 }
 
-// A package of OFD.xml, Document.xml with `pages` references to one part,
-// the public resources, that part, and `extra` entries.
+// A package of OFD.xml, Document.xml with `pages` references to one part
+// (and the annotation index `annotations`, if any), the public resources,
+// that part, and `extra` entries.
 std::vector<std::uint8_t> package(std::size_t pages, const CompressedData& page_part,
-                                  const std::vector<std::pair<std::string, const CompressedData*>>& extra = {}) {
+                                  const std::vector<std::pair<std::string, const CompressedData*>>& extra = {},
+                                  const std::string& annotations = "") {
   const CompressedData ofd = deflated_text(ofd_xml());
-  const CompressedData document = deflated_text(document_xml(pages));
+  const CompressedData document = deflated_text(document_xml(pages, annotations));
   const CompressedData res = deflated_text(public_res());
   std::vector<ZipEntry> entries = {
       {"OFD.xml", {}, &ofd},
@@ -168,11 +173,36 @@ std::vector<std::uint8_t> text_objects() {
   return package(1, page);
 }
 
+// One page whose annotation index names one file of 100 annotations
+// `entries` times, as a producer that repeats the page's entry writes it.
+std::vector<std::uint8_t> shared_annotations(std::size_t entries) {
+  const CompressedData page = page_part([](const auto& emit) { emit(text_object(100)); });
+  const CompressedData index = deflated([&](const auto& emit) {
+    emit(kDeclaration + "<ofd:Annotations" + kNamespace + ">");
+    for (std::size_t i = 0; i < entries; ++i) {
+      emit(R"(<ofd:Page PageID="10"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)");
+    }
+    emit("</ofd:Annotations>");
+  });
+  const CompressedData annotations = deflated([](const auto& emit) {
+    emit(kDeclaration + "<ofd:PageAnnot" + kNamespace + ">");
+    for (std::size_t i = 0; i < 100; ++i) {
+      emit(R"(<ofd:Annot ID=")" + std::to_string(1000 + i) +
+           R"(" Type="Highlight" Subtype="Highlight"><ofd:Parameters/><ofd:Appearance Boundary="10 10 50 50">)" +
+           path_object(2000 + i) + "</ofd:Appearance></ofd:Annot>");
+    }
+    emit("</ofd:PageAnnot>");
+  });
+  return package(1, page,
+                 {{"Doc_0/Annots/Annotations.xml", &index}, {"Doc_0/Annots/Page_0/Annotation.xml", &annotations}},
+                 "Annots/Annotations.xml");
+}
+
 }  // namespace
 
 std::vector<std::string> crafted_names() {
   return {"shared_part_1000", "shared_part_20000", "delta_runs", "zero_entries", "long_path",
-          "text_objects"};
+          "text_objects", "shared_annotations_20000"};
 }
 
 std::vector<std::uint8_t> crafted_package(const std::string& name) {
@@ -182,6 +212,7 @@ std::vector<std::uint8_t> crafted_package(const std::string& name) {
   if (name == "zero_entries") return zero_entries();
   if (name == "long_path") return long_path();
   if (name == "text_objects") return text_objects();
+  if (name == "shared_annotations_20000") return shared_annotations(20000);
   return {};
 }
 

@@ -22,7 +22,9 @@ namespace bench {
 //   delta_runs       100 text runs, each DeltaX="g 1048575 0.1";
 //   zero_entries     seven entries of 511 MiB of zeros that no part names;
 //   long_path        one path of 10 million commands;
-//   text_objects     one part of a million text objects.
+//   text_objects     one part of a million text objects;
+//   shared_annotations_20000  one page whose annotation index names one
+//                    file of 100 annotations 20,000 times.
 std::vector<std::string> crafted_names();
 
 // The package `name` names; empty for an unknown name.

@@ -449,5 +449,48 @@ TEST_F(EditingWindowTest, MoveResizeAnnotateDeleteUndoAndSave) {
   EXPECT_EQ(*added_box, *box) << "the highlight covers the title";
 }
 
+// A move undone while another page is shown: back on the first page, the
+// page, its thumbnail and the selection frame show the document.
+TEST_F(EditingWindowTest, AStepUndoneOnAnotherPageShowsWhenItComesBack) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  const std::string kPageSvg = "document.querySelector('.page-content > div > svg').outerHTML";
+  const std::string kThumbnailSvg = "document.querySelector('.thumbnail-preview > svg').outerHTML";
+  ASSERT_TRUE(wait_until(kThumbnailSvg + " === " + kPageSvg));
+  const std::string original = svg();
+
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  const Point handle = centre_of(".rotate-handle");
+  EXPECT_EQ(commits([&] { drag(handle, {handle.x + 38, handle.y}); }), 1);
+  ASSERT_TRUE(wait_for("return " + kPageSvg + " !== " + Json(original).dump() + ";"));
+  const std::string moved = svg();
+  ASSERT_TRUE(wait_until(kThumbnailSvg + " === " + Json(moved).dump())) << "the thumbnail shows the move";
+
+  page_->click(".page-indicator + .nav-button");  // the next page
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '2 / 2'"));
+  ASSERT_TRUE(page_shown());
+  click(on_page(kEmptyX, kEmptyY));  // focuses the viewer
+  key("ctrl+z");
+  ASSERT_TRUE(wait_until(kThumbnailSvg + " === " + Json(original).dump()))
+      << "the first page's thumbnail shows the undo while the second page is shown";
+  snapshot("editing_undone_elsewhere.png");
+
+  page_->click(".page-controls > .nav-button");  // the previous page
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '1 / 2'"));
+  ASSERT_TRUE(wait_for("return " + kPageSvg + " === " + Json(original).dump() + ";"))
+      << "the page shows the title back where it was";
+  EXPECT_TRUE(wait_until(kThumbnailSvg + " === " + kPageSvg));
+  // The title is hit where it is drawn, and framed there.
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  const std::vector<double> frame = frame_mm();
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_NEAR(frame[0], 14, 0.3);
+  EXPECT_NEAR(frame[1], 16.55, 0.3);
+  snapshot("editing_back_after_undo.png");
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
 }  // namespace
 }  // namespace marlinde

@@ -78,23 +78,27 @@ bool same_list(const PageAnnotation& a, const PageAnnotation& b) {
   return a == b || writes_same(a, b);
 }
 
-bool same_index(const std::optional<PageAnnotRefs>& a, const std::optional<PageAnnotRefs>& b) {
+bool same_index(const AnnotationIndex& a, const AnnotationIndex& b) {
   if (a == b) return true;
-  if (!a || !b || !writes_same(*a, *b)) return false;
-  const auto& lists_a = a->pages_mgr.items;
-  const auto& lists_b = b->pages_mgr.items;
-  if (lists_a.size() != lists_b.size()) return false;
-  for (std::size_t i = 0; i < lists_a.size(); ++i) {
-    if (!same_list(lists_a[i], lists_b[i])) return false;
+  if (!a.exists() || !b.exists() || !writes_same(a.record(), b.record())) return false;
+  const auto entries_a = a.entries();
+  const auto entries_b = b.entries();
+  if (entries_a.size() != entries_b.size()) return false;
+  for (std::size_t i = 0; i < entries_a.size(); ++i) {
+    const PageAnnotation* list_a = entries_a[i].read_list();
+    const PageAnnotation* list_b = entries_b[i].read_list();
+    if (list_a && list_b ? !same_list(*list_a, *list_b)
+                         : !(entries_a[i].list == entries_b[i].list)) {
+      return false;
+    }
   }
   return true;
 }
 
-// Document.xml with what it holds besides its text: the pages and the
-// annotation index, each compared on its own.
-DocumentRoot without_pages_and_index(DocumentRoot root) {
+// Document.xml with what it holds besides its text: the pages, compared
+// on their own.
+DocumentRoot without_pages(DocumentRoot root) {
   root.page_refs.pages_mgr.pages.clear();
-  root.annot_refs.reset();
   return root;
 }
 
@@ -103,8 +107,7 @@ bool same_document_root(const DocumentRoot& a, const DocumentRoot& b) {
   const auto& pages_a = a.page_refs.pages_mgr.pages;
   const auto& pages_b = b.page_refs.pages_mgr.pages;
   if (!writes_same(a, b) || pages_a.size() != pages_b.size() ||
-      !same_index(a.annot_refs, b.annot_refs) ||
-      !(without_pages_and_index(a) == without_pages_and_index(b))) {
+      !(without_pages(a) == without_pages(b))) {
     return false;
   }
   for (std::size_t i = 0; i < pages_a.size(); ++i) {
@@ -138,7 +141,7 @@ std::string round_trip_difference(const LoadedDocument& original, const LoadedDo
   if (!same_resources(original.public_res(), reopened.public_res())) {
     differences.push_back("public resources");
   }
-  if (!same_index(original.document_root().annot_refs, reopened.document_root().annot_refs)) {
+  if (!same_index(original.annotation_index(), reopened.annotation_index())) {
     differences.push_back("annotation index");
   }
   if (!same_document_root(original.document_root(), reopened.document_root())) {

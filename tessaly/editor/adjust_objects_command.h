@@ -43,6 +43,7 @@ class AdjustObjectsCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   // An adjusted object as execute found it.

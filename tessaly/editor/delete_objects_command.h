@@ -31,6 +31,7 @@ class DeleteObjectsCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   // One removed object and the place it held when it was removed.
