@@ -5,6 +5,7 @@
 
 #include "tessaly/render/internal/base64.h"
 #include "tessaly/render/font_face.h"
+#include "tessaly/render/picture.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/internal/element.h"
 
@@ -134,6 +135,8 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
   embedded_families_.clear();
   gradients_.clear();
   open_definitions_.clear();
+  page_pictures_.clear();
+  page_picture_index_.clear();
   SvgPage page;
   page.id = element_id(page_index, "page", next());
   page.width = box.width;
@@ -175,6 +178,13 @@ Result<void> SvgBackend::end_page() {
   while (!open_definitions_.empty()) (void)end_definition();
   if (std::string* out = page_text()) {
     std::vector<std::string>& definitions = pages_.back().definitions;
+    // Each picture once, at the largest size the page draws it.
+    for (const PagePicture& picture : page_pictures_) {
+      if (const auto uri = picture.picture->data_uri(picture.bound)) {
+        definitions.emplace_back();
+        internal::append_picture_definition(definitions.back(), picture.id, *uri);
+      }
+    }
     if (!definitions.empty()) {
       std::size_t size = out->size() + 32;
       for (const std::string& definition : definitions) size += definition.size();
@@ -186,6 +196,8 @@ Result<void> SvgBackend::end_page() {
     }
     *out += "</svg>\n";
   }
+  page_pictures_.clear();
+  page_picture_index_.clear();
   current_page_id_.reset();
   return {};
 }
@@ -436,64 +448,38 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   return {};
 }
 
+std::string SvgBackend::page_picture(const render::CachedImage& image, render::PixelSize bound,
+                                     std::uint32_t counter) {
+  const auto [at, added] = page_picture_index_.try_emplace(image.picture.get(), page_pictures_.size());
+  if (added) {
+    page_pictures_.push_back({image.picture, element_id(page_index_, "pic", counter), bound});
+  } else {
+    PagePicture& picture = page_pictures_[at->second];
+    picture.bound = render::covering(picture.bound, bound);
+  }
+  return page_pictures_[at->second].id;
+}
+
 Result<void> SvgBackend::draw_image(double x, double y, double width, double height,
                                     const render::CachedImage& image,
                                     const std::optional<Matrix>& transform, double opacity) {
   flush_path();
   std::string* out = page_text();
   const std::uint32_t counter = next();
-  if (!out) return {};
-  // A transform that only scales and moves is folded into the rectangle.
-  std::optional<Matrix> rest = transform;
-  if (rest && rest->b == 0 && rest->c == 0 && rest->a > 0 && rest->d > 0) {
-    x = rest->a * x + rest->e;
-    y = rest->d * y + rest->f;
-    width *= rest->a;
-    height *= rest->d;
-    rest.reset();
-  }
-  if (shared_) {
-    if (const std::string picture = shared_->picture_id(image); !picture.empty()) {
-      // The shared picture is a unit square: the rectangle goes into the
-      // transform, before what is left of the given one.
-      Matrix placed;
-      placed.a = width;
-      placed.d = height;
-      placed.e = x;
-      placed.f = y;
-      if (rest) {
-        const Matrix& r = *rest;
-        Matrix both;
-        both.a = width * r.a;
-        both.b = width * r.b;
-        both.c = height * r.c;
-        both.d = height * r.d;
-        both.e = x * r.a + y * r.c + r.e;
-        both.f = x * r.b + y * r.d + r.f;
-        placed = both;
-      }
-      ElementWriter element(*out, "use");
-      element.id(page_index_, "img", counter)
-          .attribute("xlink:href", "#" + picture)
-          .attribute("transform", transform_attr(placed));
-      opacity_attribute(element, "opacity",
-                        std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
-      element.close();
-      ++stats_.images;
-      ++stats_.elements;
-      return {};
-    }
-  }
-  reserve_more(*out, image.data_uri.size() + 256);
-  ElementWriter element(*out, "image");
+  if (!out || !image.picture) return {};
+  // The picture is defined as a unit square: the rectangle goes into the
+  // transform, inside what is given.
+  Matrix placed = Matrix::make(width, 0, 0, height, x, y);
+  if (transform) placed = placed.then(*transform);
+  // Inside a definition the size it is drawn at is not known: whole.
+  const render::PixelSize bound =
+      open_definitions_.empty() ? render::needed_pixels(placed, options_) : render::PixelSize{};
+  const std::string picture = shared_ ? shared_->picture_id(image, bound) : page_picture(image, bound, counter);
+  if (picture.empty()) return {};
+  ElementWriter element(*out, "use");
   element.id(page_index_, "img", counter)
-      .number("x", x)
-      .number("y", y)
-      .number("width", width)
-      .number("height", height)
-      .attribute("preserveAspectRatio", "none")
-      .verbatim_attribute("xlink:href", image.data_uri);
-  if (rest) element.attribute("transform", transform_attr(*rest));
+      .attribute("xlink:href", "#" + picture)
+      .attribute("transform", transform_attr(placed));
   opacity_attribute(element, "opacity", std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
   element.close();
   ++stats_.images;
