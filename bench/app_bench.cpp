@@ -33,8 +33,9 @@
 //       bench/crafted_packages.h that a window must show within 20 s and
 //       600 MB, and the peak resident memory of the application and of its
 //       web processes until 5 s after (counters first_page_s, app_MB,
-//       web_MB, total_MB). A run that passes kGuardMB is stopped there, so
-//       that a package far over its bound cannot take the machine's memory.
+//       web_MB, total_MB), with a snapshot of the page then (named in the
+//       label). A run that passes kGuardMB is stopped there, so that a
+//       package far over its bound cannot take the machine's memory.
 // All times are wall-clock milliseconds (manual time). A corpus folder other
 // than ../shared/corpus may be given as the first argument.
 #include <fcntl.h>
@@ -201,9 +202,10 @@ constexpr const char* kPeakMarker = "peak kB";
 constexpr auto kSettle = std::chrono::seconds(5);
 
 // Probe mode: open the window on `document`, say when the first page is
-// drawn, end. With `settle`, go on for kSettle after and say the peak
-// resident kilobytes of this process and of its web processes.
-int probe(const std::string& document, bool settle) {
+// drawn, end. With `settle`, go on for kSettle after, say the peak resident
+// kilobytes of this process and of its web processes, and keep a snapshot
+// of the window's page in `snapshot` (when not empty).
+int probe(const std::string& document, bool settle, const std::string& snapshot = {}) {
   gtk_init(nullptr, nullptr);
   std::ios::sync_with_stdio(true);
   ProbeWindow window(document);
@@ -215,6 +217,7 @@ int probe(const std::string& document, bool settle) {
     while (Clock::now() < end) g_main_context_iteration(nullptr, FALSE);
     std::printf("\n%s %.0f %.0f\n", kPeakMarker, status_kb(getpid(), "VmHWM"), web_kb(getpid(), "VmHWM"));
     std::fflush(stdout);
+    if (!snapshot.empty()) window.page().snapshot(snapshot);
   }
   std::_Exit(shown ? 0 : 1);  // the teardown is not part of the measure
 }
@@ -230,8 +233,9 @@ struct ProbeCosts {
 constexpr double kGuardMB = 3000;
 
 // Starts this program in probe mode with settling on `document`, watching
-// the memory of it and its web processes, and stops it past kGuardMB.
-ProbeCosts probe_costs(const fs::path& document) {
+// the memory of it and its web processes, and stops it past kGuardMB; the
+// probe leaves a snapshot of the page in `snapshot`.
+ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
   ProbeCosts costs;
   int out[2];
   if (pipe(out) != 0) return costs;
@@ -242,7 +246,8 @@ ProbeCosts probe_costs(const fs::path& document) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string path = document.string();
   std::string flag = "--probe-costs";
-  char* argv[] = {self_path.data(), flag.data(), path.data(), nullptr};
+  std::string picture = snapshot.string();
+  char* argv[] = {self_path.data(), flag.data(), path.data(), picture.data(), nullptr};
   pid_t child = 0;
   const auto start = Clock::now();
   const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv, environ);
@@ -295,12 +300,13 @@ void Crafted(benchmark::State& state, std::string name) {
     return;
   }
   const fs::path file = fs::temp_directory_path() / ("marlinde_bench_" + name + ".ofd");
+  const fs::path snapshot = fs::temp_directory_path() / ("marlinde_bench_" + name + ".png");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package.data()),
                                                std::streamsize(package.size()));
   ProbeCosts costs;
   for (auto _ : state) {
     const auto start = Clock::now();
-    costs = probe_costs(file);
+    costs = probe_costs(file, snapshot);
     state.SetIterationTime((costs.first_page_ms >= 0 ? costs.first_page_ms : ms_since(start)) / 1000.0);
   }
   state.counters["package_KB"] = double(package.size()) / 1024.0;
@@ -310,7 +316,7 @@ void Crafted(benchmark::State& state, std::string name) {
   state.counters["total_MB"] = (costs.app_kb + costs.web_kb) / 1024.0;
   state.SetLabel(costs.stopped ? "stopped past the memory guard"
                  : costs.first_page_ms < 0 ? "never shown"
-                                           : "shown");
+                                           : "shown, snapshot " + snapshot.string());
   fs::remove(file);
 }
 
@@ -602,7 +608,7 @@ void DragHandle(benchmark::State& state) {
 int main(int argc, char** argv) {
   self_path = fs::canonical("/proc/self/exe").string();
   if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2], false);
-  if (argc == 3 && std::string(argv[1]) == "--probe-costs") return probe(argv[2], true);
+  if (argc == 4 && std::string(argv[1]) == "--probe-costs") return probe(argv[2], true, argv[3]);
 
   gtk_init(nullptr, nullptr);
   benchmark::Initialize(&argc, argv);

@@ -51,6 +51,11 @@ std::shared_ptr<Picture> Picture::fixed(std::string data_uri) {
   return picture;
 }
 
+bool Picture::solid() {
+  if (!solid_) solid_ = !fixed_ && bytes_ && internal::is_solid(*bytes_, format_);
+  return *solid_;
+}
+
 PixelSize Picture::size_for(PixelSize bound) const {
   if (fixed_ || bound.width == 0) return {};
   switch (format_) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,13 @@ class Picture {
   // before (null when none was).
   std::shared_ptr<const std::string> data_uri(PixelSize bound);
 
+  // Picture::solid()
+  //
+  // Whether every pixel of the picture is fully opaque or fully transparent
+  // (`internal::is_solid`; false for a fixed picture), so that drawing it
+  // again over itself changes nothing; found out on the first ask.
+  bool solid();
+
   // Picture::size_for()
   //
   // The size `bound` is encoded at: the key under which two bounds share
@@ -88,6 +96,7 @@ class Picture {
   RasterFormat format_ = RasterFormat::Png;
   PixelSize own_;      // {0, 0} until known
   bool fixed_ = false;
+  std::optional<bool> solid_;
   // The data URIs made, most recent last; a few are kept.
   std::vector<std::pair<PixelSize, std::shared_ptr<const std::string>>> made_;
 };

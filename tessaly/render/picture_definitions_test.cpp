@@ -9,6 +9,7 @@
 
 #include "tessaly/render/document_renderer.h"
 #include "tessaly/render/internal/image_codec.h"
+#include "tessaly/render/internal/png_writer.h"
 #include "tessaly/render/render_page.h"
 #include "tessaly/render/testdata/fixture.h"
 #include "tessaly/render/testdata/raster_fixture.h"
@@ -109,6 +110,57 @@ TEST(PictureDefinitions, SharedDefinitionsGrowOnlyWhenAPageNeedsMore) {
   EXPECT_EQ(count(pages[3], "xlink:href=\"#d-img2\""), 1u);
   // A host that builds its view again gets both.
   EXPECT_EQ(count(renderer.resources(), "<image "), 2u);
+}
+
+// A 4 × 4 RGBA PNG whose pixels have alpha `first` and `rest` in turn.
+std::string small_png(std::uint8_t first, std::uint8_t rest) {
+  auto png = internal::PngWriter::start(4, 4, internal::PngWriter::Rgba8);
+  std::vector<std::uint8_t> row(png->row_bytes(), 90);
+  for (std::size_t x = 3; x < row.size(); x += 4) row[x] = x % 8 == 3 ? first : rest;
+  for (int y = 0; y < 4; ++y) EXPECT_TRUE(png->write_row(row));
+  const auto bytes = *png->finish();
+  return {bytes.begin(), bytes.end()};
+}
+
+// A solid picture (every pixel fully opaque or fully transparent) drawn
+// opaquely exactly over the element just written, the same picture, hides
+// it: it takes its place. Anything else between them, a move, or partial
+// transparency keeps both.
+TEST(PictureDefinitions, AnOpaquePictureRepeatedOnItselfIsOneElement) {
+  const std::string at = "Boundary=\"10 10 20 10\" CTM=\"20 0 0 10 0 0\"";
+  const auto draw = [&](int id, const char* picture, const std::string& more = "") {
+    return "<ofd:ImageObject ID=\"" + std::to_string(id) + "\" " + at + " ResourceID=\"" + picture + "\"" + more + "/>";
+  };
+  const std::string path =
+      "<ofd:PathObject ID=\"9\" Boundary=\"0 0 5 5\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData>"
+      "</ofd:PathObject>";
+  struct Row {
+    const char* name;
+    std::string layer;
+    std::size_t uses;
+  };
+  const Row rows[] = {
+      {"repeated", draw(3, "7") + draw(4, "7") + draw(5, "7"), 1},
+      {"in layers of their own", draw(3, "7") + "</ofd:Layer><ofd:Layer ID=\"8\">" + draw(4, "7"), 1},
+      {"translucent last", draw(3, "7") + draw(4, "7") + draw(5, "7", " Alpha=\"128\""), 2},
+      {"translucent picture", draw(3, "6") + draw(4, "6") + draw(5, "6"), 3},
+      {"solid picture with holes", draw(3, "5") + draw(4, "5") + draw(5, "5"), 1},
+      {"something between", draw(3, "7") + path + draw(4, "7"), 2},
+      {"moved", draw(3, "7") + "<ofd:ImageObject ID=\"4\" Boundary=\"11 10 20 10\" CTM=\"20 0 0 10 0 0\" ResourceID=\"7\"/>", 2},
+  };
+  for (const Row& row : rows) {
+    testing::Fixture f;
+    f.pages = {"<ofd:Layer ID=\"2\">" + row.layer + "</ofd:Layer>"};
+    f.document_res =
+        "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"><ofd:MediaFile>o.png</ofd:MediaFile>"
+        "</ofd:MultiMedia><ofd:MultiMedia ID=\"6\" Type=\"Image\"><ofd:MediaFile>t.png</ofd:MediaFile>"
+        "</ofd:MultiMedia><ofd:MultiMedia ID=\"5\" Type=\"Image\"><ofd:MediaFile>h.png</ofd:MediaFile>"
+        "</ofd:MultiMedia></ofd:MultiMedias>";
+    f.files = {{"o.png", small_png(255, 255)}, {"t.png", small_png(255, 128)}, {"h.png", small_png(255, 0)}};
+    const auto r = testing::render(f);
+    ASSERT_TRUE(r.page) << row.name;
+    EXPECT_EQ(count(r.svg(), "<use "), row.uses) << row.name;
+  }
 }
 
 }  // namespace

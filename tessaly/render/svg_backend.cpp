@@ -132,6 +132,7 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
                                     const render::RenderOptions& options) {
   flush_path();
   page_index_ = page_index;
+  ++text_epoch_;
   embedded_families_.clear();
   gradients_.clear();
   open_definitions_.clear();
@@ -198,6 +199,7 @@ Result<void> SvgBackend::end_page() {
   }
   page_pictures_.clear();
   page_picture_index_.clear();
+  ++text_epoch_;
   current_page_id_.reset();
   return {};
 }
@@ -476,12 +478,26 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
       open_definitions_.empty() ? render::needed_pixels(placed, options_) : render::PixelSize{};
   const std::string picture = shared_ ? shared_->picture_id(image, bound) : page_picture(image, bound, counter);
   if (picture.empty()) return {};
+  opacity = std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0);
+  // A solid picture drawn opaquely exactly where the element just written
+  // drew it covers that element with the same pixels (only the soft edges
+  // of a scaled picture would harden): it takes its place, so a picture
+  // repeated on itself costs a page one element, not thousands.
+  const LastPicture& last = last_picture_;
+  if (opacity == 1 && last.text == out && last.epoch == text_epoch_ && last.end == out->size() &&
+      last.picture == image.picture.get() && last.placed == placed && image.picture->solid()) {
+    out->resize(last.start);
+    --stats_.images;
+    --stats_.elements;
+  }
+  const std::size_t start = out->size();
   ElementWriter element(*out, "use");
   element.id(page_index_, "img", counter)
       .attribute("xlink:href", "#" + picture)
       .attribute("transform", transform_attr(placed));
-  opacity_attribute(element, "opacity", std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
+  opacity_attribute(element, "opacity", opacity);
   element.close();
+  last_picture_ = {out, start, out->size(), text_epoch_, image.picture.get(), placed};
   ++stats_.images;
   ++stats_.elements;
   return {};
@@ -616,6 +632,7 @@ Result<void> SvgBackend::end_group() {
 
 Result<std::string> SvgBackend::begin_definition() {
   flush_path();
+  ++text_epoch_;
   const std::string id = element_id(page_index_, "unit", next());
   if (!pages_.empty()) open_definitions_.emplace_back(id, std::string());
   return id;
@@ -623,6 +640,7 @@ Result<std::string> SvgBackend::begin_definition() {
 
 Result<void> SvgBackend::end_definition() {
   flush_path();
+  ++text_epoch_;
   if (open_definitions_.empty() || pages_.empty()) return {};
   auto [id, text] = std::move(open_definitions_.back());
   open_definitions_.pop_back();

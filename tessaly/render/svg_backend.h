@@ -147,6 +147,19 @@ class SvgBackend final : public render::RenderBackend {
   };
   std::vector<PagePicture> page_pictures_;
   std::unordered_map<const render::Picture*, std::size_t> page_picture_index_;
+  // The picture element written last, where it stands in its text, while
+  // nothing has been written after it; `text_epoch_` moves whenever the
+  // text written into changes (a page, a definition).
+  struct LastPicture {
+    const std::string* text = nullptr;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::uint64_t epoch = 0;
+    const render::Picture* picture = nullptr;
+    Matrix placed;
+  };
+  LastPicture last_picture_;
+  std::uint64_t text_epoch_ = 0;
 };
 
 }  // namespace tessaly::render::svg

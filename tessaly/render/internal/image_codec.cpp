@@ -130,6 +130,19 @@ PixelSize picture_size(std::span<const std::uint8_t> bytes, RasterFormat format)
   return {};
 }
 
+bool is_solid(std::span<const std::uint8_t> bytes, RasterFormat format) {
+  switch (format) {
+    case RasterFormat::Jpeg:
+    case RasterFormat::Jbig2: return true;
+    case RasterFormat::Png: return png_is_solid(bytes);
+    case RasterFormat::Tiff: return tiff_is_solid(bytes);
+    case RasterFormat::Bmp:
+    case RasterFormat::Gif:
+    case RasterFormat::WebP: break;
+  }
+  return false;
+}
+
 std::string_view mime_type(RasterFormat format) {
   return format == RasterFormat::Tiff || format == RasterFormat::Jbig2 ? "image/png"
                                                                        : fallback_mime_type(format);

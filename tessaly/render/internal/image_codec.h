@@ -108,6 +108,17 @@ std::expected<std::vector<std::uint8_t>, std::string> jpeg_to_smaller_jpeg(
 PixelSize picture_size(std::span<const std::uint8_t> bytes, RasterFormat format);
 PixelSize tiff_size(std::span<const std::uint8_t> bytes);
 
+// is_solid()
+//
+// Whether every pixel of the picture is either fully opaque or fully
+// transparent, so that drawing it again over itself changes nothing: JPEG
+// and JBIG2 always; PNG and TIFF when they carry no alpha, or (PNG) every
+// alpha is full or none, which takes decoding it; false for what cannot be
+// told (GIF, BMP, WebP, bytes that do not read).
+bool is_solid(std::span<const std::uint8_t> bytes, RasterFormat format);
+bool png_is_solid(std::span<const std::uint8_t> bytes);
+bool tiff_is_solid(std::span<const std::uint8_t> bytes);
+
 // The MIME type of a picture embedded in the given format ("image/png" for
 // Tiff and Jbig2, which are embedded after re-encoding).
 std::string_view mime_type(RasterFormat format);

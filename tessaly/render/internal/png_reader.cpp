@@ -71,6 +71,27 @@ bool read_row(Reader& r, std::uint8_t* row) {
 
 }  // namespace
 
+bool png_is_solid(std::span<const std::uint8_t> bytes) {
+  Reader r;
+  r.bytes = bytes;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, fail, warn);
+  if (!r.png || !(r.info = png_create_info_struct(r.png))) return false;
+  png_set_user_limits(r.png, 1'000'000, 1'000'000);
+  if (!read_header(r)) return false;
+  if (png_get_channels(r.png, r.info) != 4) return true;
+  const std::uint32_t width = png_get_image_width(r.png, r.info);
+  const std::uint32_t height = png_get_image_height(r.png, r.info);
+  if (std::uint64_t{width} * height > limits::kMaxImagePixels) return false;
+  std::vector<std::uint8_t> row(std::size_t{width} * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    if (!read_row(r, row.data())) return false;
+    for (std::size_t x = 3; x < row.size(); x += 4) {
+      if (row[x] != 0 && row[x] != 255) return false;
+    }
+  }
+  return true;
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> png_to_smaller_png(std::span<const std::uint8_t> bytes,
                                                                          PixelSize bound) {
   Reader r;

@@ -272,6 +272,13 @@ PixelSize tiff_size(std::span<const std::uint8_t> bytes) {
   return size;
 }
 
+bool tiff_is_solid(std::span<const std::uint8_t> bytes) {
+  MemoryFile file;
+  file.bytes = bytes;
+  const TiffHandle tif = open_tiff(file);
+  return tif && layout_of(tif.get()).extra_samples == 0;
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
     std::span<const std::uint8_t> bytes, const DiagnosticSink& sink, PixelSize bound) {
   MemoryFile file;
