@@ -56,6 +56,7 @@
 #include <sstream>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,44 @@ int probe(const std::string& document, bool settle, const std::string& snapshot 
   std::_Exit(shown ? 0 : 1);  // the teardown is not part of the measure
 }
 
+// A run of this program in a probe mode, its standard output read from
+// `out`.
+struct SpawnedProbe {
+  pid_t pid = 0;
+  int out = -1;
+};
+
+// Starts this program with `args` after its path, its standard error
+// dropped; none when it cannot be started.
+std::optional<SpawnedProbe> spawn_probe(std::vector<std::string> args) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv = {self_path.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return std::nullopt;
+  }
+  return SpawnedProbe{child, out[0]};
+}
+
+// Waits for the probe's end and closes its output.
+void end_probe(const SpawnedProbe& probe) {
+  int status = 0;
+  waitpid(probe.pid, &status, 0);
+  close(probe.out);
+}
+
 // What a probe of a crafted package saw.
 struct ProbeCosts {
   double first_page_ms = -1;  // negative: never drawn
@@ -237,32 +276,16 @@ constexpr double kGuardMB = 3000;
 // probe leaves a snapshot of the page in `snapshot`.
 ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
   ProbeCosts costs;
-  int out[2];
-  if (pipe(out) != 0) return costs;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string path = document.string();
-  std::string flag = "--probe-costs";
-  std::string picture = snapshot.string();
-  char* argv[] = {self_path.data(), flag.data(), path.data(), picture.data(), nullptr};
-  pid_t child = 0;
   const auto start = Clock::now();
-  const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return costs;
-  }
+  const std::optional<SpawnedProbe> probe = spawn_probe({"--probe-costs", document.string(), snapshot.string()});
+  if (!probe) return costs;
+  const pid_t child = probe->pid;
   std::string seen;
   for (bool open = true; open;) {
-    pollfd ready{out[0], POLLIN, 0};
+    pollfd ready{probe->out, POLLIN, 0};
     if (poll(&ready, 1, 100) > 0) {
       char buffer[65536];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      const ssize_t n = ::read(probe->out, buffer, sizeof buffer);
       if (n <= 0) break;
       seen.append(buffer, std::size_t(n));
       if (costs.first_page_ms < 0 && seen.find(kShownMarker) != std::string::npos) costs.first_page_ms = ms_since(start);
@@ -287,9 +310,7 @@ ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
       costs.web_kb = web;
     }
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(out[0]);
+  end_probe(*probe);
   return costs;
 }
 
@@ -323,37 +344,21 @@ void Crafted(benchmark::State& state, std::string name) {
 // Starts this program in probe mode and returns the milliseconds until it
 // says the page is drawn (negative on failure).
 double time_startup(const fs::path& document) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string path = document.string();
-  std::string flag = "--probe";
-  char* argv[] = {self_path.data(), flag.data(), path.data(), nullptr};
-  pid_t child = 0;
   const auto start = Clock::now();
-  const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
+  const std::optional<SpawnedProbe> probe = spawn_probe({"--probe", document.string()});
+  if (!probe) return -1;
   double elapsed = -1;
-  if (spawned == 0) {
-    std::string seen;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-      seen.append(buffer, std::size_t(n));
-      if (seen.find(kShownMarker) != std::string::npos) {
-        elapsed = ms_since(start);
-        break;
-      }
-      if (seen.size() > (1u << 20)) seen.erase(0, seen.size() - 64);
+  std::string seen;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(probe->out, buffer, sizeof buffer)) > 0;) {
+    seen.append(buffer, std::size_t(n));
+    if (seen.find(kShownMarker) != std::string::npos) {
+      elapsed = ms_since(start);
+      break;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    if (seen.size() > (1u << 20)) seen.erase(0, seen.size() - 64);
   }
-  close(out[0]);
+  end_probe(*probe);
   return elapsed;
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -23,11 +22,14 @@
 #include "tessaly/render/internal/row_scaler.h"
 #include "tessaly/render/picture.h"
 #include "tessaly/render/testdata/raster_fixture.h"
+#include "tessaly/render/testdata/rgba_pixels.h"
 
 namespace tessaly::render {
 namespace {
 
 using internal::RowScaler;
+using testing::read_png;
+using testing::Rgba;
 
 // Every row `scaler` gives for `rows` source rows of `row(y)`.
 std::vector<std::vector<std::uint8_t>> scale(RowScaler& scaler, std::uint32_t rows,
@@ -93,26 +95,6 @@ TEST(RowScaler, TransparentPixelsLendNoColour) {
   });
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (std::vector<std::uint8_t>{255, 0, 0, 128}));
-}
-
-struct Rgba {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;  // 4 bytes each
-  const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const { return &pixels[(y * width + x) * 4]; }
-};
-
-Rgba read_png(const std::vector<std::uint8_t>& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Rgba out;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return out;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = image.width;
-  out.height = image.height;
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) out = {};
-  return out;
 }
 
 Rgba read_jpeg(const std::vector<std::uint8_t>& bytes) {

@@ -43,6 +43,14 @@ void fail(j_common_ptr info) {
 
 void ignore(j_common_ptr, int) {}
 
+// The error manager that jumps back to `errors.jump` with its message.
+jpeg_error_mgr* jumping(ErrorManager& errors) {
+  jpeg_error_mgr* base = jpeg_std_error(&errors.base);
+  base->error_exit = fail;
+  base->emit_message = ignore;
+  return base;
+}
+
 // The decoder and its state.
 struct Reader {
   jpeg_decompress_struct info{};
@@ -68,9 +76,7 @@ struct Writer {
 
 bool read_header(Reader& r, std::span<const std::uint8_t> bytes) {
   if (setjmp(r.errors.jump)) return false;
-  r.info.err = jpeg_std_error(&r.errors.base);
-  r.errors.base.error_exit = fail;
-  r.errors.base.emit_message = ignore;
+  r.info.err = jumping(r.errors);
   jpeg_create_decompress(&r.info);
   r.created = true;
   r.info.mem->max_memory_to_use = kDecoderMemory;
@@ -97,9 +103,7 @@ bool read_row(Reader& r, JSAMPROW row) {
 
 bool start_encoding(Writer& w, std::uint32_t width, std::uint32_t height, bool gray) {
   if (setjmp(w.errors.jump)) return false;
-  w.info.err = jpeg_std_error(&w.errors.base);
-  w.errors.base.error_exit = fail;
-  w.errors.base.emit_message = ignore;
+  w.info.err = jumping(w.errors);
   jpeg_create_compress(&w.info);
   w.created = true;
   jpeg_mem_dest(&w.info, &w.buffer, &w.size);
