@@ -73,14 +73,14 @@ std::string ofd_xml() {
               R"( Version="1.0" DocType="OFD")");
 }
 
-// Document.xml: `pages` references to one part, the public resources, and
-// the document resources and annotation index when `extras` says so.
+// What Document.xml names besides its pages and the public resources.
 struct DocumentExtras {
   bool document_res = false;  // DocumentRes.xml
-  bool annotations = false;   // Annots/Annotations.xml
+  std::string annotations{};  // the annotation index, when not empty
 };
 
-std::string document_xml(std::size_t pages, DocumentExtras extras = {}) {
+// Document.xml of `pages` references to one part and what `extras` names.
+std::string document_xml(std::size_t pages, const DocumentExtras& extras = {}) {
   std::string refs;
   for (std::size_t i = 0; i < pages; ++i) {
     refs += R"(<ofd:Page ID=")" + std::to_string(i + 10) + R"(" BaseLoc="Pages/Page_0/Content.xml"/>)";
@@ -90,7 +90,7 @@ std::string document_xml(std::size_t pages, DocumentExtras extras = {}) {
               "297</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>" +
                   std::string(extras.document_res ? "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>" : "") +
                   "</ofd:CommonData><ofd:Pages>" + refs + "</ofd:Pages>" +
-                  (extras.annotations ? "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>" : ""));
+                  (extras.annotations.empty() ? "" : "<ofd:Annotations>" + extras.annotations + "</ofd:Annotations>"));
 }
 
 std::string public_res() {
@@ -110,11 +110,12 @@ std::string path_object(std::size_t id) {
          "</ofd:AbbreviatedData></ofd:PathObject>";
 }
 
-// A package of OFD.xml, Document.xml with `pages` references to one part,
-// the public resources, that part, and `extra` entries.
+// A package of OFD.xml, Document.xml with `pages` references to one part
+// (and what `extras` names), the public resources, that part, and `extra`
+// entries.
 std::vector<std::uint8_t> package(std::size_t pages, const CompressedData& page_part,
                                   const std::vector<std::pair<std::string, const CompressedData*>>& extra = {},
-                                  DocumentExtras extras = {}) {
+                                  const DocumentExtras& extras = {}) {
   const CompressedData ofd = deflated_text(ofd_xml());
   const CompressedData document = deflated_text(document_xml(pages, extras));
   const CompressedData res = deflated_text(public_res());
@@ -183,6 +184,31 @@ std::vector<std::uint8_t> text_objects() {
   return package(1, page);
 }
 
+// One page whose annotation index names one file of 100 annotations
+// `entries` times, as a producer that repeats the page's entry writes it.
+std::vector<std::uint8_t> shared_annotations(std::size_t entries) {
+  const CompressedData page = page_part([](const auto& emit) { emit(text_object(100)); });
+  const CompressedData index = deflated([&](const auto& emit) {
+    emit(kDeclaration + "<ofd:Annotations" + kNamespace + ">");
+    for (std::size_t i = 0; i < entries; ++i) {
+      emit(R"(<ofd:Page PageID="10"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)");
+    }
+    emit("</ofd:Annotations>");
+  });
+  const CompressedData annotations = deflated([](const auto& emit) {
+    emit(kDeclaration + "<ofd:PageAnnot" + kNamespace + ">");
+    for (std::size_t i = 0; i < 100; ++i) {
+      emit(R"(<ofd:Annot ID=")" + std::to_string(1000 + i) +
+           R"(" Type="Highlight" Subtype="Highlight"><ofd:Parameters/><ofd:Appearance Boundary="10 10 50 50">)" +
+           path_object(2000 + i) + "</ofd:Appearance></ofd:Annot>");
+    }
+    emit("</ofd:PageAnnot>");
+  });
+  return package(1, page,
+                 {{"Doc_0/Annots/Annotations.xml", &index}, {"Doc_0/Annots/Page_0/Annotation.xml", &annotations}},
+                 {.annotations = "Annots/Annotations.xml"});
+}
+
 // The bytes of entry `name` of the package at `path`; empty when either
 // is missing.
 std::vector<std::uint8_t> package_entry(const std::filesystem::path& path, std::string_view name) {
@@ -229,32 +255,6 @@ std::vector<std::uint8_t> picture_layers(const std::filesystem::path& corpus) {
                  {.document_res = true});
 }
 
-// One page whose annotation index names the page's annotation list 20,000
-// times; the list holds 100 highlights, each with a path appearance.
-std::vector<std::uint8_t> annotation_entries() {
-  const CompressedData page = page_part([](const auto& emit) { emit(text_object(100)); });
-  const CompressedData index = deflated([](const auto& emit) {
-    emit(kDeclaration + "<ofd:Annotations" + kNamespace + ">");
-    for (std::size_t i = 0; i < 20'000; ++i) {
-      emit(R"(<ofd:Page PageID="10"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)");
-    }
-    emit("</ofd:Annotations>");
-  });
-  std::string annots;
-  for (std::size_t i = 0; i < 100; ++i) {
-    const std::string y = std::to_string(10 + i * 2);
-    annots += R"(<ofd:Annot ID=")" + std::to_string(1000 + 2 * i) +
-              R"(" Type="Highlight" Creator="bench" LastModDate="2024-01-01"><ofd:Appearance Boundary="10 )" + y +
-              R"( 120 2"><ofd:PathObject ID=")" + std::to_string(1001 + 2 * i) +
-              R"(" Boundary="0 0 120 2" Fill="true"><ofd:FillColor Value="255 255 0" Alpha="110"/>)"
-              "<ofd:AbbreviatedData>M 0 0 L 120 0 L 120 2 L 0 2 C</ofd:AbbreviatedData></ofd:PathObject>"
-              "</ofd:Appearance></ofd:Annot>";
-  }
-  const CompressedData list = deflated_text(part("PageAnnot", annots));
-  return package(1, page, {{"Doc_0/Annots/Annotations.xml", &index}, {"Doc_0/Annots/Page_0/Annotation.xml", &list}},
-                 {.annotations = true});
-}
-
 // One page drawing a 10,000 × 10,000 RGB TIFF (deflate, strips of 16 rows)
 // over the whole of a 200 × 200 mm box: squares of 500 pixels in four
 // colours crossed by a black diagonal band, so a picture scaled down shows
@@ -285,13 +285,13 @@ std::vector<std::uint8_t> large_tiff() {
 }  // namespace
 
 std::vector<std::string> crafted_names() {
-  return {"shared_part_1000", "shared_part_20000", "delta_runs",         "zero_entries",
-          "long_path",        "text_objects",      "picture_layers_20000", "annotation_entries_20000",
+  return {"shared_part_1000", "shared_part_20000",        "delta_runs",           "zero_entries",
+          "long_path",        "text_objects",             "shared_annotations_20000", "picture_layers_20000",
           "tiff_10000"};
 }
 
 std::vector<std::string> window_crafted_names() {
-  return {"picture_layers_20000", "annotation_entries_20000", "shared_part_20000", "tiff_10000"};
+  return {"picture_layers_20000", "shared_annotations_20000", "shared_part_20000", "tiff_10000"};
 }
 
 std::vector<std::uint8_t> crafted_package(const std::string& name, const std::filesystem::path& corpus) {
@@ -301,8 +301,8 @@ std::vector<std::uint8_t> crafted_package(const std::string& name, const std::fi
   if (name == "zero_entries") return zero_entries();
   if (name == "long_path") return long_path();
   if (name == "text_objects") return text_objects();
+  if (name == "shared_annotations_20000") return shared_annotations(20000);
   if (name == "picture_layers_20000") return picture_layers(corpus);
-  if (name == "annotation_entries_20000") return annotation_entries();
   if (name == "tiff_10000") return large_tiff();
   return {};
 }

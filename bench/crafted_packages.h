@@ -4,9 +4,10 @@
 // great deal of work for few bytes: many page references to one large
 // part, number lists whose groups expand to millions of numbers, large
 // entries of zeros no part names, a path of millions of commands, a part
-// of a million text objects, a picture drawn 20,000 times, an annotation
-// list named 20,000 times, a picture of 10^8 pixels. Big parts are deflated
-// as they are generated, so making a package never holds its inflated text.
+// of a million text objects, an annotation file named 20,000 times, a
+// picture drawn 20,000 times, a picture of 10^8 pixels. Big parts are
+// deflated as they are generated, so making a package never holds its
+// inflated text.
 //
 //   auto package = bench::crafted_package("shared_part_1000");
 #pragma once
@@ -25,11 +26,10 @@ namespace bench {
 //   zero_entries     seven entries of 511 MiB of zeros that no part names;
 //   long_path        one path of 10 million commands;
 //   text_objects     one part of a million text objects;
-//   picture_layers_20000      one page whose layer, one picture of a real
-//                             package (read from `corpus`), is repeated
-//                             20,000 times;
-//   annotation_entries_20000  an annotation index naming one page's list of
-//                             100 highlights 20,000 times;
+//   shared_annotations_20000  one page whose annotation index names one
+//                    file of 100 annotations 20,000 times;
+//   picture_layers_20000  one page whose layer, one picture of a real
+//                    package (read from `corpus`), is repeated 20,000 times;
 //   tiff_10000       one page drawing a 10,000 × 10,000 TIFF.
 std::vector<std::string> crafted_names();
 

@@ -25,10 +25,10 @@ std::set<std::string_view> keys_of(std::span<const Entry> table) {
 TEST(LanguageTables, HoldTheirKeysOnceEnglishWithinChinese) {
   const auto zh = keys_of(zh_table());
   const auto en = keys_of(en_table());
-  EXPECT_EQ(zh_table().size(), 116u);
-  EXPECT_EQ(en_table().size(), 96u);
-  EXPECT_EQ(zh.size(), 116u) << "a key twice in the Chinese table";
-  EXPECT_EQ(en.size(), 96u) << "a key twice in the English table";
+  EXPECT_EQ(zh_table().size(), 117u);
+  EXPECT_EQ(en_table().size(), 97u);
+  EXPECT_EQ(zh.size(), 117u) << "a key twice in the Chinese table";
+  EXPECT_EQ(en.size(), 97u) << "a key twice in the English table";
   std::vector<std::string_view> only_zh;
   std::set_difference(zh.begin(), zh.end(), en.begin(), en.end(), std::back_inserter(only_zh));
   EXPECT_THAT(only_zh, UnorderedElementsAre("add", "Arrow", "Callout", "Circle", "delete_selected", "double_page",
@@ -50,6 +50,8 @@ TEST(LanguageTables, TextsAndTheFallbackToTheKey) {
       {"print_failed", "打印失败", "Print failed"},
       {"dismiss", "关闭", "Dismiss"},
       {"load_failed", "加载失败", "Load failed"},
+      {"annotations_unread", "批注未更改：此批注文件无法读取",
+       "Annotations not changed: this annotation file could not be read"},
       {"save_failed", "保存失败", "Save failed"},
       {"save_success", "保存成功", "Saved successfully"},
       {"unsaved_changes", "文档有未保存的修改，是否保存？", "The document has unsaved changes. Save them?"},

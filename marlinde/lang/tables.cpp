@@ -11,6 +11,7 @@ constexpr std::array kZh = std::to_array<Entry>({
     {"add", "添加"},
     {"add_page", "添加页面"},
     {"annotations", "批注"},
+    {"annotations_unread", "批注未更改：此批注文件无法读取"},
     {"Arrow", "箭头"},
     {"author_label", "作者: "},
     {"Callout", "标注框"},
@@ -129,6 +130,7 @@ constexpr std::array kZh = std::to_array<Entry>({
 constexpr std::array kEn = std::to_array<Entry>({
     {"add_page", "Add Page"},
     {"annotations", "Annotations"},
+    {"annotations_unread", "Annotations not changed: this annotation file could not be read"},
     {"author_label", "Author: "},
     {"callout", "Callout"},
     {"cancelled", "Cancelled"},

@@ -298,47 +298,50 @@ struct LoadedDocument::Loader {
   }
 
   // The annotation index and every per-page annotation file it names. An
-  // index that does not read leaves the document without annotations; a
-  // per-page file that is missing or does not read is skipped; an entry or
-  // annotation that does not read costs only itself; each with a warning.
-  // The lists of the others still load.
+  // index or per-page file that is missing or does not read gives no
+  // annotations, with a warning; one that is there is kept as it came and
+  // never changed. An entry or annotation that does not read costs only
+  // itself. Entries that name the same file share what it holds, read once.
   void read_annotations() {
     const auto& annotations_path = doc.document_root_.annotations_path;
     const std::string index_path =
         annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
     if (index_path.empty()) return;
+    const std::string index_key = doc.archive_.find(index_path);
     auto text = doc.archive_.read_part(index_path);
-    if (!text) return;
     std::vector<xml::UnreadElement> unread;
-    auto index = xml::from_xml<PageAnnotRefs>(*text, unread);
+    auto index = text ? xml::from_xml<PageAnnotRefs>(*text, unread)
+                      : Result<PageAnnotRefs>(std::unexpected(std::move(text.error())));
     if (!index) {
+      if (index_key.empty()) return;  // nothing there to keep
       warn_part_failed(sink.err(), index_path, index.error());
+      doc.claim_path(index_key);
+      doc.annotation_index_ = AnnotationIndex::unread({index_key, index.error().display()});
       return;
     }
-    const std::string index_key = doc.archive_.find(index_path);
     warn_unread(sink.err(), index_key, unread);
     doc.claim_path(index_key);
     get_parent_dir(index_path, sink);
     const std::string folder = folder_of(index_key);
-    std::vector<std::optional<PageAnnotation>> lists;
+    // Each file's list by its package path, as first read.
+    std::map<std::string, AnnotationList, std::less<>> files;
+    std::vector<AnnotationList> lists;
+    lists.reserve(index->pages.size());
     for (const PageAnnotRef& entry : index->pages) {
       const std::string path = resolve_path(folder, entry.base_loc);
       sink.out() << diagnostics::kLoadPages << path << '\n';
-      doc.claim_path(path);
-      auto list = read_page_annotation(path);
-      if (!list) {
-        sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
-                  << list.error().display() << diagnostics::kSkipped << '\n';
-        lists.emplace_back();
-        continue;
+      const std::string key = doc.archive_.find(path);
+      auto file = files.find(key.empty() ? path : key);
+      if (file == files.end()) {
+        doc.claim_path(path);
+        file = files.emplace(key.empty() ? path : key, read_page_annotation(path, key)).first;
       }
-      lists.push_back(std::move(*list));
-      doc.loaded_part_keys_.push_back(doc.archive_.find(path));
+      lists.push_back(file->second);
     }
     sink.out() << diagnostics::kAnnotation;
     xml::internal::write_debug(sink.out(), *index);
     sink.out() << '\n';
-    doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
+    doc.annotation_index_ = AnnotationIndex::read(std::move(*index), std::move(lists));
   }
 
   // The stamps of the signatures. Signatures are the verifier's to judge:
@@ -363,14 +366,23 @@ struct LoadedDocument::Loader {
     }
   }
 
-  Result<PageAnnotation> read_page_annotation(const std::string& path) {
+  // A page's annotation list from the file at `path` (`key` its entry's
+  // name, empty when the package lacks it).
+  AnnotationList read_page_annotation(const std::string& path, const std::string& key) {
     auto text = doc.archive_.read_part(path);
-    if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     std::vector<xml::UnreadElement> unread;
-    auto list = xml::from_xml<PageAnnotation>(*text, unread);
-    if (!list) return std::unexpected(std::move(list.error()).in_part(part_name(path)));
-    warn_unread(sink.err(), doc.archive_.find(path), unread);
-    return list;
+    auto list = text ? xml::from_xml<PageAnnotation>(*text, unread)
+                     : Result<PageAnnotation>(std::unexpected(std::move(text.error())));
+    if (!list) {
+      OfdError error = std::move(list.error()).in_part(key.empty() ? path : key);
+      sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause << error.display()
+                 << diagnostics::kSkipped << '\n';
+      if (key.empty()) return NotLoaded{};
+      return UnreadPart{key, error.display()};
+    }
+    warn_unread(sink.err(), key, unread);
+    doc.loaded_part_keys_.push_back(key);
+    return CopyOnWrite<PageAnnotation>(std::move(*list));
   }
 };
 

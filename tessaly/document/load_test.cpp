@@ -435,7 +435,7 @@ TEST(LoadTest, DocumentWithoutAnnotationIndexHasNoLists) {
       {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
   });
   ASSERT_TRUE(doc) << doc.error().display();
-  EXPECT_FALSE(doc->document_root().annot_refs);
+  EXPECT_FALSE(doc->annotation_index().exists());
   EXPECT_EQ(doc->page_annotation_at(0), nullptr);
 }
 

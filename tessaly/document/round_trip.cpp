@@ -25,7 +25,7 @@ std::string round_trip_difference(const LoadedDocument& original, const LoadedDo
     differences.push_back("document resources");
   }
   if (!(original.public_res() == reopened.public_res())) differences.push_back("public resources");
-  if (!(original.document_root().annot_refs == reopened.document_root().annot_refs)) {
+  if (!(original.annotation_index() == reopened.annotation_index())) {
     differences.push_back("annotation index");
   }
   if (!(original.document_root() == reopened.document_root())) {

@@ -13,7 +13,9 @@
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
+#include "tessaly/render/path_extent.h"
 #include "tessaly/render/picture.h"
+#include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/shading_binding.h"
 
@@ -26,8 +28,6 @@ using internal::interpret_path_data;
 
 namespace {
 
-// Line width, in millimetres, of a path that names none.
-constexpr double kDefaultLineWidth = 0.353;
 // Miter limit of a path that names none.
 constexpr double kDefaultMiterLimit = 3.528;
 
@@ -61,9 +61,6 @@ std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::
   }
   return std::nullopt;
 }
-
-// Objects, layers and annotations are drawn unless they say Visible="false".
-bool visible(const xml::Extras& extras) { return extra_attribute(extras, "Visible") != "false"; }
 
 // Whether a kept attribute (a pointer or holder, maybe empty) says exactly
 // `word`: the words as producers write them, not every spelling a boolean
@@ -101,11 +98,6 @@ Color paint(const ColorValue& value, double object_alpha) {
   Color color = value.to_color();
   color.alpha = unit_alpha(value.alpha) * object_alpha;
   return color;
-}
-
-bool is_layer_of_type(const Layer& layer, LayerType type, std::string_view name) {
-  if (layer.layer_type) return *layer.layer_type == type;
-  return extra_attribute(layer.extras, "Type") == name;
 }
 
 // One character of UTF-8 text: its code point and its bytes. Bytes that are
@@ -492,15 +484,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   draw_template_layers(*page, false, doc);
   if (page->content) {
     for (const Layer& layer : page->content->layers) {
-      if (is_layer_of_type(layer, LayerType::Template, "Template") &&
-          !options_.show_template_layers) {
-        continue;
-      }
-      if (is_layer_of_type(layer, LayerType::Annotation, "Annotation") &&
-          !options_.show_annotation_layers) {
-        continue;
-      }
-      draw_layer(layer, doc);
+      if (page_layer_drawn(layer, options_)) draw_layer(layer, doc);
     }
   }
   draw_template_layers(*page, true, doc);
@@ -525,7 +509,7 @@ void Renderer::draw_template_layers(const Page& page, bool foreground,
 }
 
 void Renderer::draw_layer(const Layer& layer, const document::LoadedDocument& doc) {
-  if (!visible(layer.extras) || layer.visible == false) return;
+  if (!layer_shown(layer)) return;
   save_state();
   layer_draw_param_ = &layer.draw_param_id;
   for (const ContentObject& object : layer.objects) draw_guarded(object, doc);
@@ -601,6 +585,7 @@ Result<void> Renderer::render_object(const ContentObject& object,
   if (depth_ >= limits::kMaxObjectNesting) {
     return std::unexpected(OfdError::render(std::string(kTooDeep)));
   }
+  if (!object_shown(object)) return {};
   return std::visit(
       [&](const auto& value) -> Result<void> {
         using T = std::decay_t<decltype(value)>;
@@ -673,7 +658,6 @@ void Renderer::end_groups(int count) {
 }
 
 Result<void> Renderer::render_path(const PathObject& path, const document::LoadedDocument& doc) {
-  if (!visible(path.extras)) return {};
   auto box = path.parse_boundary();
   if (!box) return std::unexpected(OfdError::render(box.error()));
   const Matrix m = object_space(path.ctm, *box, ctm_);
@@ -780,7 +764,6 @@ const CharMap& Renderer::char_map(const RFont& font) {
 // glyphs out of reach are reported before a bad transform fails the
 // object, the paints before the clips, as each step meets them.
 Result<void> Renderer::render_text(const TextObject& text, const document::LoadedDocument& doc) {
-  if (says(look_of(text, &TextLook::visible), "false")) return {};
   const RFont* font = doc.find_font(text.font.font_id);
   if (!font) return std::unexpected(OfdError::resource_not_found(text.font.font_id));
   auto place = text_place(text, ctm_);
@@ -913,7 +896,6 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
 }
 
 Result<void> Renderer::render_image(const ImageObject& image, const document::LoadedDocument& doc) {
-  if (!visible(image.extras)) return {};
   auto box = image.parse_boundary();
   if (!box) return std::unexpected(OfdError::render(box.error()));
   // The picture fills the unit square its CTM maps; without a CTM it fills
@@ -944,7 +926,6 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
 
 Result<void> Renderer::render_composite(const CompositeObject& composite,
                                         const document::LoadedDocument& doc) {
-  if (!visible(composite.extras) || composite.visible == false) return {};
   if (!composite.resource_id) {
     // The older member form: members in the composite's transform.
     save_state();
@@ -1090,7 +1071,7 @@ void Renderer::render_annotations(std::size_t index, const document::LoadedDocum
   const std::optional<std::string>* layer_param = layer_draw_param_;
   layer_draw_param_ = nullptr;
   for (const Annotation& annotation : annotations->annotations) {
-    if (!annotation.appearance || !visible(annotation.extras)) continue;
+    if (!annotation.appearance || !says_visible(annotation.extras)) continue;
     const Appearance& appearance = *annotation.appearance;
     auto box = appearance.parse_boundary();
     if (!box) {

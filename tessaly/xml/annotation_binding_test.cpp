@@ -246,13 +246,9 @@ TEST(AnnotationIndexBindingTest, ReadsAProducersIndexAndWritesItBack) {
                                                      {"/Doc_0/Pages/Page_1/Annotation.xml",
                                                       std::nullopt,
                                                       {}}}));
-  EXPECT_TRUE(index.pages_mgr.items.empty());
   EXPECT_EQ(debug_text(index),
             R"(PageAnnotRefs { Page: [PageAnnotRef { FileLoc: "Page_0/Annotation.xml", @PageID: "10" }, )"
             R"(PageAnnotRef { FileLoc: "/Doc_0/Pages/Page_1/Annotation.xml", @PageID: None }] })");
-
-  // The loaded lists are never written.
-  index.push_page_annotation(PageAnnotation{{Annotation{}}, {}});
   EXPECT_EQ(to_xml(index).value(),
             R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016">)"
             R"(<ofd:Page PageID="10"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)"
