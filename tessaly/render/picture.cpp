@@ -58,20 +58,16 @@ bool Picture::solid() {
 
 PixelSize Picture::size_for(PixelSize bound) const {
   if (fixed_ || bound.width == 0) return {};
-  switch (format_) {
-    case RasterFormat::Png:
-    case RasterFormat::Jpeg:
-      if (own_.width == 0 || std::uint64_t{own_.width} * own_.height <= kPassThroughPixels) return {};
-      break;
-    case RasterFormat::Tiff:
-    case RasterFormat::Jbig2: break;
-    case RasterFormat::Bmp:
-    case RasterFormat::Gif:
-    case RasterFormat::WebP: return {};
-  }
-  if (own_.width == 0) return bound;  // a JBIG2 page: its size is known only decoded
+  const bool passed_through = format_ == RasterFormat::Png || format_ == RasterFormat::Jpeg;
+  if (!passed_through && format_ != RasterFormat::Tiff && format_ != RasterFormat::Jbig2) return {};
+  if (own_.width == 0) return passed_through ? PixelSize{} : bound;  // a JBIG2 page's size is known only decoded
   if (bound.width >= own_.width && bound.height >= own_.height) return {};
-  return {std::min(bound.width, own_.width), std::min(bound.height, own_.height)};
+  const PixelSize size{std::min(bound.width, own_.width), std::min(bound.height, own_.height)};
+  const auto pixels = [](PixelSize s) { return std::uint64_t{s.width} * s.height; };
+  if (passed_through && (pixels(own_) <= kPassThroughPixels || pixels(own_) < kPassThroughRatio * pixels(size))) {
+    return {};
+  }
+  return size;
 }
 
 std::expected<std::shared_ptr<const std::string>, std::string> Picture::data_uri(PixelSize bound,

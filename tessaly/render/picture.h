@@ -6,8 +6,9 @@
 // box covers there (`needed_pixels`). Pictures the renderer decodes anyway
 // (TIFF, JBIG2) are scaled down to that; pictures it passes through as
 // they are (PNG, JPEG) only when they are large enough to weigh on the web
-// view (`kPassThroughPixels`); GIF, BMP and WebP always pass through. A
-// picture is never scaled up, and each size is encoded once.
+// view (`kPassThroughPixels`) and much larger than needed
+// (`kPassThroughRatio`); GIF, BMP and WebP always pass through. A picture
+// is never scaled up, and each size is encoded once.
 //
 //   auto picture = render::Picture::make(bytes, render::RasterFormat::Tiff);
 //   auto uri = picture->data_uri(render::needed_pixels(placement, options), sink);
@@ -35,6 +36,10 @@ namespace tessaly::render {
 // A PNG or JPEG of at most this many pixels reaches the page as it is, at
 // any size it is drawn: decoded, it costs a browser at most 16 MB.
 inline constexpr std::uint64_t kPassThroughPixels = 4'000'000;
+// A larger one is decoded and encoded again only where it has at least
+// this many times the pixels it needs: what it saves a browser is then
+// worth the time and the encoder's second pass.
+inline constexpr std::uint64_t kPassThroughRatio = 4;
 
 // needed_pixels()
 //

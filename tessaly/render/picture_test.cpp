@@ -280,6 +280,9 @@ TEST(SmallerPicture, WhatPassesThroughAsItIs) {
   const Row rows[] = {
       {"large PNG in a small box", Picture::make(large_png, RasterFormat::Png), {240, 3000}, {240, 2000}},
       {"large PNG in a large box", Picture::make(large_png, RasterFormat::Png), {2400, 2000}, {}},
+      {"large PNG in a box a little smaller", Picture::make(large_png, RasterFormat::Png), {1200, 1001}, {}},
+      {"large PNG in a box a quarter as large", Picture::make(large_png, RasterFormat::Png), {1200, 1000},
+       {1200, 1000}},
       {"small PNG in a small box", Picture::make(small_png, RasterFormat::Png), {10, 10}, {}},
       {"GIF", Picture::make(small_png, RasterFormat::Gif), {10, 10}, {}},
       {"TIFF in a small box", Picture::make(tiff, RasterFormat::Tiff), {30, 20}, {30, 20}},
