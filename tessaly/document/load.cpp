@@ -29,13 +29,18 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kVersions = {"1.0", "1.1", "1.2", "2.0"};
 
-// Checks what OFD.xml must hold. An empty DocID only earns a warning: real
-// producers leave it empty and the standard does not require it.
+// Checks what OFD.xml must hold. A missing or empty DocID only earns a
+// warning: real producers leave it out or empty, and nothing else needs it.
 Result<void> validate(const OFDDocument& ofd, const DiagnosticSink& sink) {
   if (std::find(kVersions.begin(), kVersions.end(), ofd.version) == kVersions.end()) {
     return std::unexpected(OfdError::unsupported_version(ofd.version));
   }
-  if (ofd.doc_body.doc_info.doc_id.empty()) sink.err() << diagnostics::kEmptyDocId << '\n';
+  const auto& doc_id = ofd.doc_body.doc_info.doc_id;
+  if (!doc_id) {
+    sink.err() << diagnostics::kNoDocId << '\n';
+  } else if (doc_id->empty()) {
+    sink.err() << diagnostics::kEmptyDocId << '\n';
+  }
   return {};
 }
 
@@ -53,6 +58,13 @@ TemplateType template_type(std::string_view z_order) {
 void warn_part_failed(std::ostream& err, std::string_view path, const OfdError& error) {
   err << diagnostics::kPartFailed << path << diagnostics::kFailedBecause << error.display()
             << diagnostics::kLeftOut << '\n';
+}
+
+// The line of a page part that is there but does not read: its page stays,
+// empty, and shows the error.
+void warn_page_failed(std::ostream& err, std::string_view part, const OfdError& error) {
+  err << diagnostics::kPartFailed << part << diagnostics::kFailedBecause << error.display()
+      << diagnostics::kShownOnItsPage << '\n';
 }
 
 // One line per list item of `part` that was set aside.
@@ -174,11 +186,10 @@ struct LoadedDocument::Loader {
       const std::string key = doc.archive_.find(path);
       std::optional<Page> page;
       if (auto part = parts.find(key.empty() ? path : key); part == parts.end()) {
-        auto read = read_page_part(path, key);
-        if (!read) return std::unexpected(std::move(read.error()));
-        if (auto attached = attach_templates(*read); !attached) return attached;
+        Page read = read_page_part(path, key);
+        if (auto attached = attach_templates(read); !attached) return attached;
         parts.emplace(key.empty() ? path : key, Part{manager.pages.size(), std::nullopt});
-        page.emplace(std::move(*read));
+        page.emplace(std::move(read));
       } else {
         const Page& first = manager.pages[part->second.position];
         if (!part->second.copy_bytes) part->second.copy_bytes = copy_bytes(first);
@@ -203,19 +214,31 @@ struct LoadedDocument::Loader {
   }
 
   // The page a content part holds, or a page without content when the part
-  // is missing (or not UTF-8).
-  Result<Page> read_page_part(const std::string& path, const std::string& key) {
+  // is missing, not UTF-8 or does not read as a page (a page cut short, say):
+  // the document opens with its other pages, and the page reports why
+  // (`page_failure`). An object of the part that does not read costs only
+  // itself.
+  Page read_page_part(const std::string& path, const std::string& key) {
     Page page;
     auto text = doc.archive_.read_part(path);
     if (!text) {
       sink.err() << diagnostics::kPageMissing << path << '\n';
       // A part that is there but not UTF-8 keeps its entry's name.
       page.path = key.empty() ? path : key;
-      doc.missing_page_paths_.insert(page.path);
+      std::optional<OfdError> failure;
+      if (!key.empty()) failure = std::move(text.error()).in_part(key);
+      doc.unread_page_parts_.emplace(page.path, std::move(failure));
       return page;
     }
-    auto parsed = xml::from_xml<Page>(*text);
-    if (!parsed) return std::unexpected(std::move(parsed.error()).in_part(part_name(path)));
+    std::vector<xml::UnreadElement> unread;
+    auto parsed = xml::from_xml<Page>(*text, unread);
+    if (!parsed) {
+      warn_page_failed(sink.err(), key, parsed.error());
+      page.path = key;
+      doc.unread_page_parts_.emplace(key, std::move(parsed.error()).in_part(key));
+      return page;
+    }
+    warn_unread(sink.err(), key, unread);
     // Written as it is formed: a page's text can be as long as its part.
     sink.out() << diagnostics::kPage;
     xml::internal::write_debug(sink.out(), *parsed);
@@ -263,12 +286,14 @@ struct LoadedDocument::Loader {
     const std::string path = resolve_path(doc.base_, template_page.base_loc);
     auto text = doc.archive_.read_part(path);
     if (!text) return std::nullopt;
-    auto parsed = xml::from_xml<Page>(*text);
+    std::vector<xml::UnreadElement> unread;
+    auto parsed = xml::from_xml<Page>(*text, unread);
     if (!parsed) {
       warn_part_failed(sink.err(), path, parsed.error());
       return std::nullopt;
     }
     const std::string key = doc.archive_.find(path);
+    warn_unread(sink.err(), key, unread);
     doc.template_keys_.push_back(key);
     const CommonData& common = doc.document_root_.common_data;
     warn_area(sink.err(), key, parsed->area, common);

@@ -74,6 +74,14 @@ Page* LoadedDocument::page_at(std::size_t position) {
   return document_root_.page_refs.pages_mgr.get_page(position);
 }
 
+const OfdError* LoadedDocument::page_failure(std::size_t position) const {
+  const Page* page = page_at(position);
+  if (!page || page->content) return nullptr;
+  const auto unread = unread_page_parts_.find(page->path);
+  if (unread == unread_page_parts_.end() || !unread->second) return nullptr;
+  return &*unread->second;
+}
+
 const std::optional<std::string>& LoadedDocument::title() const {
   return ofd_document_.doc_body.doc_info.title;
 }

@@ -133,16 +133,22 @@ class LoadedDocument {
   // truncated, non-ZIP or oversized file is a "ZIP archive error: "),
   // "Resource not found: " for a missing OFD.xml or Document.xml,
   // "Unsupported OFD version: " for a version other than 1.0, 1.1, 1.2 and
-  // 2.0, and the XML reader's error for an OFD.xml, Document.xml or page
-  // that does not read. What is merely missing is no failure:
-  //   - a page whose content file is missing (or not UTF-8) stays in its
-  //     place as a page without content, with a warning on standard error;
-  //   - a resource file that is missing is left out; a missing font gets
-  //     empty bytes, a missing image the placeholder PNG;
+  // 2.0, and the XML reader's error for an OFD.xml or Document.xml that
+  // does not read. What is missing or broken elsewhere costs only itself:
+  //   - a page whose content file is missing stays in its place as a page
+  //     without content, with a warning on standard error; so does a page
+  //     whose file is not UTF-8 or does not read, which `page_failure` then
+  //     reports;
+  //   - an object of a page or template that does not read is left out of
+  //     it, with a warning naming part and element, and written back where
+  //     it stood when the part is saved;
+  //   - a resource file or template that is missing or does not read is
+  //     left out (with a warning when it does not read); a missing font
+  //     gets empty bytes, a missing image the placeholder PNG;
   //   - an annotation index or per-page annotation file that is missing or
   //     does not read gives no annotations, with a warning on standard
   //     error; one that is there is kept as it came (`annotation_index`);
-  //   - an empty DocID is a warning on standard error.
+  //   - a missing or empty DocID is a warning on standard error.
   // Index entries that name the same annotation file share the list read
   // from it once.
   // ("Standard error" and "standard output" are `sink`'s streams, which
@@ -191,6 +197,15 @@ class LoadedDocument {
   // no content.
   const Page* page_at(std::size_t position) const;
   Page* page_at(std::size_t position);
+
+  // LoadedDocument::page_failure()
+  //
+  // Why the content part of the page at `position` could not be read (it
+  // is in the package, but is not UTF-8 or does not read as a page), while
+  // the page is still without content; its site names the part. Null for
+  // any other page, one whose part is missing included (it is drawn empty),
+  // and when `position` is not below the page count.
+  const OfdError* page_failure(std::size_t position) const;
 
   // The Title of OFD.xml's DocInfo, if any.
   const std::optional<std::string>& title() const;
@@ -343,8 +358,9 @@ class LoadedDocument {
   // Entries of the package the loaded pages and annotation lists came from;
   // the save drops those no page holds any more.
   std::vector<std::string> loaded_part_keys_;
-  // Content paths of pages whose file was missing at load.
-  std::set<std::string> missing_page_paths_;
+  // Content paths of pages whose part was missing at load (no error) or
+  // was there but could not be read (why not, naming the part).
+  std::map<std::string, std::optional<OfdError>> unread_page_parts_;
   // Entries the templates were read from.
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.

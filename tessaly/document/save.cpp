@@ -273,7 +273,7 @@ struct LoadedDocument::Saver {
   // there (nothing, or bytes that are not UTF-8) until the page gets content.
   bool keeps_unread_part(const Page& page, const std::string& text) const {
     static const std::string empty_page = xml::to_xml(Page{}).value_or("");
-    return doc.missing_page_paths_.contains(page.path) && text == empty_page;
+    return doc.unread_page_parts_.contains(page.path) && text == empty_page;
   }
 
   // The content part of `page` under its path: the source bytes while it
@@ -282,7 +282,7 @@ struct LoadedDocument::Saver {
     auto text = xml::to_xml(page);
     if (!text) return std::unexpected(std::move(text.error()));
     if (keeps_unread_part(page, *text)) return {};
-    const bool unread = doc.missing_page_paths_.contains(page.path);
+    const bool unread = doc.unread_page_parts_.contains(page.path);
     if (!unread) {
       if (SharedBytes source = source_if_same<Page>(*text, page.path)) {
         out[page.path] = OutputEntry{std::move(source), {}, nullptr, false};
@@ -297,7 +297,7 @@ struct LoadedDocument::Saver {
   bool reads_as_its_part(const Page& page) {
     auto text = xml::to_xml(page);
     if (!text) return false;
-    if (doc.missing_page_paths_.contains(page.path)) return keeps_unread_part(page, *text);
+    if (doc.unread_page_parts_.contains(page.path)) return keeps_unread_part(page, *text);
     return source_if_same<Page>(*text, page.path) != nullptr;
   }
 

@@ -151,6 +151,12 @@ bool drawable(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
+// A line break in a run is what pretty-printed XML left between its
+// characters, not one of them: it draws nothing and takes no place, so the
+// characters after it keep the places the run's advances give them as if
+// it were not there (and so do the glyph mappings' code positions).
+bool line_break(char32_t c) { return c == U'\n' || c == U'\r'; }
+
 // The advances of a run, one character after another; past the last one
 // the last goes on (none: no advance).
 class Advances {
@@ -284,6 +290,7 @@ TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
       std::size_t i = 0;
       while (i < code.text.size()) {
         const Utf8Char c = next_char(code.text, i);
+        if (line_break(c.code)) continue;
         if (reach.out_of_reach(position, c.code)) {
           whole = false;
           elements.dropped_glyphs = true;
@@ -300,6 +307,7 @@ TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
     std::size_t i = 0;
     while (i < code.text.size()) {
       const Utf8Char c = next_char(code.text, i);
+      if (line_break(c.code)) continue;
       if (reach.out_of_reach(position, c.code)) {
         elements.dropped_glyphs = true;
       } else if (drawable(c.code)) {
@@ -463,6 +471,12 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
     return std::unexpected(
         OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
   }
+  if (const OfdError* failure = doc.page_failure(index)) {
+    const std::string& part = failure->site().part;
+    return std::unexpected(OfdError::render(std::string(kPageUnread) + part +
+                                            std::string(kCouldNotBeRead) + failure->display())
+                               .in_part(part));
+  }
   auto box = document::page_box(*page, doc.document_root().common_data);
   if (!box) return std::unexpected(box.error());
   sink_ = doc.diagnostics();
@@ -617,6 +631,7 @@ Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
   // intersection of its clips, one nested group per clip.
   std::vector<std::vector<ClipShape>> groups;
   bool text_area = false;
+  bool without_extent = false;
   for (const Clip& clip : clips->clips) {
     std::vector<ClipShape> shapes;
     for (const ClipArea& area : clip.areas) {
@@ -625,23 +640,39 @@ Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
         continue;
       }
       const ClipPath& path = *area.path;
-      auto box = Boundary::from_str(path.boundary);
-      if (!box) return std::unexpected(OfdError::render(box.error()));
+      // A path without Boundary stands where its data puts it in the
+      // area's space: its own extent is its box.
+      Boundary box;
+      if (path.boundary) {
+        auto read = Boundary::from_str(*path.boundary);
+        if (!read) return std::unexpected(OfdError::render(read.error()));
+        box = *read;
+      }
       const bool transformed =
           has_trans_flag(area.extras) ? trans_flag(area.extras) : clips_transformed;
       const Matrix space = transformed && object_ctm ? object_ctm->then(box_space) : box_space;
       const Matrix area_space = area.ctm ? area.ctm->then(space) : space;
-      const Matrix m = object_space(path.ctm, *box, area_space);
+      const Matrix m = object_space(path.ctm, box, area_space);
       auto geometry = interpret_path_data(path.abbreviated_data, m, sink_);
       if (!geometry) return std::unexpected(geometry.error());
       if (!finite(m) || !geometry->all_finite()) {
         return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+      }
+      // Without a box of its own, a path that encloses nothing says
+      // nothing about where to clip, rather than to hide everything.
+      if (!path.boundary) {
+        const Extent extent = page_extent(*geometry);
+        if (!(extent.max_x > extent.min_x && extent.max_y > extent.min_y)) {
+          without_extent = true;
+          continue;
+        }
       }
       shapes.push_back(ClipShape{std::move(*geometry), path.rule.value_or(FillRule::NonZero)});
     }
     if (!shapes.empty()) groups.push_back(std::move(shapes));
   }
   if (text_area) not_drawn(object_id, kClipTextNotDrawn);
+  if (without_extent) not_drawn(object_id, kClipWithoutExtent);
   int opened = 0;
   for (const auto& shapes : groups) {
     if (auto r = backend_->begin_clip_shapes(shapes); !r) {

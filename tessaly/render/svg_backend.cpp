@@ -313,6 +313,7 @@ std::string SvgBackend::gradient_url(std::string& out, const render::Gradient& g
   } else {
     element.number("cx", gradient.x2).number("cy", gradient.y2).number("r", gradient.radius)
         .number("fx", gradient.x1).number("fy", gradient.y1);
+    if (gradient.start_radius > 0) element.number("fr", gradient.start_radius);
   }
   element.attribute("gradientTransform", transform_attr(gradient.transform));
   if (gradient.spread != render::Gradient::Spread::Pad) {
