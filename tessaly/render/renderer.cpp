@@ -14,6 +14,7 @@
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
 #include "tessaly/render/path_extent.h"
+#include "tessaly/render/picture.h"
 #include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/shading_binding.h"
@@ -864,7 +865,7 @@ GraphicsState Renderer::text_paint(const TextObject& text, const Boundary& box,
 }
 
 Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
-                                                  const document::LoadedDocument& doc) {
+                                                  const document::LoadedDocument& doc, PixelSize bound) {
   const bool first_on_page = page_images_.insert(image.resource_id).second;
   if (const CachedImage* hit = image_cache_.find(image.resource_id)) {
     // A page drawn by a renderer that has decoded the picture before shows
@@ -899,22 +900,25 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
     cached.format = *kind;
-    if (auto uri = svg::internal::image_to_data_uri(*media->data, *kind, sink_)) {
-      cached.data_uri = std::move(*uri);
-    } else {
+    cached.picture = Picture::make(media->data, *kind);
+    // Decoded now, at the size this first use needs, so that a picture
+    // that cannot be decoded says so where it is first drawn.
+    if (auto uri = cached.picture->data_uri(bound, sink_); !uri) {
       const std::size_t start = lines.size();
       lines += "Failed to convert image to base64: ";
       lines += uri.error();
       lines += '\n';
       sink_.out() << std::string_view(lines).substr(start);
       cached.undecodable = true;
+      cached.picture.reset();
       // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
       // shows at all.
       if (*kind != RasterFormat::Jbig2) {
-        cached.data_uri = "data:";
-        cached.data_uri += fallback_mime_type(*kind);
-        cached.data_uri += ";base64,";
-        append_base64(cached.data_uri, *media->data);
+        std::string fallback = "data:";
+        fallback += fallback_mime_type(*kind);
+        fallback += ";base64,";
+        append_base64(fallback, *media->data);
+        cached.picture = Picture::fixed(std::move(fallback));
       }
     }
   }
@@ -931,14 +935,15 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
       image.ctm ? *image.ctm : Matrix::make(box->width, 0, 0, box->height, 0, 0);
   const Matrix m = object_space(&own, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
-  auto cached = cached_image(image, doc);
+  // Inside a definition the size it is drawn at is not known: whole.
+  auto cached = cached_image(image, doc, defining_ > 0 ? PixelSize{} : needed_pixels(m, options_));
   if (!cached) return std::unexpected(cached.error());
   if ((*cached)->stand_in) {
     not_drawn(image.id, kPictureMissing);
     return {};
   }
   if ((*cached)->undecodable) not_drawn(image.id, kPictureUndecodable);
-  if ((*cached)->data_uri.empty()) {
+  if (!(*cached)->picture) {
     if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
     return {};
   }

@@ -149,8 +149,10 @@ class Renderer {
   void end_groups(int count);
 
   const CharMap& char_map(const RFont& font);
+  // The picture of `image` from the cache, or read, typed and first
+  // encoded (at no more than `bound`) into it.
   Result<const CachedImage*> cached_image(const ImageObject& image,
-                                          const document::LoadedDocument& doc);
+                                          const document::LoadedDocument& doc, PixelSize bound);
 
   std::unique_ptr<RenderBackend> backend_;
   RenderOptions options_;

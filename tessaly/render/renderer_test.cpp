@@ -144,7 +144,7 @@ TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
   EXPECT_TRUE(contains(body, "x=\"1\" y=\"0\"") && contains(body, "transform=\"matrix(2 0 0 2 11 20)\""))
       << body;
   // Image: the unit square through CTM and box.
-  EXPECT_TRUE(contains(body, "x=\"10\" y=\"20\" width=\"4\" height=\"3\"")) << body;
+  EXPECT_TRUE(contains(body, "xlink:href=\"#p0-pic5\" transform=\"matrix(4 0 0 3 10 20)\"")) << body;
   // Composite: the unit drawn once in its own space, (2, 2) + (0, 0), and
   // used through ×0.5 → + (100, 100).
   EXPECT_TRUE(contains(body, "<use xlink:href=\"#p0-unit7\" transform=\"matrix(0.5 0 0 0.5 100 100)\"/>"))
@@ -831,10 +831,12 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(page);
-  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 2u);
+  // Picture 7, drawn twice, is defined once.
+  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 1u);
   // The JBIG2 picture as a 1-bit grey PNG of 37 by 37.
   EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACUAAAAlAQAA"), 1u);
-  EXPECT_EQ(count(page->svg, "<image"), 3u);
+  EXPECT_EQ(count(page->svg, "<image"), 2u);
+  EXPECT_EQ(count(page->svg, "<use"), 3u);
   EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
   EXPECT_EQ(count(out, "media format:-------"), 4u);  // the second use of 7 is a cache hit
   EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 1u);
