@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <variant>
 
 #include "tessaly/document/loaded_document.h"
@@ -19,18 +20,32 @@ struct Highest {
     if (const auto number = unit_id_number(id)) value = std::max(value, *number);
   }
 
+  // The items of a list that did not read are kept and saved again, with
+  // every ID in them, at any depth: their text is the canonical form, each
+  // attribute written ` name="value"`.
+  void see_set_aside(const xml::Extras& extras) {
+    static constexpr std::string_view kId = " ID=\"";
+    for (const xml::SetAside& item : extras.set_aside()) {
+      const std::string_view text = item.element;
+      for (std::size_t at = text.find(kId); at != std::string_view::npos; at = text.find(kId, at + 1)) {
+        const std::size_t start = at + kId.size();
+        const std::size_t end = text.find('"', start);
+        if (end == std::string_view::npos) break;
+        see(text.substr(start, end - start));
+      }
+    }
+  }
+
   void see(const ContentObject& object) {
     see(object.id());
-    const auto* members = std::visit(
-        [](const auto& kind) -> const std::vector<ContentObject>* {
+    std::visit(
+        [this](const auto& kind) {
           if constexpr (requires { kind.objects; }) {
-            return &kind.objects;
-          } else {
-            return nullptr;
+            see(kind.objects);
+            see_set_aside(kind.extras);
           }
         },
         object.value);
-    if (members) see(*members);
   }
 
   void see(const std::vector<ContentObject>& objects) {
@@ -41,27 +56,33 @@ struct Highest {
     for (const Layer& layer : content.layers) {
       see(layer.id);
       see(layer.objects);
+      see_set_aside(layer.extras);
     }
   }
 
   void see(const Res& res) {
     if (res.color_spaces) {
       for (const ColorSpace& entry : res.color_spaces->color_space) see(entry.id);
+      see_set_aside(res.color_spaces->extras);
     }
     if (res.draw_params) {
       for (const DrawParam& entry : res.draw_params->draw_param) see(entry.id);
+      see_set_aside(res.draw_params->extras);
     }
     if (res.fonts) {
       for (const RFont& entry : res.fonts->font) see(entry.id);
+      see_set_aside(res.fonts->extras);
     }
     if (res.multi_medias) {
       for (const MultiMedia& entry : res.multi_medias->multi_media) see(entry.id);
+      see_set_aside(res.multi_medias->extras);
     }
     if (res.composite_graphic_units) {
       for (const CompositeGraphicUnit& unit : res.composite_graphic_units->composite_graphic_unit) {
         see(unit.id);
         see(unit.content.objects);
       }
+      see_set_aside(res.composite_graphic_units->extras);
     }
   }
 };
@@ -100,6 +121,7 @@ UnitIds UnitIds::of(const LoadedDocument& document) {
       highest.see(annotation.id);
       if (annotation.appearance) highest.see(annotation.appearance->objects);
     }
+    highest.see_set_aside(list->extras);
   }
   for (const auto* files : {&document.document_res(), &document.public_res()}) {
     for (const ResourceFile& file : *files) highest.see(file.res);

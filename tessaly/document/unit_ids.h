@@ -38,8 +38,9 @@ class UnitIds {
   // The numbering of `document`: above its MaxUnitID, and above every ID
   // its page list, template pages, pages (layers and objects, inside
   // composites and page blocks too), annotations (and their appearances)
-  // and resources hold as a number, since a producer's MaxUnitID may fall
-  // short of them.
+  // and resources hold as a number, the objects, annotations and resources
+  // that did not read and are kept for the save included, since a
+  // producer's MaxUnitID may fall short of them.
   static UnitIds of(const LoadedDocument& document);
 
   // UnitIds::take()

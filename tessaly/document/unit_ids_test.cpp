@@ -90,6 +90,18 @@ TEST(UnitIdsTest, NumbersAboveMaxUnitIdAndEveryIdTheDocumentHolds) {
       {"an annotation's appearance", {.annots = annot}, "96"},
       {"a resource", {.document_res = R"(<ofd:DrawParams><ofd:DrawParam ID="300"/></ofd:DrawParams>)"}, "301"},
       {"a template page", {.templates = {{"60", "Tpls/Tpl_0/Content.xml"}}}, "61"},
+      // What did not read is kept and written back, its IDs with it.
+      {"an object that did not read",
+       {.objects = path_object("4") + R"(<ofd:PathObject ID="500" Boundary="0 0 1 1"/>)"},
+       "501"},
+      {"a member that did not read, inside a page block",
+       {.objects = R"(<ofd:PageBlock ID="30"><ofd:VideoObject ID="510"><ofd:PathObject ID="520"/>)"
+                   "</ofd:VideoObject></ofd:PageBlock>"},
+       "521"},
+      {"an annotation that did not read", {.annots = R"(<ofd:Annot ID="530"/>)" + annot}, "531"},
+      {"a resource that did not read",
+       {.document_res = R"(<ofd:Fonts><ofd:Font ID="540"/></ofd:Fonts>)"},
+       "541"},
       // A number with leading zeros is that number; a text past the largest
       // ID, or with other characters, is none.
       {"IDs as numbers",
