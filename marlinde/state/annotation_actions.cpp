@@ -1,26 +1,22 @@
 // Adding annotations: from a property map (the context menu) and as a
-// numbered highlight (the annotation panel).
+// highlight (the annotation panel).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
-#include <set>
 #include <utility>
 
 #include "marlinde/state/annotations.h"
 #include "marlinde/state/edit_document.h"
-#include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
 #include "tessaly/document/mod_date.h"
 #include "tessaly/types/number.h"
-#include "tessaly/types/uuid.h"
 
 namespace marlinde::state {
 namespace {
 
 using tessaly::AnnotationType;
 
-constexpr std::string_view kNumberedPrefix = "annot_";
 // The headline of the notice for a change refused over a part that could
 // not be read.
 constexpr std::string_view kAnnotationsUnreadKey = "annotations_unread";
@@ -68,6 +64,12 @@ BoxSize box_size(const std::string& boundary) {
 
 std::string number_text(double value) { return tessaly::text::format_number(value); }
 
+// A "color" text (any form a colour element's value reads in) as the
+// standard writes a colour: its RGB numbers 0–255.
+tessaly::ColorValue standard_color(const std::string& text) {
+  return tessaly::ColorValue::from_color(tessaly::ColorValue{.value = text}.to_color());
+}
+
 // The objects of an appearance are drawn from the corner of its box and
 // clipped to it, so each one fills the box from 0 0: given the page box
 // again, they would land beside the item, outside the clip, and not show.
@@ -80,7 +82,9 @@ tessaly::PathObject highlight_fill(BoxSize size, const std::optional<std::string
   fill.boundary = local_box(size);
   fill.fill = true;
   fill.stroke = false;
-  fill.fill_color = tessaly::ColorValue{.value = color.value_or(std::string(kHighlightColor)), .alpha = kHighlightAlpha};
+  tessaly::ColorValue fill_color = standard_color(color.value_or(std::string(kHighlightColor)));
+  fill_color.alpha = kHighlightAlpha;
+  fill.fill_color = std::move(fill_color);
   const std::string w = number_text(size.width);
   const std::string h = number_text(size.height);
   fill.abbreviated_data = "M 0 0 L " + w + " 0 L " + w + " " + h + " L 0 " + h + " C";
@@ -99,8 +103,10 @@ std::optional<tessaly::Appearance> build_appearance(const AnnotationProps& props
       appearance.boundary = boundary;
       if (kind == AnnotationType::Highlight) appearance.objects.push_back(tessaly::ContentObject{highlight_fill(size, color)});
       tessaly::TextObject text = tessaly::TextObject::make();
+      // The document gives it a font it holds when the annotation is added.
+      text.font.font_id.clear();
       text.boundary = local_box(size);
-      if (color) text.fill_color = tessaly::ColorValue{.value = *color};
+      if (color) text.fill_color = standard_color(*color);
       if (std::optional<std::string> remark = lookup(props, props::kRemark)) {
         const std::optional<std::string> size_text = lookup(props, props::kFontSize);
         const std::optional<double> font_size = size_text ? finite_number(*size_text) : std::nullopt;
@@ -117,7 +123,7 @@ std::optional<tessaly::Appearance> build_appearance(const AnnotationProps& props
     case AnnotationType::Underline: {
       tessaly::PathObject path = tessaly::PathObject::make();
       path.boundary = local_box(size);
-      if (color) path.stroke_color = tessaly::ColorValue{.value = *color};
+      if (color) path.stroke_color = standard_color(*color);
       // An underline runs along the foot of the box (its stroke kept inside
       // the clip), a strikeout through the middle.
       const double half_stroke = path.line_width.value_or(0) / 2;
@@ -139,8 +145,9 @@ std::optional<tessaly::Appearance> build_appearance(const AnnotationProps& props
 }
 
 tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationType kind) {
+  // The id, and those of the appearance's objects, are the document's to
+  // give when the annotation is added.
   tessaly::Annotation annotation;
-  annotation.id = tessaly::new_uuid_v4();
   annotation.annot_type = std::string(tessaly::annotation_type_name(kind));
   annotation.subtype = lookup(props, props::kSubtype).value_or(default_subtype(kind));
   annotation.creator = lookup(props, props::kCreator);
@@ -157,31 +164,6 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
     annotation.appearance = build_appearance(props, kind);
   }
   return annotation;
-}
-
-// The numbers n for which an annotation of the open document has the id
-// "annot_<n>" (n in its plain decimal form).
-std::set<std::uint64_t> numbers_in_use(const AppState& app) {
-  std::set<std::uint64_t> used;
-  const EditorHandle shared = app.session.read()->editor;
-  if (!shared) return used;
-  auto lock = lock_editor(*shared);
-  if (!lock) return used;
-  // Entries that name one file share its list: each list is looked at once.
-  std::set<const tessaly::PageAnnotation*> seen;
-  for (const auto& entry : shared->editor.document().annotation_index().entries()) {
-    const tessaly::PageAnnotation* page = entry.read_list();
-    if (!page || !seen.insert(page).second) continue;
-    for (const tessaly::Annotation& annotation : page->annotations) {
-      std::string_view id = annotation.id;
-      if (!id.starts_with(kNumberedPrefix)) continue;
-      id.remove_prefix(kNumberedPrefix.size());
-      if (id.empty() || id.front() == '+') continue;
-      auto n = tessaly::text::parse_unsigned<std::uint64_t>(id);
-      if (n && std::to_string(*n) == id) used.insert(*n);
-    }
-  }
-  return used;
 }
 
 }  // namespace
@@ -215,22 +197,10 @@ ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationTy
   return added;
 }
 
-std::atomic<std::uint64_t>& next_annotation_id() {
-  // The one counter of the run; it lives as long as the process.
-  static std::atomic<std::uint64_t> counter{0};
-  return counter;
-}
-
-tessaly::Annotation new_highlight_annotation(const AppState& app, AnnotationType kind, std::string remark,
+tessaly::Annotation new_highlight_annotation(AnnotationType kind, std::string remark,
                                              std::optional<std::string> creator) {
-  const std::set<std::uint64_t> used = numbers_in_use(app);
-  std::uint64_t n = 0;
-  do {
-    n = next_annotation_id().fetch_add(1, std::memory_order_seq_cst);
-  } while (used.contains(n));
-
+  // The document numbers it when it is added.
   tessaly::Annotation annotation;
-  annotation.id = std::string(kNumberedPrefix) + std::to_string(n);
   annotation.annot_type = std::string(tessaly::annotation_type_name(kind));
   annotation.subtype = std::string(kHighlightSubtype);
   annotation.creator = std::move(creator);

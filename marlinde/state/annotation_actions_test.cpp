@@ -62,7 +62,9 @@ const tessaly::PathObject* path_of(const tessaly::Annotation& annotation) {
 TEST_F(AddAnnotation, AHighlightWithOnlyAColourOnTheCurrentPage) {
   t.app().go_to_page(2);
   const tessaly::Annotation added = add({{"color", "#FFFF00"}}, AnnotationType::Highlight);
-  EXPECT_EQ(added.id.size(), 36u);  // a UUID
+  // The document numbers it above its MaxUnitID 900, and its objects after
+  // it; the text is given a font the document holds (added as 904).
+  EXPECT_EQ(added.id, "901");
   EXPECT_EQ(added.annot_type, "Highlight");
   EXPECT_EQ(added.subtype, "Highlight");
   EXPECT_EQ(added.creator, std::nullopt);
@@ -82,12 +84,16 @@ TEST_F(AddAnnotation, AHighlightWithOnlyAColourOnTheCurrentPage) {
   EXPECT_EQ(fill->abbreviated_data, "M 0 0 L 100 0 L 100 50 L 0 50 C");
   EXPECT_EQ(fill->fill, true);
   EXPECT_EQ(fill->stroke, false);
-  EXPECT_EQ(fill->fill_color, (tessaly::ColorValue{.value = "#FFFF00", .alpha = 110}));
+  EXPECT_EQ(fill->fill_color, (tessaly::ColorValue{.value = "255 255 0", .alpha = 110}));
+  EXPECT_EQ(fill->id, "902");
   const tessaly::TextObject* text = text_of(added);
   ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->id, "903");
+  EXPECT_EQ(text->font.font_id, "904");
+  EXPECT_NE(t.editor()->editor.document().find_font("904"), nullptr);
   EXPECT_EQ(text->boundary, "0 0 100 50");
   ASSERT_TRUE(text->fill_color);
-  EXPECT_EQ(text->fill_color->value, "#FFFF00");
+  EXPECT_EQ(text->fill_color->value, "255 255 0");
   EXPECT_TRUE(text->text_codes.empty());
   EXPECT_TRUE(t.app().document.get().is_modified);
   EXPECT_EQ(t.editor()->editor.get_page_annotations(0).annotations.size(), 1u);  // page 0 untouched
@@ -151,7 +157,7 @@ TEST_F(AddAnnotation, UnderlinesAndStrikeoutsAreStrokedLines) {
     EXPECT_EQ(path->stroke, true);
     EXPECT_EQ(path->fill, false);
     ASSERT_TRUE(path->stroke_color);
-    EXPECT_EQ(path->stroke_color->value, "#FF0000");
+    EXPECT_EQ(path->stroke_color->value, "255 0 0");
   }
 }
 
@@ -212,15 +218,12 @@ TEST(AddAnnotationErrors, NoDocumentOrARefusal) {
   EXPECT_FALSE(t.app().document.get().is_modified);
 }
 
-// ---- numbered annotations -----------------------------------------------------
+// ---- the panel's annotations -----------------------------------------------------
 
-TEST(NewHighlightAnnotation, NumbersInTurn) {
-  TestApp t;
-  const std::uint64_t next = next_annotation_id().load();
-  const tessaly::Annotation first = new_highlight_annotation(t.app(), AnnotationType::Text, "", "当前用户");
-  const tessaly::Annotation second = new_highlight_annotation(t.app(), AnnotationType::Stamp, "b", std::nullopt);
-  EXPECT_EQ(first.id, "annot_" + std::to_string(next));
-  EXPECT_EQ(second.id, "annot_" + std::to_string(next + 1));
+TEST(NewHighlightAnnotation, BuildsAnAnnotationForTheDocumentToNumber) {
+  const tessaly::Annotation first = new_highlight_annotation(AnnotationType::Text, "", "当前用户");
+  const tessaly::Annotation second = new_highlight_annotation(AnnotationType::Stamp, "b", std::nullopt);
+  EXPECT_EQ(first.id, "");
   EXPECT_EQ(first.annot_type, "Text");
   EXPECT_EQ(first.subtype, "Highlight");
   EXPECT_EQ(first.creator, "当前用户");
@@ -232,21 +235,6 @@ TEST(NewHighlightAnnotation, NumbersInTurn) {
   EXPECT_FALSE(first.appearance);
   EXPECT_EQ(second.annot_type, "Stamp");
   EXPECT_EQ(second.subtype, "Highlight");
-}
-
-TEST(NewHighlightAnnotation, SkipsNumbersTheDocumentUses) {
-  TestApp t;
-  const std::uint64_t next = next_annotation_id().load();
-  const std::string n0 = std::to_string(next);
-  const std::string n1 = std::to_string(next + 1);
-  const std::string n3 = std::to_string(next + 3);
-  // "annot_0<n>" is another id than "annot_<n>"; both pages count.
-  ASSERT_TRUE(t.load(make_package({.pages = {PageSpec{.annotations = Ids{"annot_" + n0, "annot_0" + n1}},
-                                             PageSpec{.annotations = Ids{"annot_" + n1, "annot_" + n3}}}})));
-  EXPECT_EQ(new_highlight_annotation(t.app(), AnnotationType::Highlight, "", std::nullopt).id,
-            "annot_" + std::to_string(next + 2));
-  EXPECT_EQ(new_highlight_annotation(t.app(), AnnotationType::Highlight, "", std::nullopt).id,
-            "annot_" + std::to_string(next + 4));
 }
 
 TEST(CollectBoundaryNumbers, SkipsWordsThatAreNotFiniteNumbers) {
@@ -269,14 +257,16 @@ TEST(CollectBoundaryNumbers, SkipsWordsThatAreNotFiniteNumbers) {
 TEST(AddAnnotationTask, AddsThenResetsTheForm) {
   TestApp t;
   ASSERT_TRUE(t.load(make_package({.pages = {PageSpec{}, PageSpec{}}})));
-  tessaly::Annotation note = new_highlight_annotation(t.app(), AnnotationType::Text, "hi", "当前用户");
-  const std::string id = note.id;
-  t.spawner().spawn(annot_panel::add_annotation_task(t.app(), note, 1, t.new_annotation_text(), t.show_add_form()));
-  const auto output = capture([&] { t.settle(); });
-  EXPECT_EQ(output.err, "");
-  const auto annotations = t.editor()->editor.get_page_annotations(1).annotations;
-  ASSERT_EQ(annotations.size(), 1u);
-  EXPECT_EQ(annotations[0].id, id);
+  // Numbered by the document, each above the IDs it holds (MaxUnitID 900).
+  for (const char* id : {"901", "902"}) {
+    tessaly::Annotation note = new_highlight_annotation(AnnotationType::Text, "hi", "当前用户");
+    t.spawner().spawn(annot_panel::add_annotation_task(t.app(), note, 1, t.new_annotation_text(), t.show_add_form()));
+    const auto output = capture([&] { t.settle(); });
+    EXPECT_EQ(output.err, "");
+    const auto annotations = t.editor()->editor.get_page_annotations(1).annotations;
+    ASSERT_FALSE(annotations.empty());
+    EXPECT_EQ(annotations.back().id, id);
+  }
   EXPECT_EQ(t.new_annotation_text().get(), "");
   EXPECT_FALSE(t.show_add_form().get());
   EXPECT_TRUE(t.app().document.get().is_modified);
@@ -288,7 +278,7 @@ TEST(AddAnnotationTask, AFailureIsPrintedAndTheFormResetAllTheSame) {
     if (loaded) {
       ASSERT_TRUE(t.load(make_package({})));
     }
-    const tessaly::Annotation note = new_highlight_annotation(t.app(), AnnotationType::Text, "hi", std::nullopt);
+    const tessaly::Annotation note = new_highlight_annotation(AnnotationType::Text, "hi", std::nullopt);
     t.spawner().spawn(
         annot_panel::add_annotation_task(t.app(), note, 4, t.new_annotation_text(), t.show_add_form()));
     const auto output = capture([&] { t.settle(); });
@@ -348,7 +338,7 @@ TEST(AnnotationRefusal, ReachesTheNoticeWithThePartsName) {
     EXPECT_FALSE(t.app().document.get().is_modified);
     expect_refusal_notice();
 
-    const tessaly::Annotation note = new_highlight_annotation(t.app(), AnnotationType::Text, "hi", std::nullopt);
+    const tessaly::Annotation note = new_highlight_annotation(AnnotationType::Text, "hi", std::nullopt);
     t.spawner().spawn(
         annot_panel::add_annotation_task(t.app(), note, c.page, t.new_annotation_text(), t.show_add_form()));
     EXPECT_EQ(capture([&] { t.settle(); }).err, "Part could not be read\n");

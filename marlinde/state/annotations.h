@@ -1,20 +1,20 @@
 // File: annotations.h
 //
 // Building new annotations: the property map `AppState::add_annotation`
-// reads, the numbered annotations of the annotation panel, the panel's add
-// task, and the notice for an annotation change the editor refuses.
+// reads, the annotations of the annotation panel, the panel's add task, and
+// the notice for an annotation change the editor refuses. The document
+// numbers each annotation, and the objects of its appearance, when it is
+// added.
 //
 //   AnnotationProps props{{std::string(props::kColor), "#FFFF00"}};
 //   app.add_annotation(props, tessaly::AnnotationType::Highlight);
 //
 //   tessaly::Annotation note = new_highlight_annotation(
-//       app, tessaly::AnnotationType::Text, "remark", "当前用户");    // id "annot_<n>"
+//       tessaly::AnnotationType::Text, "remark", "当前用户");
 //   spawner.spawn(annot_panel::add_annotation_task(app, note, page, text, show_form));
 #pragma once
 
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +57,8 @@ inline constexpr std::string_view kFontSize = "font_size";     // text position 
 //     stroke colour: a line across the box through its middle (strikeout)
 //     or along its foot, the stroke inside the box (underline);
 //   - any other kind: no appearance.
+// Colours are written in the standard's numbers ("255 255 0"), whatever
+// form "color" gives them in (a text no colour reads from gives black).
 // The subtype, when the map gives none, is the kind's name for Watermark,
 // Highlight, Strikeout and Underline, else "Highlight".
 inline constexpr std::string_view kDefaultBoundary = "0 0 100 50";
@@ -69,22 +71,13 @@ inline constexpr double kDefaultBoxHeight = 50;
 inline constexpr std::string_view kHighlightColor = "#FFFF00";
 inline constexpr double kHighlightAlpha = 110;
 
-// next_annotation_id()
-//
-// The process-wide counter that numbers the annotations of
-// `new_highlight_annotation`: 0 when the program starts, only ever
-// increased.
-std::atomic<std::uint64_t>& next_annotation_id();
-
 // new_highlight_annotation()
 //
-// A new annotation of `kind`: id "annot_" and the next number of the
-// counter that no annotation of the open document uses as "annot_<n>"
-// (numbers in use are skipped, so reopening a saved document never
-// duplicates an id); subtype "Highlight" whatever the kind; `creator`;
-// no date; read-only false; `remark`; no parameters; no appearance.
-tessaly::Annotation new_highlight_annotation(const AppState& app, tessaly::AnnotationType kind,
-                                             std::string remark, std::optional<std::string> creator);
+// A new annotation of `kind` without an id (the document numbers it when
+// it is added); subtype "Highlight" whatever the kind; `creator`; no date;
+// read-only false; `remark`; no parameters; no appearance.
+tessaly::Annotation new_highlight_annotation(tessaly::AnnotationType kind, std::string remark,
+                                             std::optional<std::string> creator);
 
 // annotation_refusal_notice()
 //

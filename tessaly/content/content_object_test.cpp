@@ -116,15 +116,14 @@ TEST(ContentObjectTest, CopiesShareNothingWithTheirSource) {
 TEST(PathObjectTest, MakeGivesAFreshObjectWithTheDefaults) {
   const PathObject first = PathObject::make();
   const PathObject second = PathObject::make();
-  EXPECT_NE(first.id, second.id);
-  ASSERT_EQ(first.id.size(), 5u + 36u);
-  EXPECT_EQ(first.id.substr(0, 5), "path_");
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first.id, "");  // the document numbers it
   EXPECT_EQ(first.parse_boundary(), (Boundary{0, 0, 100, 100}));
   EXPECT_EQ(first.abbreviated_data, "");
   EXPECT_EQ(first.fill, true);
   EXPECT_EQ(first.stroke, false);
   ASSERT_TRUE(first.fill_color);
-  EXPECT_EQ(first.fill_color->value, "RGB(0, 0, 0)");
+  EXPECT_EQ(first.fill_color->value, "0 0 0");
   EXPECT_FALSE(first.stroke_color);
   EXPECT_EQ(first.line_width, 1);
   EXPECT_EQ(first.line_cap, LineCap::Butt);

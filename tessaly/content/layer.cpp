@@ -2,13 +2,10 @@
 
 #include <utility>
 
-#include "tessaly/types/uuid.h"
-
 namespace tessaly {
 
 Layer Layer::make_default() {
   Layer layer;
-  layer.id = "layer_" + new_uuid_v4();
   layer.layer_type = LayerType::Body;
   layer.visible = true;
   layer.locked = false;

@@ -91,7 +91,8 @@ struct Layer {
 
   // Layer::make_default()
   //
-  // A body layer with the id "layer_" and a new UUID, visible, unlocked,
+  // A body layer without an ID (the document it is added to numbers it),
+  // visible, unlocked,
   // opaque, blend mode Normal, without objects.
   static Layer make_default();
 

@@ -219,8 +219,7 @@ TEST(PageTest, CopiesShareResourcesAndCompareByContent) {
 
 TEST(LayerTest, DefaultsAndObjectOperations) {
   Layer layer = Layer::make_default();
-  EXPECT_EQ(layer.id.rfind("layer_", 0), 0u);
-  EXPECT_EQ(layer.id.size(), 6u + 36u);
+  EXPECT_EQ(layer.id, "");  // the document numbers it
   EXPECT_EQ(layer.layer_type, LayerType::Body);
   EXPECT_EQ(layer.visible, true);
   EXPECT_EQ(layer.locked, false);
@@ -228,7 +227,7 @@ TEST(LayerTest, DefaultsAndObjectOperations) {
   EXPECT_EQ(layer.blend_mode, BlendMode::Normal);
   EXPECT_FALSE(layer.page_id || layer.draw_param_id || layer.name || layer.boundary ||
                layer.draw_param);
-  EXPECT_NE(Layer::make_default().id, layer.id);
+  EXPECT_EQ(Layer::make_default(), layer);
 
   Layer made = Layer::make("7", LayerType::Watermark);
   EXPECT_EQ(made.id, "7");

@@ -1,16 +1,13 @@
 #include "tessaly/content/path.h"
 
-#include "tessaly/types/uuid.h"
-
 namespace tessaly {
 
 PathObject PathObject::make() {
   PathObject path;
-  path.id = "path_" + new_uuid_v4();
   path.boundary = Boundary{0, 0, 100, 100}.to_string();
   path.fill = true;
   path.stroke = false;
-  path.fill_color = ColorValue{Color::black().to_text()};
+  path.fill_color = ColorValue::from_color(Color::black());
   path.line_width = 1;
   path.line_cap = LineCap::Butt;
   path.line_join = LineJoin::Miter;

@@ -50,7 +50,8 @@ struct PathObject {
 
   // PathObject::make()
   //
-  // A new path object: id "path_" and a new UUID, boundary "0 0 100 100",
+  // A new path object without an ID (the document it is added to numbers
+  // it), boundary "0 0 100 100",
   // filled opaque black, not stroked, line width 1, butt caps, miter joins,
   // miter limit 4, dash offset 0.
   static PathObject make();

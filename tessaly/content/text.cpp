@@ -1,16 +1,13 @@
 #include "tessaly/content/text.h"
 
-#include "tessaly/types/uuid.h"
-
 namespace tessaly {
 
 TextObject TextObject::make() {
   TextObject text;
-  text.id = "text_" + new_uuid_v4();
   text.boundary = Boundary{}.to_string();
   text.look.emplace().hscale = "1.0";
   text.font = Font::make_default();
-  text.fill_color = ColorValue{Color::black().to_text()};
+  text.fill_color = ColorValue::from_color(Color::black());
   text.alpha = 255;
   text.fill = true;
   TextLayout& layout = text.layout.emplace();

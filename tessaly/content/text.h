@@ -88,7 +88,8 @@ struct TextObject {
 
   // TextObject::make()
   //
-  // A new text object: id "text_" and a new UUID, boundary "0 0 0 0",
+  // A new text object without an ID (the document it is added to numbers
+  // it, as it does every unit an edit adds), boundary "0 0 0 0",
   // hscale "1.0" (in its look), the default font, font_name 0, font_size 3.1, opaque
   // black fill (alpha 255), left/top horizontal alignment, no runs.
   static TextObject make();

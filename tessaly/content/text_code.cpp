@@ -22,7 +22,7 @@ Font Font::make_default() {
   font.font_id = "1";
   font.size = "3.0";
   FontStyle& style = font.style.emplace();
-  style.font_name = "宋体";
+  style.font_name = std::string(kDefaultFontName);
   style.italic = false;
   style.bold = false;
   style.underline = false;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessaly/content/out_of_line.h"
@@ -81,6 +82,11 @@ struct FontStyle {
 
   friend bool operator==(const FontStyle&, const FontStyle&) = default;
 };
+
+// The font a text is drawn in when nothing names another: the family a
+// new text object names, and the font resource a document gives the text
+// objects an edit adds.
+inline constexpr std::string_view kDefaultFontName = "宋体";
 
 // Font
 //

@@ -50,10 +50,8 @@ TEST(TextCodeTest, CollectsTheTextsWithNothingBetween) {
 TEST(TextObjectTest, MakeGivesAFreshObjectWithTheDefaults) {
   const TextObject first = TextObject::make();
   const TextObject second = TextObject::make();
-  EXPECT_NE(first.id, second.id);
-  ASSERT_EQ(first.id.size(), 5u + 36u);
-  EXPECT_EQ(first.id.substr(0, 5), "text_");
-  EXPECT_EQ(first.id[5 + 14], '4');  // version 4
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first.id, "");  // the document numbers it
   EXPECT_EQ(first.parse_boundary(), (Boundary{0, 0, 0, 0}));
   EXPECT_EQ(first.boundary, "0 0 0 0");
   EXPECT_EQ(first.look->hscale, "1.0");
@@ -63,7 +61,7 @@ TEST(TextObjectTest, MakeGivesAFreshObjectWithTheDefaults) {
   EXPECT_EQ(first.font.size, "3.0");  // independent of font_size
   EXPECT_EQ(first.alpha, 255);        // opaque
   ASSERT_TRUE(first.fill_color);
-  EXPECT_EQ(first.fill_color->value, "RGB(0, 0, 0)");
+  EXPECT_EQ(first.fill_color->value, "0 0 0");
   EXPECT_EQ(first.fill, true);
   EXPECT_EQ(first.layout->h_align, TextAlign::Left);
   EXPECT_EQ(first.layout->v_align, TextAlign::Top);

@@ -54,6 +54,11 @@ inline constexpr std::string_view kUsingDocumentBox = "'; using the document's p
 inline constexpr std::string_view kNoMediaFile = "Warning: MultiMedia ";
 inline constexpr std::string_view kNamesNoFile = "' names no MediaFile; drawn as nothing";
 
+// Standard error, editing: "Warning: Nothing added: no unit ID is left
+// above <n>", when an edit that adds a page, an annotation or a resource is
+// refused.
+inline constexpr std::string_view kNothingAdded = "Warning: Nothing added: ";
+
 // Standard output, saving.
 inline constexpr std::string_view kCreateArchive = "create archive ";
 inline constexpr std::string_view kWritingFile = "Writing file: ";

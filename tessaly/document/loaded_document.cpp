@@ -2,11 +2,10 @@
 #include "tessaly/document/loaded_document.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 #include <utility>
 
 #include "tessaly/document/paths.h"
+#include "tessaly/document/unit_ids.h"
 
 namespace tessaly::document {
 namespace {
@@ -38,13 +37,6 @@ const T* find_in(const std::vector<ResourceFile>& first, const std::vector<Resou
     }
   }
   return nullptr;
-}
-
-// A reference ID this document made (always a number).
-std::uint32_t unit_id(std::string_view id) {
-  std::uint32_t value = 0;
-  std::from_chars(id.data(), id.data() + id.size(), value);
-  return value;
 }
 
 // Rebuilds the id index of the page list after pages moved; a later page
@@ -177,8 +169,8 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   refs.erase(refs.begin() + at);
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
   if (const auto added = added_ref_ids_.find(removed.page_ref.id);
-      added != added_ref_ids_.end() && removed.page_ref.id == std::to_string(max_unit_id)) {
-    max_unit_id = added->second;
+      added != added_ref_ids_.end() && max_unit_id == added->second.left) {
+    max_unit_id = added->second.found;
   }
   reindex(manager);
   if (manager.current_page) {
@@ -209,9 +201,9 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
   const auto at = static_cast<std::ptrdiff_t>(removed.position);
-  if (added_ref_ids_.contains(removed.page_ref.id)) {
+  if (const auto added = added_ref_ids_.find(removed.page_ref.id); added != added_ref_ids_.end()) {
     std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-    max_unit_id = std::max(max_unit_id, unit_id(removed.page_ref.id));
+    max_unit_id = std::max(max_unit_id, added->second.left);
   }
   manager.pages.insert(manager.pages.begin() + at, std::move(removed.page));
   refs.insert(refs.begin() + at, std::move(removed.page_ref));
@@ -225,29 +217,27 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
 }
 
 Result<void> LoadedDocument::add_page(Page page) {
-  const auto& refs = document_root_.page_refs.pages;
+  UnitIds ids = UnitIds::of(*this);
+  Result<std::string> id_text = take_unit_id(ids);
+  if (!id_text) return std::unexpected(std::move(id_text.error()));
+  if (page.content && page.content->layers.empty()) {
+    Result<std::string> layer_id = take_unit_id(ids);
+    if (!layer_id) return std::unexpected(std::move(layer_id.error()));
+    page.content->layers.push_back(Layer::make(std::move(*layer_id), LayerType::Body));
+  }
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-  std::uint32_t id = max_unit_id;
-  std::string id_text;
-  do {
-    if (id == std::numeric_limits<std::uint32_t>::max()) {
-      return std::unexpected(OfdError::invalid_structure("no unit ID is left above MaxUnitID"));
-    }
-    id_text = std::to_string(++id);
-  } while (std::any_of(refs.begin(), refs.end(),
-                       [&](const PageRef& r) { return r.id == id_text; }));
   const std::size_t n = page_count();
   std::string base_loc;
   for (std::size_t k = n;; ++k) {
     base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
     if (!path_in_use(resolve_path(base_, base_loc))) break;
   }
-  added_ref_ids_.insert_or_assign(id_text, max_unit_id);
-  max_unit_id = id;
+  added_ref_ids_.insert_or_assign(*id_text, AddedUnitIds{max_unit_id, ids.max_unit_id()});
+  max_unit_id = ids.max_unit_id();
+  // ID and BaseLoc are all the standard gives a page reference.
   PageRef ref;
-  ref.id = id_text;
+  ref.id = std::move(*id_text);
   ref.base_loc = base_loc;
-  ref.page_id = id_text;
   page.path = resolve_path(base_, base_loc);
   page.base_loc = base_loc;
   page.state.page_index = static_cast<std::uint32_t>(n);

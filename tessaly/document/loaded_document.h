@@ -44,6 +44,8 @@
 
 namespace tessaly::document {
 
+class UnitIds;
+
 // ResourceFile
 //
 // One resource file of the document as loaded: the package path of its part
@@ -104,6 +106,29 @@ struct CreatedAnnotations {
   std::string index_path;
   std::string list_path;
   friend bool operator==(const CreatedAnnotations&, const CreatedAnnotations&) = default;
+};
+
+// AddedUnits
+//
+// What `LoadedDocument::number_annotation` changed in the document beside
+// the annotation, so that `LoadedDocument::take_back_units` takes back
+// exactly that.
+struct AddedUnits {
+  // The font resource added for new text, and where: in the public
+  // resource files or the document's, at which position among them, and
+  // whether the file (with its path in Document.xml) and its font list were
+  // made for it.
+  struct Font {
+    bool public_res = true;
+    std::size_t file = 0;
+    bool file_made = false;
+    bool list_made = false;
+    friend bool operator==(const Font&, const Font&) = default;
+  };
+
+  std::uint32_t max_unit_id = 0;  // MaxUnitID before
+  std::optional<Font> font;
+  friend bool operator==(const AddedUnits&, const AddedUnits&) = default;
 };
 
 // ModDateUpdate
@@ -286,11 +311,13 @@ class LoadedDocument {
   // LoadedDocument::add_page()
   //
   // Appends `page` (keeping its `id`) with a new page reference whose ID is
-  // MaxUnitID + 1 (MaxUnitID is raised to it; an ID another page reference
-  // holds is passed over) and whose content path is used by no entry of the
-  // package and by no page this document ever had.
+  // the next unit ID (`UnitIds`: above MaxUnitID and every ID the document
+  // holds; MaxUnitID is raised to it) and whose content path is used by no
+  // entry of the package and by no page this document ever had. A page
+  // whose content has no layer is given an empty body layer with the unit
+  // ID after that, as the standard's page content holds at least one.
   // The page gets no annotation list. Fails with "Invalid OFD structure: "
-  // only when MaxUnitID cannot be raised.
+  // only when no unit ID is left.
   Result<void> add_page(Page page);
 
   // LoadedDocument::remove_added_page()
@@ -300,6 +327,30 @@ class LoadedDocument {
   // again takes the same ones. Nothing, and no change, when the last page
   // is not one `add_page` made.
   std::optional<RemovedPage> remove_added_page();
+
+  // LoadedDocument::number_annotation()
+  //
+  // Readies `annotation`, which an edit is about to add, for the document:
+  // it and every object of its appearance (members of composites and page
+  // blocks too) get the next unit IDs (`UnitIds`), whatever IDs they had,
+  // and MaxUnitID is raised to the last. A text object whose font the
+  // document's resources lack (an empty font ID included) is given the
+  // font resource named `kDefaultFontName` without a font file, which is
+  // added, with a unit ID of its own, to the first public resource file
+  // (else the first document resource file, else a new public resource
+  // file) when the document has none; a drawing parameter the resources
+  // lack is dropped. Says what changed beside the annotation. Fails with
+  // "Invalid OFD structure: " when no unit ID is left and "Resource not
+  // found: " for an image or composite naming a resource the document
+  // lacks; the document is then unchanged.
+  Result<AddedUnits> number_annotation(Annotation& annotation);
+
+  // LoadedDocument::take_back_units()
+  //
+  // Undoes `number_annotation`: MaxUnitID as it was, and the font resource
+  // it added taken out, with the file and font list made for it. The
+  // resources must be as that call left them.
+  void take_back_units(const AddedUnits& added);
 
   // LoadedDocument::ensure_page_annotations()
   //
@@ -341,6 +392,12 @@ class LoadedDocument {
   // its package path, claimed.
   std::pair<std::string, std::string> claim_annotation_file(std::string_view ref_id, std::size_t fallback);
   void renumber_pages();
+  // The next unit ID of `ids`; a refusal is reported on standard error.
+  Result<std::string> take_unit_id(UnitIds& ids) const;
+  // The ID of the font resource new text takes, when the document has one.
+  std::optional<std::string> default_font_id() const;
+  // Adds that font resource with the unit ID `id`; says where.
+  AddedUnits::Font add_default_font(std::string id);
 
   DiagnosticSink diagnostics_ = DiagnosticSink::standard();
   PackageArchive archive_;
@@ -365,10 +422,15 @@ class LoadedDocument {
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.
   std::set<std::string> claimed_paths_;
-  // Reference IDs of the pages `add_page` made, each with the MaxUnitID it
-  // found (IDs other pages held may have been passed over, and a document
-  // without MaxUnitID has 0).
-  std::map<std::string, std::uint32_t> added_ref_ids_;
+  // What `add_page` did to MaxUnitID: the value it found (IDs the document
+  // held may have been passed over, and a document without MaxUnitID has
+  // 0) and the one it left.
+  struct AddedUnitIds {
+    std::uint32_t found = 0;
+    std::uint32_t left = 0;
+  };
+  // By the reference IDs of the pages `add_page` made.
+  std::map<std::string, AddedUnitIds> added_ref_ids_;
   // The index path Document.xml named when the package lacked it and
   // `ensure_page_annotations` created an index in its place; given back
   // when that index is taken back.

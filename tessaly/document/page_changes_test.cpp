@@ -111,9 +111,14 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   ASSERT_TRUE(doc.add_page(Page::make("p-new", 210, 297)));
   const PageRef& ref = doc.document_root().page_refs.pages.back();
   EXPECT_EQ(ref.id, "21");
-  EXPECT_EQ(ref.page_id, "21");
+  EXPECT_EQ(ref.page_id, std::nullopt);  // no PageID: the standard gives a Page none
   EXPECT_EQ(ref.base_loc, "Pages/Page_3/Content.xml");
-  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 21u);
+  // Its empty body layer is numbered next: a page holds a layer at least.
+  ASSERT_TRUE(doc.page_at(3)->content);
+  ASSERT_EQ(doc.page_at(3)->content->layers.size(), 1u);
+  EXPECT_EQ(doc.page_at(3)->content->layers[0].id, "22");
+  EXPECT_EQ(doc.page_at(3)->content->layers[0].layer_type, LayerType::Body);
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
   EXPECT_EQ(doc.page_count(), 4u);
   EXPECT_EQ(doc.page_at(3)->id, "p-new");
   EXPECT_EQ(doc.page_at(3)->state.page_index, 3u);
@@ -134,17 +139,17 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
 TEST(PageChangesTest, UndoingAddsInReverseOrderRestoresMaxUnitId) {
   LoadedDocument doc = load();
   const Snapshot before = snapshot(doc);
-  ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));  // 21
-  ASSERT_TRUE(doc.add_page(Page::make("b", 210, 297)));  // 22
+  ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));  // 21, its layer 22
+  ASSERT_TRUE(doc.add_page(Page::make("b", 210, 297)));  // 23, its layer 24
   auto b = doc.remove_page(4);
   auto a = doc.remove_page(3);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(snapshot(doc), before);
   ASSERT_TRUE(doc.insert_page(*a));
   ASSERT_TRUE(doc.insert_page(*b));  // redo
-  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 24u);
   ASSERT_TRUE(doc.add_page(Page::make("c", 210, 297)));
-  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "23");
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "25");
 }
 
 // A producer's MaxUnitID below its own page IDs: the new page passes over them.
@@ -152,7 +157,7 @@ TEST(PageChangesTest, AddedPagesPassOverIdsInUse) {
   LoadedDocument doc = load({}, 8);  // the pages are 1, 9 and 8
   ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));
   EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "10");
-  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 10u);
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 11u);
 }
 
 TEST(PageChangesTest, EnsuringAnnotationsCreatesTheIndexAndListThenTakesThemBack) {

@@ -1,9 +1,10 @@
 // Saving a document: every entry of the source package comes back byte for
 // byte unless the document regenerates it, and a regenerated part whose
 // record has not changed is written from its source bytes too.
-#include <ostream>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tessaly/document/mod_date.h"
 #include "tessaly/document/paths.h"
 #include "tessaly/document/resource_files.h"
+#include "tessaly/document/unit_ids.h"
 #include "tessaly/document/internal/zip_writer.h"
 #include "tessaly/xml/annotation_binding.h"
 #include "tessaly/xml/document_binding.h"
@@ -151,6 +153,25 @@ struct LoadedDocument::Saver {
     return {};
   }
 
+  // Document.xml: its source bytes while it reads the same, else its new
+  // text, whose MaxUnitID is at least every unit ID the document holds,
+  // also where the source left it out or fell short of them.
+  Result<void> put_document_root() {
+    if (auto r = put(doc.document_root_, doc.document_key_); !r) return r;
+    if (out[doc.document_key_].from_source()) return {};
+    std::uint32_t& max_unit_id = doc.document_root_.common_data.max_unit_id;
+    const std::uint32_t highest = UnitIds::of(doc).highest();
+    if (max_unit_id == highest) return {};
+    // Only the text changes: the document keeps its own, so that undoing
+    // every edit still saves the source's bytes.
+    const std::uint32_t kept = std::exchange(max_unit_id, highest);
+    auto text = xml::to_xml(doc.document_root_);
+    max_unit_id = kept;
+    if (!text) return std::unexpected(std::move(text.error()));
+    out[doc.document_key_] = OutputEntry{nullptr, std::move(*text), nullptr, false};
+    return {};
+  }
+
   // The keys of parts that stay in the document whatever pages it loses.
   std::set<std::string> kept_parts() const {
     std::set<std::string> kept{std::string(kOfdXml), doc.document_key_};
@@ -191,7 +212,7 @@ struct LoadedDocument::Saver {
     // Pages first: a page may get a part of its own, which its page
     // reference in Document.xml then names.
     if (auto r = put_pages(); !r) return r;
-    if (auto r = put(doc.document_root_, doc.document_key_); !r) return r;
+    if (auto r = put_document_root(); !r) return r;
     get_parent_dir(parent_text(doc.ofd_document_.doc_body.doc_root.path), doc.diagnostics_);
 
     const SharedBytes placeholder = placeholder_png();

@@ -265,8 +265,9 @@ TEST(SaveTest, NewPagesNeverOverwriteAnotherPage) {
   ASSERT_TRUE(again) << again.error().display();
   ASSERT_EQ(again->page_count(), 4u);
   EXPECT_EQ(again->page_at(3)->area->boundary, "0 0 210 297");
-  EXPECT_EQ(again->document_root().page_refs.pages[3].id, "21");
-  EXPECT_EQ(again->document_root().common_data.max_unit_id, 21u);
+  // Above the template page's 50, which MaxUnitID 20 falls short of.
+  EXPECT_EQ(again->document_root().page_refs.pages[3].id, "51");
+  EXPECT_EQ(again->document_root().common_data.max_unit_id, 52u);  // with its layer
   EXPECT_FALSE(again->archive().entries().contains("Doc_0/Pages/Page_4/Content.xml"));
 }
 

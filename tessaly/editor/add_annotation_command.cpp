@@ -9,14 +9,20 @@ namespace tessaly::editor {
 EditResult AddAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
   if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
+  Result<document::AddedUnits> units = document.number_annotation(annotation_);
+  if (!units) return std::unexpected(EditError::InvalidOperation);
   Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
-  if (!created) return std::unexpected(EditError::InvalidOperation);
+  if (!created) {
+    document.take_back_units(*units);
+    return std::unexpected(EditError::InvalidOperation);
+  }
   PageAnnotation* list = document.page_annotation_at(page_index_);
   if (list == nullptr) {
     document.remove_created_annotations(*created);
+    document.take_back_units(*units);
     return std::unexpected(EditError::InvalidOperation);
   }
-  added_ = Added{list->annotations.size(), *created};
+  added_ = Added{list->annotations.size(), *created, *units};
   list->push_annotation(annotation_);
   return {};
 }
@@ -32,6 +38,7 @@ EditResult AddAnnotationCommand::undo(document::LoadedDocument& document) {
   }
   list->annotations.pop_back();
   document.remove_created_annotations(added_->created);
+  document.take_back_units(added_->units);
   added_.reset();
   return {};
 }

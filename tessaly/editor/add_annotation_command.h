@@ -21,12 +21,17 @@ class AddAnnotationCommand : public EditCommand {
 
   // Appends a copy of the annotation to the page's list, creating the
   // annotation index and the list when the document or the page has none.
-  // Fails with `PageNotFound` past the last page, and with `PartUnreadable`,
-  // changing nothing, when the page's annotation file or the index could
-  // not be read (`LoadedDocument::unread_annotation_part` names it).
+  // The annotation and its appearance's objects are numbered with the
+  // document's next unit IDs and their references made to resolve
+  // (`LoadedDocument::number_annotation`). Fails with `PageNotFound` past
+  // the last page, with `PartUnreadable`, changing nothing, when the page's
+  // annotation file or the index could not be read
+  // (`LoadedDocument::unread_annotation_part` names it), and with
+  // `InvalidOperation` when the document refuses it.
   EditResult execute(document::LoadedDocument& document) override;
 
-  // Removes the added annotation and whatever execute created for it.
+  // Removes the added annotation and whatever execute created for it, and
+  // gives back the unit IDs it took.
   // Fails with `NoState` when nothing was added.
   EditResult undo(document::LoadedDocument& document) override;
 
@@ -38,6 +43,7 @@ class AddAnnotationCommand : public EditCommand {
   struct Added {
     std::size_t position = 0;  // of the annotation in the page's list
     document::CreatedAnnotations created;
+    document::AddedUnits units;
   };
 
   std::size_t page_index_;

@@ -32,17 +32,20 @@ TEST(AddAnnotationCommand, AppendsToThePagesListAndUndoTakesOnlyThatOneBack) {
   auto document = load_sample();
   ASSERT_TRUE(document) << document.error();
   const PageAnnotation before = *document->page_annotation_at(0);
-  // Ids need not be unique: the one appended is the one taken back.
+  // The id it comes with is not the document's: it gets the next unit ID,
+  // above the resources' 200 that MaxUnitID 50 falls short of.
   AddAnnotationCommand command(0, note("a1"));
   EXPECT_EQ(command.undo(*document), std::unexpected(EditError::NoState));
 
   ASSERT_TRUE(command.execute(*document));
-  EXPECT_EQ(annotation_ids(*document, 0), (Ids{"a1", "a2", "a3", "a1"}));
-  EXPECT_EQ(document->page_annotation_at(0)->annotations.back(), note("a1"));
+  EXPECT_EQ(annotation_ids(*document, 0), (Ids{"a1", "a2", "a3", "201"}));
+  EXPECT_EQ(document->page_annotation_at(0)->annotations.back(), note("201"));
+  EXPECT_EQ(document->document_root().common_data.max_unit_id, 201u);
   ASSERT_TRUE(command.undo(*document));
   EXPECT_EQ(*document->page_annotation_at(0), before);
+  EXPECT_EQ(document->document_root().common_data.max_unit_id, 50u);
   ASSERT_TRUE(command.redo(*document));
-  EXPECT_EQ(annotation_ids(*document, 0), (Ids{"a1", "a2", "a3", "a1"}));
+  EXPECT_EQ(annotation_ids(*document, 0), (Ids{"a1", "a2", "a3", "201"}));
   EXPECT_EQ(command.description(), "添加批注: Highlight");
 }
 
@@ -56,7 +59,7 @@ TEST(AddAnnotationCommand, CreatesWhatIsMissingAndUndoRemovesIt) {
     AddAnnotationCommand command(1, note("n1"));
 
     ASSERT_TRUE(command.execute(*document));
-    EXPECT_EQ(annotation_ids(*document, 1), Ids{"n1"});
+    EXPECT_EQ(annotation_ids(*document, 1), Ids{"201"});
     EXPECT_TRUE(document->document_root().annotations_path.has_value());
     // The other pages keep what they had.
     EXPECT_EQ(annotation_ids(*document, 0).size(), kind == Annotations::Indexed ? 3u : 0u);

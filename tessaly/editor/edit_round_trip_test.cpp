@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return e.add_page(Page::make("OFD_Sample_PAGE_3", 210, 297));
                       },
                       [](const document::LoadedDocument& d) {
-                        EXPECT_EQ(page_ref_ids(d), (Ids{"1", "2", "3", "51"}));
-                        EXPECT_EQ(d.document_root().common_data.max_unit_id, 51u);
+                        EXPECT_EQ(page_ref_ids(d), (Ids{"1", "2", "3", "201"}));
+                        EXPECT_EQ(d.document_root().common_data.max_unit_id, 202u);
                         ASSERT_EQ(d.page_count(), 4u);
                         ASSERT_TRUE(d.page_at(3)->area);
                         EXPECT_EQ(d.page_at(3)->area->boundary, "0 0 210 297");
@@ -147,26 +147,26 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"AddAnnotation", Annotations::Indexed,
                       [](DocumentEditor& e) { return e.add_annotation(0, note("n1")); },
                       [](const document::LoadedDocument& d) {
-                        EXPECT_EQ(annotation_ids(d, 0), (Ids{"a1", "a2", "a3", "n1"}));
+                        EXPECT_EQ(annotation_ids(d, 0), (Ids{"a1", "a2", "a3", "201"}));
                         ASSERT_NE(d.page_annotation_at(0), nullptr);
-                        EXPECT_EQ(d.page_annotation_at(0)->annotations.back(), note("n1"));
+                        EXPECT_EQ(d.page_annotation_at(0)->annotations.back(), note("201"));
                       }},
         RoundTripCase{"AddAnnotationToPageWithoutList", Annotations::Indexed,
                       [](DocumentEditor& e) { return e.add_annotation(1, note("n1")); },
                       [](const document::LoadedDocument& d) {
-                        EXPECT_EQ(annotation_ids(d, 1), Ids{"n1"});
+                        EXPECT_EQ(annotation_ids(d, 1), Ids{"201"});
                         EXPECT_EQ(annotation_ids(d, 2), Ids{"c1"});
                       }},
         RoundTripCase{"AddAnnotationWithoutIndex", Annotations::None,
                       [](DocumentEditor& e) { return e.add_annotation(2, note("n1")); },
                       [](const document::LoadedDocument& d) {
-                        EXPECT_EQ(annotation_ids(d, 2), Ids{"n1"});
+                        EXPECT_EQ(annotation_ids(d, 2), Ids{"201"});
                         EXPECT_EQ(annotation_ids(d, 0), Ids{});
                       }},
         RoundTripCase{"AddAnnotationWhereTheIndexIsMissing", Annotations::Missing,
                       [](DocumentEditor& e) { return e.add_annotation(0, note("n1")); },
                       [](const document::LoadedDocument& d) {
-                        EXPECT_EQ(annotation_ids(d, 0), Ids{"n1"});
+                        EXPECT_EQ(annotation_ids(d, 0), Ids{"201"});
                       }},
         RoundTripCase{"DeleteAnnotation", Annotations::Indexed,
                       [](DocumentEditor& e) { return e.delete_annotation(0, "a2"); },
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [](const document::LoadedDocument& d) {
                         EXPECT_EQ(page_ref_ids(d), (Ids{"2", "3"}));
-                        EXPECT_EQ(annotation_ids(d, 0), Ids{"n1"});
+                        EXPECT_EQ(annotation_ids(d, 0), Ids{"201"});
                         EXPECT_EQ(annotation_ids(d, 1), Ids{"c1"});
                       }}),
     [](const auto& test_info) { return test_info.param.name; });

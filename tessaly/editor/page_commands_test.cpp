@@ -72,8 +72,9 @@ TEST(AddPageCommand, AppendsWithANewUnitIdThatUndoGivesBack) {
   EXPECT_EQ(command.undo(*document), std::unexpected(EditError::NoState));
 
   ASSERT_TRUE(command.execute(*document));
-  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "51"}));
-  EXPECT_EQ(document->document_root().common_data.max_unit_id, 51u);
+  // Above the resources' 200, which MaxUnitID falls short of.
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "201"}));
+  EXPECT_EQ(document->document_root().common_data.max_unit_id, 202u);  // its layer is 202
   EXPECT_EQ(document->page_at(3)->id, "OFD_Sample_PAGE_3");
   EXPECT_TRUE(annotation_ids(*document, 3).empty());
 
@@ -84,7 +85,7 @@ TEST(AddPageCommand, AppendsWithANewUnitIdThatUndoGivesBack) {
 
   // Redo appends the page again with the same reference ID.
   ASSERT_TRUE(command.redo(*document));
-  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "51"}));
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "201"}));
   EXPECT_EQ(document->page_at(3)->id, "OFD_Sample_PAGE_3");
   EXPECT_EQ(command.description(), "添加页面");
 }
@@ -96,8 +97,8 @@ TEST(AddPageCommand, UndoLeavesADocumentWithoutMaxUnitIdAsItWas) {
   ASSERT_TRUE(document) << document.error();
   AddPageCommand command(Page::make("new", 210, 297));
   ASSERT_TRUE(command.execute(*document));
-  // The IDs the pages hold are passed over.
-  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "4"}));
+  // The IDs the document holds are passed over.
+  EXPECT_EQ(page_ref_ids(*document), (Ids{"1", "2", "3", "201"}));
   ASSERT_TRUE(command.undo(*document));
   EXPECT_EQ(testing::differing_parts(testing::saved_parts(*document),
                                      testing::saved_parts(*untouched)),

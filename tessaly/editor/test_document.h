@@ -20,7 +20,9 @@
 namespace tessaly::editor::testing {
 
 // What the sample holds.
-//   Document.xml: MaxUnitID 50; pages with reference IDs "1", "2", "3".
+//   Document.xml: MaxUnitID 50 (below the resources' IDs, as producers may
+//   write it); pages with reference IDs "1", "2", "3".
+//   Resources: font "100" (宋体, no file), image "200".
 //   Page 0: layer "10" with text "11" (box 10 20 30 5, CTM 0.5 0 0 0.5 0 0),
 //           path "12" (box 10 40 50 20, no CTM), path "16" (box 5 5 0 0);
 //           layer "13" with image "14" (box 20 100 80 60, CTM 80 0 0 60 0 0),

@@ -384,6 +384,18 @@ std::string Color::to_css() const {
   return out;
 }
 
+ColorValue ColorValue::from_color(const Color& color) {
+  const Color rgb = color.to_rgb();
+  std::string value;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) value += ' ';
+    value += std::to_string(to_byte(rgb.components[i]));
+  }
+  std::optional<double> alpha;
+  if (!is_opaque(rgb.alpha)) alpha = to_byte(rgb.alpha);
+  return ColorValue{.value = std::move(value), .alpha = alpha};
+}
+
 Color ColorValue::to_color() const {
   if (!value) return Color::black();
   // Only the short forms are channel lists: a long text is never split.

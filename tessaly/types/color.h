@@ -81,6 +81,13 @@ struct ColorValue {
   std::optional<double> alpha{};  // 0 (transparent) to 255 (opaque)
   xml::Extras extras{};
 
+  // ColorValue::from_color()
+  //
+  // The colour element of `color` as the standard writes one: its RGB bytes
+  // as three numbers 0–255 ("0 0 255"), and the alpha, when not opaque, as
+  // the element's opacity 0–255.
+  static ColorValue from_color(const Color& color);
+
   // ColorValue::to_color()
   //
   // The value's white-space separated channels, each an integer 0–255:

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,29 @@ TEST(ColorValueTest, ConvertsEveryValueForm) {
   EXPECT_EQ(ColorValue{"#ee #20 #25"}.to_color().to_css(), "#EE2025");
   EXPECT_EQ(ColorValue{"128"}.to_color().to_css(), "#808080");
   EXPECT_EQ(ColorValue{"0 255 0 0"}.to_color().to_css(), "#FF00FF");
+}
+
+// What a new object is given is the standard's form, and reads back as the
+// colour it was made from.
+TEST(ColorValueTest, FromColorWritesTheStandardsNumbers) {
+  struct Case {
+    Color color;
+    std::string_view value;
+    std::optional<double> alpha;
+  };
+  const Case cases[] = {
+      {Color::from_hex("0000FF").value(), "0 0 255", std::nullopt},
+      {Color::black(), "0 0 0", std::nullopt},
+      {rgb(1, 0.5, 0, 110 / 255.0), "255 128 0", 110},
+      {of(ColorSpaceKind::CMYK, 0, 0, 0, 1), "0 0 0", std::nullopt},
+      {rgb(2, -1, std::nan("")), "255 0 0", std::nullopt},  // limited to 0–255
+  };
+  for (const auto& c : cases) {
+    const ColorValue value = ColorValue::from_color(c.color);
+    EXPECT_EQ(value.value, c.value);
+    EXPECT_EQ(value.alpha, c.alpha) << c.value;
+    EXPECT_EQ(value.to_color().to_hex(), c.color.to_rgb().to_hex().substr(0, 7)) << c.value;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // File: uuid.h
 //
-// Random version-4 UUIDs for the identifiers of new objects, layers and
-// annotations.
+// Random version-4 UUIDs, for names that must not repeat (keys, temporary
+// files); the units of a document are numbered by the document instead.
 #pragma once
 
 #include <string>

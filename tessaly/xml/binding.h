@@ -27,7 +27,17 @@
 //   - std::array<X, N>: exactly N consecutive elements;
 //   - std::optional<X>: X, absent when not in the XML.
 // The field order is the order of attributes and of child elements on write,
-// except for attributes placed among the extras (`kAmongExtras`).
+// except for attributes placed among the extras (`kAmongExtras`) and for
+// records whose binding gives `child_order`:
+//
+//     static constexpr std::array<std::string_view, 3> child_order{
+//         "Clips", "FillColor", "TextCode"};
+//
+// names the element's children in the order GB/T 33190's schema puts them.
+// The writer then writes the rows and the kept extra elements of each name
+// in that order, and after them what the list does not name (rows in table
+// order, then extras), so a part an edit rewrites keeps the schema's order
+// while the table keeps the order its JSON form reads by.
 #pragma once
 
 #include <array>
@@ -290,6 +300,8 @@ using Unwrapped = typename UnwrapOptional<T>::type;
 
 template <class T>
 concept HasExtras = requires { Binding<T>::extras; };
+template <class T>
+concept HasChildOrder = requires { Binding<T>::child_order; };
 template <class T>
 concept HasFinish = requires(T& value) {
   { Binding<T>::finish(value) } -> std::same_as<std::expected<void, std::string>>;

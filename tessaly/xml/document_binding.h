@@ -12,6 +12,7 @@
 //   tessaly::Result<std::string> xml = tessaly::xml::to_xml(*root);
 #pragma once
 
+#include <array>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ struct Binding<CommonData> {
       field<&CommonData::template_pages>("TemplatePage", kScatteredList),
   };
   static constexpr auto extras = &CommonData::extras;
+  static constexpr std::array<std::string_view, 6> child_order{
+      "MaxUnitID", "PageArea", "PublicRes", "DocumentRes", "TemplatePage", "DefaultCS"};
 };
 
 template <>
@@ -141,6 +144,9 @@ struct Binding<DocumentRoot> {
       field<&DocumentRoot::custom_tags_path>("CustomTags", kPartPath),
   };
   static constexpr auto extras = &DocumentRoot::extras;
+  static constexpr std::array<std::string_view, 11> child_order{
+      "CommonData", "Pages",     "Outlines",   "Permissions", "Actions",   "VPreferences",
+      "Bookmarks",  "Annotations", "CustomTags", "Attachments", "Extensions"};
 };
 
 }  // namespace tessaly::xml

@@ -73,17 +73,18 @@ TEST(DocumentBindingTest, ReadsAProducersDocumentRootAndWritesTheStandardForm) {
       *xml,
       R"(<?xml version="1.0" encoding="UTF-8"?>)"
       R"(<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:CommonData>)"
-      R"(<ofd:PageArea><ofd:PhysicalBox>0.000000 0.000000 209.956389 297.027602</ofd:PhysicalBox>)"
-      R"(</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>104</ofd:MaxUnitID>)"
+      R"(<ofd:MaxUnitID>104</ofd:MaxUnitID><ofd:PageArea>)"
+      R"(<ofd:PhysicalBox>0.000000 0.000000 209.956389 297.027602</ofd:PhysicalBox></ofd:PageArea>)"
+      R"(<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>)"
       R"(<ofd:TemplatePage ID="2" BaseLoc="Tpls/Tpl_0/Content.xml" ZOrder="Background"/>)"
       R"(<ofd:TemplatePage ID="57" BaseLoc="Tpls/Tpl_1/Content.xml"/></ofd:CommonData>)"
       R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="/Doc_0/Pages/Page_0/Content.xml"/>)"
       R"(<ofd:Page ID="55" BaseLoc="Pages/Page_Insert_55_2/Content.xml"/></ofd:Pages>)"
-      R"(<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>)"
+      R"(<ofd:Outlines><ofd:OutlineElem Title="One"/></ofd:Outlines>)"
       R"(<ofd:Bookmarks><ofd:Bookmark Name="sign"><ofd:Dest PageID="1" Left="10.5" Top="0" Type="XYZ"/>)"
       R"(</ofd:Bookmark></ofd:Bookmarks><ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>)"
       R"(<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>)"
-      R"(<ofd:Outlines><ofd:OutlineElem Title="One"/></ofd:Outlines></ofd:Document>)");
+      R"(<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>)");
   EXPECT_EQ(read(*xml).value(), expected);
 }
 

@@ -179,6 +179,8 @@ struct Binding<TextObject> {
       field<&TextObject::look, &TextLook::italic>("@Italic", kAmongExtras),
   };
   static constexpr auto extras = &TextObject::extras;
+  static constexpr std::array<std::string_view, 6> child_order{
+      "Actions", "Clips", "FillColor", "StrokeColor", "CGTransform", "TextCode"};
 };
 
 // Clips
@@ -194,6 +196,8 @@ struct Binding<ClipPath> {
       field<&ClipPath::rule>("@Rule", kOptional),
   };
   static constexpr auto extras = &ClipPath::extras;
+  static constexpr std::array<std::string_view, 5> child_order{
+      "Actions", "Clips", "StrokeColor", "FillColor", "AbbreviatedData"};
 };
 
 template <>
@@ -207,6 +211,8 @@ struct Binding<ClipText> {
       field<&ClipText::cg_transforms>("CGTransform", kDefaulted),
   };
   static constexpr auto extras = &ClipText::extras;
+  static constexpr std::array<std::string_view, 6> child_order{
+      "Actions", "Clips", "FillColor", "StrokeColor", "CGTransform", "TextCode"};
 };
 
 template <>
@@ -265,6 +271,8 @@ struct Binding<PathObject> {
       field<&PathObject::clips>("Clips", kOptional),
   };
   static constexpr auto extras = &PathObject::extras;
+  static constexpr std::array<std::string_view, 5> child_order{
+      "Actions", "Clips", "StrokeColor", "FillColor", "AbbreviatedData"};
 };
 
 // The image description is not stored in a file: a read image object gets
@@ -282,6 +290,7 @@ struct Binding<ImageObject> {
       field<&ImageObject::clips>("Clips", kOptional),
   };
   static constexpr auto extras = &ImageObject::extras;
+  static constexpr std::array<std::string_view, 3> child_order{"Actions", "Clips", "Border"};
 
   static std::expected<void, std::string> finish(ImageObject& image) {
     image.image_data = ImageData::make_default();

@@ -113,17 +113,18 @@ TEST(TextObjectBindingTest, ReadsARealTextObjectAndWritesItBack) {
 
   EXPECT_EQ(write_objects(objects),
             R"(<ofd:TextObject ID="6" Boundary="32.95 713.87 9.98 7.98" Font="5" Size="1" )"
-            R"(CTM="9 0 0 9 0 0" LineWidth="0.35"><ofd:TextCode X="0" Y="0.776" DeltaX="0.495">30)"
-            R"(</ofd:TextCode><ofd:FillColor Value="35 31 32"/><ofd:CGTransform CodePosition="0" )"
-            R"(GlyphCount="2" CodeCount="2"><ofd:Glyphs>19 20</ofd:Glyphs></ofd:CGTransform>)"
-            R"(<ofd:Clips TransFlag="false"><ofd:Clip><ofd:Area><ofd:Path )"
-            R"(Boundary="-32.95 -713.87 578.27 748.35" Stroke="false" Fill="true">)"
-            R"(<ofd:AbbreviatedData>M 0 748.35 L 0 0 L 578.27 0 C</ofd:AbbreviatedData>)"
-            R"(</ofd:Path></ofd:Area></ofd:Clip></ofd:Clips></ofd:TextObject>)");
+            R"(CTM="9 0 0 9 0 0" LineWidth="0.35"><ofd:Clips TransFlag="false"><ofd:Clip>)"
+            R"(<ofd:Area><ofd:Path Boundary="-32.95 -713.87 578.27 748.35" Stroke="false" )"
+            R"(Fill="true"><ofd:AbbreviatedData>M 0 748.35 L 0 0 L 578.27 0 C</ofd:AbbreviatedData>)"
+            R"(</ofd:Path></ofd:Area></ofd:Clip></ofd:Clips><ofd:FillColor Value="35 31 32"/>)"
+            R"(<ofd:CGTransform CodePosition="0" GlyphCount="2" CodeCount="2"><ofd:Glyphs>19 20)"
+            R"(</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X="0" Y="0.776" DeltaX="0.495">30)"
+            R"(</ofd:TextCode></ofd:TextObject>)");
   expect_round_trip(objects, "text object");
 }
 
-TEST(TextObjectBindingTest, WritesEveryBoundFieldInTableOrder) {
+// Attributes in table order, children in the schema's.
+TEST(TextObjectBindingTest, WritesEveryBoundFieldInItsOrder) {
   TextObject text = TextObject::make();
   text.id = "t1";
   text.boundary = "0 0 50 5";
@@ -142,9 +143,8 @@ TEST(TextObjectBindingTest, WritesEveryBoundFieldInTableOrder) {
   EXPECT_EQ(write_objects(objects),
             R"(<ofd:TextObject ID="t1" Boundary="0 0 50 5" HScale="1.0" Font="F&lt;1&gt;" )"
             R"(Size="3.5" CTM="1 0 0 1 0.5 0" Alpha="255" Fill="true" DrawParam="4">)"
-            R"(<ofd:TextCode X="12.5" Y="4" DeltaY=""> a &amp; b </ofd:TextCode>)"
-            R"x(<ofd:FillColor Value="RGB(0, 0, 0)"/><ofd:StrokeColor Value="0 0 255"/>)x"
-            "</ofd:TextObject>");
+            R"(<ofd:FillColor Value="0 0 0"/><ofd:StrokeColor Value="0 0 255"/>)"
+            R"(<ofd:TextCode X="12.5" Y="4" DeltaY=""> a &amp; b </ofd:TextCode></ofd:TextObject>)");
   // What has no place in a file is gone after reading: the font keeps only
   // its identifier and size, and the in-memory fields are absent.
   auto back = only<TextObject>(objects_of(write_objects(objects)));
@@ -267,13 +267,13 @@ TEST(PathObjectBindingTest, ReadsARealPathObjectAndWritesItBack) {
             R"(<ofd:PathObject ID="10" Boundary="157 137.6 102.1 101" Fill="true" Stroke="true" )"
             R"(LineWidth="0.5" CTM="0.3528 0 0 0.3528 52.2 100.9" Rule="Even-Odd" Alpha="153" )"
             R"(DrawParam="4" Cap="Round" Join="Bevel" MiterLimit="3.5" DashOffset="1" )"
-            R"(DashPattern="8.98 8.98" Visible="true">)"
-            R"(<ofd:AbbreviatedData>M -0.0001 -286.1478 L 11.97 -242.35</ofd:AbbreviatedData>)"
-            R"(<ofd:FillColor Value="255 255 255" Alpha="128" ColorSpace="5"/>)"
-            R"(<ofd:StrokeColor Value="0 0 0"/><ofd:Clips><ofd:Clip><ofd:Area DrawParam="4" )"
+            R"(DashPattern="8.98 8.98" Visible="true"><ofd:Clips><ofd:Clip><ofd:Area DrawParam="4" )"
             R"(CTM="0.3528 0 0 0.3528 0 -0.0003"><ofd:Path Boundary="0 0 289.5 286.4" Rule="NonZero">)"
             R"(<ofd:AbbreviatedData>M 0 0 L 0 286 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>)"
-            R"(</ofd:Clip></ofd:Clips></ofd:PathObject>)");
+            R"(</ofd:Clip></ofd:Clips><ofd:StrokeColor Value="0 0 0"/>)"
+            R"(<ofd:FillColor Value="255 255 255" Alpha="128" ColorSpace="5"/>)"
+            R"(<ofd:AbbreviatedData>M -0.0001 -286.1478 L 11.97 -242.35</ofd:AbbreviatedData>)"
+            R"(</ofd:PathObject>)");
   expect_round_trip(objects, "path object");
 }
 
@@ -287,8 +287,8 @@ TEST(PathObjectBindingTest, WritesOnlyWhatIsSet) {
   path.fill_color = ColorValue{"255 0 0"};
   EXPECT_EQ(write_objects({{path}}),
             R"(<ofd:PathObject ID="p1" Boundary="10 20 30 40" Fill="true" LineWidth="0.5">)"
-            R"(<ofd:AbbreviatedData>M 0 0 L 30 40</ofd:AbbreviatedData>)"
-            R"(<ofd:FillColor Value="255 0 0"/></ofd:PathObject>)");
+            R"(<ofd:FillColor Value="255 0 0"/>)"
+            R"(<ofd:AbbreviatedData>M 0 0 L 30 40</ofd:AbbreviatedData></ofd:PathObject>)");
   path.fill = false;
   path.line_width = 1.0;
   path.fill_color.reset();
@@ -505,8 +505,8 @@ TEST(PageBlockBindingTest, HoldsContentObjectsToAnyDepth) {
   EXPECT_TRUE(std::get<PageBlock>(inner.objects[0].value).objects.empty());
   EXPECT_EQ(write_objects(objects),
             R"(<ofd:PageBlock ID="6" Extra="x"><ofd:PathObject ID="7" Boundary="0 0 210 297" )"
-            R"(Stroke="true" LineWidth="1"><ofd:AbbreviatedData>M 10 10 L 10 50)"
-            R"(</ofd:AbbreviatedData><ofd:StrokeColor Value="0 0 0"/></ofd:PathObject>)"
+            R"(Stroke="true" LineWidth="1"><ofd:StrokeColor Value="0 0 0"/>)"
+            R"(<ofd:AbbreviatedData>M 10 10 L 10 50</ofd:AbbreviatedData></ofd:PathObject>)"
             R"(<ofd:PageBlock ID="8"><ofd:PageBlock ID="9"/></ofd:PageBlock></ofd:PageBlock>)");
   expect_round_trip(objects, "page blocks");
 }
@@ -655,14 +655,14 @@ TEST(StandardFormsTest, ReadWriteAndReadBack) {
          EXPECT_FALSE(mapping.glyph_count);
          EXPECT_FALSE(mapping.code_count);
        },
-       R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1"><ofd:TextCode>a</ofd:TextCode>)"
-       R"(<ofd:CGTransform CodePosition="3"><ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform>)"
+       R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1"><ofd:CGTransform CodePosition="3">)"
+       R"(<ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform><ofd:TextCode>a</ofd:TextCode>)"
        "</ofd:TextObject>"},
       {"several glyph mappings",
-       R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1"><ofd:TextCode>abc</ofd:TextCode>)"
+       R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1">)"
        R"(<ofd:CGTransform CodePosition="0" GlyphCount="1" CodeCount="1"><ofd:Glyphs>5</ofd:Glyphs>)"
        R"(</ofd:CGTransform><ofd:CGTransform CodePosition="2" GlyphCount="2" CodeCount="1">)"
-       R"(<ofd:Glyphs/></ofd:CGTransform></ofd:TextObject>)",
+       R"(<ofd:Glyphs/></ofd:CGTransform><ofd:TextCode>abc</ofd:TextCode></ofd:TextObject>)",
        [](const auto& objects) {
          const auto& text = only<TextObject>(objects);
          ASSERT_EQ(text.cg_transforms.size(), 2u);
@@ -718,10 +718,10 @@ TEST(StandardFormsTest, ReadWriteAndReadBack) {
        R"(<ofd:PathObject ID="p" Boundary="b" CTM="2 0 0 2 0 0" Rule="Even-Odd">)"
        R"(<ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject>)"},
       {"alpha on every kind and on colours, 0 to 255",
-       R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1" Alpha="255"><ofd:TextCode>a)"
-       R"(</ofd:TextCode><ofd:FillColor Value="0 0 0" Alpha="0"/></ofd:TextObject>)"
-       R"(<ofd:PathObject ID="p" Boundary="b" Alpha="51"><ofd:AbbreviatedData>M 0 0)"
-       R"(</ofd:AbbreviatedData><ofd:StrokeColor Value="1 2 3" Alpha="128"/></ofd:PathObject>)"
+       R"(<ofd:TextObject ID="t" Boundary="b" Font="1" Size="1" Alpha="255">)"
+       R"(<ofd:FillColor Value="0 0 0" Alpha="0"/><ofd:TextCode>a</ofd:TextCode></ofd:TextObject>)"
+       R"(<ofd:PathObject ID="p" Boundary="b" Alpha="51"><ofd:StrokeColor Value="1 2 3" Alpha="128"/>)"
+       R"(<ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject>)"
        R"(<ofd:ImageObject ID="i" Boundary="b" ResourceID="r" Alpha="135"/>)"
        R"(<ofd:CompositeObject ID="c" Boundary="b" ResourceID="r" Alpha="0"/>)",
        [](const auto& objects) {

@@ -10,6 +10,7 @@
 //   tessaly::Result<std::string> xml = tessaly::xml::to_xml(*ofd);
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <tuple>
 
@@ -81,6 +82,8 @@ struct Binding<DocBody> {
       field<&DocBody::signatures>("Signatures", kOptional),
   };
   static constexpr auto extras = &DocBody::extras;
+  static constexpr std::array<std::string_view, 4> child_order{
+      "DocInfo", "DocRoot", "Versions", "Signatures"};
 };
 
 template <>

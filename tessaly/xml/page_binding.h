@@ -10,6 +10,7 @@
 //   tessaly::Result<std::string> xml = tessaly::xml::to_xml(*page);
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <tuple>
 
@@ -73,6 +74,8 @@ struct Binding<Page> {
       field<&Page::content>("Content", kOptional),
   };
   static constexpr auto extras = &Page::extras;
+  static constexpr std::array<std::string_view, 5> child_order{
+      "Template", "PageRes", "Area", "Content", "Actions"};
 };
 
 }  // namespace tessaly::xml

@@ -74,6 +74,22 @@ TEST(PageBindingTest, ReadsAProducersPageAndWritesItBack) {
   EXPECT_EQ(read(*xml).value(), *page);
 }
 
+// What the table does not name is kept at the schema's place of its name;
+// an element the schema does not know goes last.
+TEST(PageBindingTest, WritesItsChildrenInTheSchemasOrder) {
+  auto page = read(
+      R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="3"/></ofd:Content>)"
+      R"(<ofd:Custom/><ofd:Actions><ofd:Action Event="PO"/></ofd:Actions><ofd:Area><ofd:PhysicalBox>0 0 1 1)"
+      R"(</ofd:PhysicalBox></ofd:Area><ofd:PageRes>Res.xml</ofd:PageRes><ofd:Template TemplateID="2"/></ofd:Page>)");
+  ASSERT_TRUE(page) << page.error().display();
+  EXPECT_EQ(
+      to_xml(*page).value(),
+      R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">)"
+      R"(<ofd:Template TemplateID="2"/><ofd:PageRes>Res.xml</ofd:PageRes><ofd:Area><ofd:PhysicalBox>0 0 1 1)"
+      R"(</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer ID="3"/></ofd:Content><ofd:Actions>)"
+      R"(<ofd:Action Event="PO"/></ofd:Actions><ofd:Custom/></ofd:Page>)");
+}
+
 TEST(PageBindingTest, ABarePageKeepsItsBoxAndContentAbsent) {
   auto page = read(R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"/>)");
   ASSERT_TRUE(page) << page.error().display();

@@ -97,6 +97,18 @@ constexpr std::size_t among_extras_count() {
 template <class T>
 inline constexpr std::size_t kAmongExtrasCount = among_extras_count<T>();
 
+// The place of child element `name` in T's `child_order`, or npos (also
+// for a record without one).
+template <class T>
+constexpr std::size_t child_rank(std::string_view name) {
+  if constexpr (HasChildOrder<T>) {
+    for (std::size_t i = 0; i < Binding<T>::child_order.size(); ++i) {
+      if (Binding<T>::child_order[i] == name) return i;
+    }
+  }
+  return npos;
+}
+
 template <class V>
 struct IsVariantList : std::false_type {};
 template <class X, class A>

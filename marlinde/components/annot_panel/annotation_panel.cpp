@@ -64,7 +64,7 @@ webui::Node add_form(const state::AppState& app, lang::TextFunction t, Annotatio
     const std::string_view remark = tessaly::text::trim_white_space(typed);
     if (remark.empty()) return;  // the form stays open with what was typed
     tessaly::Annotation annotation =
-        state::new_highlight_annotation(app, new_kind.get(), std::string(remark), std::string(kPanelCreator));
+        state::new_highlight_annotation(new_kind.get(), std::string(remark), std::string(kPanelCreator));
     spawner.spawn(add_annotation_task(app, std::move(annotation), page, new_text, show_form));
   };
   return webui::el("div")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/components/component_test_support.h"
+#include "tessaly/document/unit_ids.h"
 #include "webui/component.h"
 
 namespace marlinde::annot_panel {
@@ -174,7 +175,7 @@ TEST_F(AnnotationPanelTest, TheAddFormAddsATrimmedAnnotationOfTheChosenKindOrNot
   EXPECT_EQ(added.annot_type, "Underline");
   EXPECT_EQ(added.remark, "Check the total");
   EXPECT_EQ(added.creator, "当前用户");
-  EXPECT_EQ(added.id.rfind("annot_", 0), 0u);
+  EXPECT_TRUE(tessaly::document::unit_id_number(added.id)) << added.id;  // the document's number
   EXPECT_EQ(t.h().find({.tag = "textarea"}), nullptr) << "the form closes";
   ASSERT_EQ(cards().size(), 1u);
   EXPECT_EQ(card_texts(0), (std::vector<std::string>{"📏 下划线", "Check the total", "by: 当前用户"}));

@@ -96,9 +96,9 @@ TEST_F(ContextMenuTest, HighlightAtOnceAddsAYellowHighlightOverTheItemAndCloses)
   EXPECT_EQ(notes[0].appearance->boundary, "10 20 30 5");
   ASSERT_EQ(notes[0].appearance->objects.size(), 2u) << "a yellow fill under the text";
   EXPECT_EQ(std::get<tessaly::PathObject>(notes[0].appearance->objects[0].value).fill_color,
-            (tessaly::ColorValue{.value = "#FFFF00", .alpha = 110}));
+            (tessaly::ColorValue{.value = "255 255 0", .alpha = 110}));
   EXPECT_EQ(std::get<tessaly::TextObject>(notes[0].appearance->objects[1].value).fill_color,
-            tessaly::ColorValue{.value = "#FFFF00"});
+            tessaly::ColorValue{.value = "255 255 0"});
 }
 
 TEST_F(ContextMenuTest, TheChosenSwatchColoursTheNextKind) {
@@ -109,7 +109,7 @@ TEST_F(ContextMenuTest, TheChosenSwatchColoursTheNextKind) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].annot_type, "Underline");
   const auto& line = std::get<tessaly::PathObject>(notes[0].appearance->objects.at(0).value);
-  EXPECT_EQ(line.stroke_color, tessaly::ColorValue{.value = "#0000FF"});
+  EXPECT_EQ(line.stroke_color, tessaly::ColorValue{.value = "0 0 255"});
   EXPECT_EQ(line.abbreviated_data, "M 0 4.5 L 30 4.5") << "as wide as the item, along its foot";
   EXPECT_EQ(closed, 1);
 }

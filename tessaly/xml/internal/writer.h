@@ -5,7 +5,8 @@
 // record's kept extra attributes, with the rows placed among them
 // (`kAmongExtras`) where they stood; child elements and text follow in
 // table order (a list's set-aside items among its items, where they stood),
-// then the kept extra elements. An element without content is
+// then the kept extra elements, unless the binding gives the schema's
+// `child_order` of its children. An element without content is
 // self-closing. No white space is written between elements. Internal to the
 // XML binding; `xml::to_xml` (document.h) is the entry point.
 #pragma once
@@ -227,62 +228,116 @@ const std::vector<SetAside>& set_aside_of(const R& record, const F& f) {
   return none;
 }
 
-template <class R>
-void write_content(std::string& out, const R& record) {
-  table::each<R>([&](auto index) {
-    constexpr auto& f = TESSALY_ROW(R, index);
-    using F = std::remove_cvref_t<decltype(f)>;
-    if constexpr (!table::kIsFlatten<F>) {
-      if constexpr (!f.is_attribute() && !f.options.read_only) {
-        static_assert(!F::kHeld, "a row reached through a holder is an attribute");
-        const auto& member = record.*(F::member);
-        using U = Unwrapped<typename F::Value>;
-        constexpr bool kIsOptional = IsOptional<typename F::Value>::value;
-        if constexpr (IsVector<U>::value) {
-          static_assert(!f.options.set_aside_unreadable || f.options.container_item.empty(),
-                        "items stand in a container or are set aside, not both");
-          // What was set aside goes back even when no item read.
-          const auto& set_aside = set_aside_of(record, f);
-          if (!set_aside.empty()) {
-            if constexpr (kIsOptional) {
-              if (member) {
-                write_present(out, f, *member, set_aside);
-              } else {
-                write_present(out, f, U{}, set_aside);
-              }
+// Row `index` of R when it is a child element or the element's content.
+template <class R, class Index>
+void write_child_row(std::string& out, const R& record, Index index) {
+  constexpr auto& f = TESSALY_ROW(R, index);
+  using F = std::remove_cvref_t<decltype(f)>;
+  if constexpr (!table::kIsFlatten<F>) {
+    if constexpr (!f.is_attribute() && !f.options.read_only) {
+      static_assert(!F::kHeld, "a row reached through a holder is an attribute");
+      const auto& member = record.*(F::member);
+      using U = Unwrapped<typename F::Value>;
+      constexpr bool kIsOptional = IsOptional<typename F::Value>::value;
+      if constexpr (IsVector<U>::value) {
+        static_assert(!f.options.set_aside_unreadable || f.options.container_item.empty(),
+                      "items stand in a container or are set aside, not both");
+        // What was set aside goes back even when no item read.
+        const auto& set_aside = set_aside_of(record, f);
+        if (!set_aside.empty()) {
+          if constexpr (kIsOptional) {
+            if (member) {
+              write_present(out, f, *member, set_aside);
             } else {
-              write_present(out, f, member, set_aside);
+              write_present(out, f, U{}, set_aside);
             }
-            return;
-          }
-        }
-        if constexpr (f.is_content()) {
-          if constexpr (IsVector<U>::value) {
-            if constexpr (kIsOptional) {
-              if (member) write_present(out, f, *member);
-            } else {
-              write_present(out, f, member);
-            }
-          } else if constexpr (kIsOptional) {
-            if (member) write_text(out, *member, f.options.trim ? TextForm::Trimmed : TextForm::Exact);
           } else {
-            write_text(out, member, f.options.trim ? TextForm::Trimmed : TextForm::Exact);
+            write_present(out, f, member, set_aside);
           }
-        } else if constexpr (kIsOptional) {
-          if (member) {
-            write_present(out, f, *member);
-          } else if (f.options.when_absent == WhenAbsent::WriteEmpty) {
-            out += '<';
-            out += f.xml_name();
-            out += "/>";
-          }
-        } else {
-          if (f.options.omit_empty && member == typename F::Value{}) return;
-          write_present(out, f, member);
+          return;
         }
       }
+      if constexpr (f.is_content()) {
+        if constexpr (IsVector<U>::value) {
+          if constexpr (kIsOptional) {
+            if (member) write_present(out, f, *member);
+          } else {
+            write_present(out, f, member);
+          }
+        } else if constexpr (kIsOptional) {
+          if (member) write_text(out, *member, f.options.trim ? TextForm::Trimmed : TextForm::Exact);
+        } else {
+          write_text(out, member, f.options.trim ? TextForm::Trimmed : TextForm::Exact);
+        }
+      } else if constexpr (kIsOptional) {
+        if (member) {
+          write_present(out, f, *member);
+        } else if (f.options.when_absent == WhenAbsent::WriteEmpty) {
+          out += '<';
+          out += f.xml_name();
+          out += "/>";
+        }
+      } else {
+        if (f.options.omit_empty && member == typename F::Value{}) return;
+        write_present(out, f, member);
+      }
     }
+  }
+}
+
+// The name of a kept extra element (its text starts with its start tag).
+inline std::string_view extra_element_name(std::string_view element) {
+  element.remove_prefix(1);
+  return element.substr(0, element.find_first_of(" \t\r\n/>"));
+}
+
+template <class D>
+constexpr std::string_view row_name(const D& row) {
+  if constexpr (table::kIsFlatten<D>) {
+    return {};
+  } else {
+    return row.name;
+  }
+}
+
+// The rows and kept extra elements named `child_order[J]`.
+template <class R, std::size_t J>
+void write_children_named(std::string& out, const R& record) {
+  constexpr std::string_view name = Binding<R>::child_order[J];
+  table::each<R>([&](auto index) {
+    if constexpr (row_name(TESSALY_ROW(R, index)) == name) write_child_row(out, record, index);
   });
+  if constexpr (HasExtras<R>) {
+    for (const auto& element : (record.*Binding<R>::extras).elements()) {
+      if (extra_element_name(element) == name) out += element;
+    }
+  }
+}
+
+// The element's content: its child rows and kept extra elements, in table
+// order then extras, or in the record's `child_order` (see binding.h).
+template <class R>
+void write_children(std::string& out, const R& record) {
+  if constexpr (HasChildOrder<R>) {
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      (write_children_named<R, J>(out, record), ...);
+    }(std::make_index_sequence<Binding<R>::child_order.size()>{});
+    table::each<R>([&](auto index) {
+      if constexpr (table::child_rank<R>(row_name(TESSALY_ROW(R, index))) == table::npos) {
+        write_child_row(out, record, index);
+      }
+    });
+    if constexpr (HasExtras<R>) {
+      for (const auto& element : (record.*Binding<R>::extras).elements()) {
+        if (table::child_rank<R>(extra_element_name(element)) == table::npos) out += element;
+      }
+    }
+  } else {
+    table::each<R>([&](auto index) { write_child_row(out, record, index); });
+    if constexpr (HasExtras<R>) {
+      for (const auto& element : (record.*Binding<R>::extras).elements()) out += element;
+    }
+  }
 }
 
 }  // namespace detail
@@ -298,10 +353,7 @@ void write_record(std::string& out, std::string_view name, const T& value) {
   if constexpr (HasExtras<T>) detail::write_kept_attributes(out, value);
   const std::size_t open = out.size();
   out += '>';
-  detail::write_content(out, value);
-  if constexpr (HasExtras<T>) {
-    for (const auto& element : (value.*Binding<T>::extras).elements()) out += element;
-  }
+  detail::write_children(out, value);
   if (out.size() == open + 1) {
     out.back() = '/';
     out += '>';

@@ -1,0 +1,121 @@
+// The check of saved parts finds each departure from the standard's forms
+// in the parts a save rewrote, and only there.
+#include "tessaly/document/saved_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/parts.h"
+
+namespace tessaly::document {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+constexpr const char* kDocument = "Doc_0/Document.xml";
+constexpr const char* kPage = "Doc_0/Pages/Page_0/Content.xml";
+constexpr const char* kAnnots = "Doc_0/Annots/Page_0/Annotation.xml";
+constexpr const char* kIndex = "Doc_0/Annots/Annotations.xml";
+
+constexpr const char* kContent =
+    R"(<ofd:Content><ofd:Layer ID="2"><ofd:TextObject ID="4" Boundary="0 0 10 5" Font="3" Size="3">)"
+    R"(<ofd:FillColor Value="0 0 255"/><ofd:TextCode X="0" Y="3">a</ofd:TextCode></ofd:TextObject>)"
+    "</ofd:Layer></ofd:Content>";
+
+// A package in the standard's forms.
+Entries package() {
+  return {
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {kDocument,
+       parts::xml("Document",
+                  "<ofd:CommonData><ofd:MaxUnitID>20</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
+                  "</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
+                  R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>)"
+                  "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>")},
+      {"Doc_0/PublicRes.xml",
+       parts::xml("Res", R"(<ofd:Fonts><ofd:Font ID="3" FontName="宋体"/></ofd:Fonts>)", R"( BaseLoc="Res")")},
+      {kPage, parts::xml("Page", kContent)},
+      {kIndex, parts::annotations({{"1", "Page_0/Annotation.xml"}})},
+      {kAnnots, parts::xml("PageAnnot", R"(<ofd:Annot ID="9" Type="Highlight" Creator="me" LastModDate="2026-01-01">)"
+                                        R"(<ofd:Appearance Boundary="0 0 10 5"><ofd:PathObject ID="10" )"
+                                        R"(Boundary="0 0 10 5"><ofd:FillColor Value="255 255 0" Alpha="110"/>)"
+                                        "<ofd:AbbreviatedData>M 0 0 L 10 0</ofd:AbbreviatedData></ofd:PathObject>"
+                                        "</ofd:Appearance></ofd:Annot>")},
+  };
+}
+
+// `entries` with the first `from` in part `name` replaced by `to`.
+Entries changed(Entries entries, std::string_view name, std::string_view from, std::string_view to) {
+  for (auto& [entry, text] : entries) {
+    if (entry != name) continue;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  return entries;
+}
+
+TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
+  struct Case {
+    const char* part;
+    const char* from;
+    const char* to;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {kAnnots, R"(Annot ID="9")", R"(Annot ID="6019dfba-1c2d-4e5f-8a9b-0c1d2e3f4a5b")",
+       "Annot ID 6019dfba-1c2d-4e5f-8a9b-0c1d2e3f4a5b is no unsigned integer"},
+      {kAnnots, R"(PathObject ID="10")", R"(PathObject ID="path_1097")", "PathObject ID path_1097 is no unsigned integer"},
+      {kAnnots, R"(PathObject ID="10")", R"(PathObject ID="21")", "PathObject ID 21 is above MaxUnitID 20"},
+      {kAnnots, R"(PathObject ID="10")", R"(PathObject ID="4")", "PathObject ID 4 is held by 2 elements"},
+      {kAnnots, R"(Value="255 255 0")", R"(Value="#FFFF00")", R"(FillColor Value "#FFFF00" is not the standard's numbers)"},
+      {kAnnots, R"(Value="255 255 0")", R"(Value="255 256 0")", R"(FillColor Value "255 256 0" is not the standard's numbers)"},
+      {kAnnots, R"(<ofd:FillColor Value="255 255 0" Alpha="110"/><ofd:AbbreviatedData>M 0 0 L 10 0</ofd:AbbreviatedData>)",
+       R"(<ofd:AbbreviatedData>M 0 0 L 10 0</ofd:AbbreviatedData><ofd:FillColor Value="255 255 0" Alpha="110"/>)",
+       "PathObject: FillColor after AbbreviatedData"},
+      {kAnnots, R"( Creator="me")", R"( Creator="me" Color="red")",
+       "Annot has an attribute the standard does not give it: Color"},
+      {kPage, R"(Font="3")", R"(Font="1")", "TextObject Font 1 names no Font"},
+      {kPage, R"(Layer ID="2")", R"(Layer ID="2" DrawParam="8")", "Layer DrawParam 8 names no DrawParam"},
+      {kPage, R"(<ofd:FillColor Value="0 0 255"/><ofd:TextCode X="0" Y="3">a</ofd:TextCode>)",
+       R"(<ofd:TextCode X="0" Y="3">a</ofd:TextCode><ofd:FillColor Value="0 0 255"/>)",
+       "TextObject: FillColor after TextCode"},
+      {kPage, "<ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode>", "<TextCode X=\"0\" Y=\"3\">a</TextCode>",
+       R"(TextCode without the prefix "ofd" of its part)"},
+      {kPage, R"( xmlns:ofd="http://www.ofdspec.org/2016")", "",
+       "the root does not bind xmlns:ofd to the standard's namespace"},
+      {kDocument, "<ofd:MaxUnitID>20</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>",
+       "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea><ofd:MaxUnitID>20</ofd:MaxUnitID>",
+       "CommonData: MaxUnitID after PageArea"},
+      {kDocument, "<ofd:MaxUnitID>20</ofd:MaxUnitID>", "", "no MaxUnitID that is a number"},
+      {kDocument, R"(BaseLoc="Pages/Page_0/Content.xml")", R"(BaseLoc="Pages/Page_0/Content.xml" PageID="1")",
+       "Page has an attribute the standard does not give it: PageID"},
+      {kIndex, R"(PageID="1")", R"(PageID="99")", "Page PageID 99 names no Page"},
+      {kPage, kContent, "<ofd:Content/>", "Content holds no Layer"},
+  };
+  const Entries source = package();
+  const auto source_bytes = testing::make_zip(source);
+  EXPECT_EQ(saved_form_faults(source_bytes, source_bytes), std::vector<std::string>{});
+  for (const Case& c : cases) {
+    const auto saved = testing::make_zip(changed(source, c.part, c.from, c.to));
+    EXPECT_EQ(saved_form_faults(source_bytes, saved), std::vector<std::string>{c.part + std::string(": ") + c.fault})
+        << c.from << " -> " << c.to;
+    EXPECT_EQ(rewritten_parts(source_bytes, saved), std::vector<std::string>{c.part});
+  }
+}
+
+// Only what a save rewrote is the save's to answer for.
+TEST(SavedFormsTest, PartsWrittenBackAsTheyWereAreNotChecked) {
+  const Entries source = changed(package(), kPage, R"(Font="3")", R"(Font="1")");
+  const auto bytes = testing::make_zip(source);
+  EXPECT_EQ(saved_form_faults(bytes, bytes), std::vector<std::string>{});
+  EXPECT_EQ(saved_form_faults(testing::make_zip(package()), bytes),
+            std::vector<std::string>{std::string(kPage) + ": TextObject Font 1 names no Font"});
+}
+
+}  // namespace
+}  // namespace tessaly::document

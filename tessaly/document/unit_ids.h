@@ -1,0 +1,69 @@
+// File: unit_ids.h
+//
+// The unit IDs of a document. Every page, layer, object, annotation and
+// resource carries an ID, which the standard makes an unsigned integer
+// unique in the document, and Document.xml's MaxUnitID is at least each of
+// them. What an edit adds is numbered above the highest.
+//
+//   tessaly::document::UnitIds ids = tessaly::document::UnitIds::of(doc);
+//   tessaly::Result<std::string> id = ids.take();   // "123"
+//   root.common_data.max_unit_id = ids.max_unit_id();
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tessaly/error.h"
+
+namespace tessaly::document {
+
+class LoadedDocument;
+
+// unit_id_number()
+//
+// The number an ID text stands for: decimal digits only (leading zeros
+// allowed) of an unsigned 32-bit value; nothing for any other text.
+std::optional<std::uint32_t> unit_id_number(std::string_view id);
+
+// UnitIds
+//
+// The numbering of one document as it stands: a value taken from the
+// document and spent on one edit, then dropped.
+class UnitIds {
+ public:
+  // UnitIds::of()
+  //
+  // The numbering of `document`: above its MaxUnitID, and above every ID
+  // its page list, template pages, pages (layers and objects, inside
+  // composites and page blocks too), annotations (and their appearances)
+  // and resources hold as a number, the objects, annotations and resources
+  // that did not read and are kept for the save included, since a
+  // producer's MaxUnitID may fall short of them.
+  static UnitIds of(const LoadedDocument& document);
+
+  // UnitIds::take()
+  //
+  // The next number, as its decimal text; `max_unit_id()` is raised to it.
+  // Fails with "Invalid OFD structure: " and changes nothing when the
+  // highest number is already the largest an ID may hold: no number is
+  // known to be free then (a part the document did not read may use any
+  // below it), and counting on past it would wrap around.
+  Result<std::string> take();
+
+  // The MaxUnitID to write: the document's, raised to every number taken.
+  std::uint32_t max_unit_id() const { return max_unit_id_; }
+  // The highest of MaxUnitID and the numbers the document holds or were
+  // taken: what MaxUnitID ought to be.
+  std::uint32_t highest() const { return highest_; }
+
+ private:
+  UnitIds(std::uint32_t max_unit_id, std::uint32_t highest)
+      : max_unit_id_(max_unit_id), highest_(highest) {}
+
+  std::uint32_t max_unit_id_ = 0;
+  std::uint32_t highest_ = 0;  // the highest number in use or taken
+};
+
+}  // namespace tessaly::document
