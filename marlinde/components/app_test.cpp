@@ -99,6 +99,41 @@ TEST_F(AppTest, APageAddedShowsAtOnceInItsThumbnail) {
   EXPECT_EQ(h->find({.text = "加载中..."}), nullptr);
 }
 
+// The shortcuts act wherever the focus is: on nothing after the card that
+// held it was deleted, on a toolbar button; keys typed into a text field
+// stay there.
+TEST_F(AppTest, TheShortcutsActWhereverTheFocusIs) {
+  start({"marlinde", marlinde::testing::kSamplePath});
+  const auto cards = [&] { return h->find_all({.cls = "annotation-item"}).size(); };
+  ASSERT_EQ(cards(), 1u);
+  capture([&] {
+    h->fire(*h->get({.cls = "annotation-item"}).children.at(0)->children.at(1), "click");
+    h->settle();
+  });
+  ASSERT_EQ(cards(), 0u) << "the card's delete";
+
+  const auto key = [&](const DomNode& target, webui::Event data) {
+    capture([&] {
+      h->fire(target, "keydown", std::move(data));
+      h->settle();
+    });
+  };
+  key(h->dom().root(), {.ctrl_key = true, .key = "z"});
+  EXPECT_EQ(cards(), 1u) << "Ctrl+Z with the focus on nothing";
+  key(h->get({.cls = "toolbar-tab-button", .text = "审核"}), {.ctrl_key = true, .shift_key = true, .key = "Z"});
+  EXPECT_EQ(cards(), 0u) << "Ctrl+Shift+Z on a toolbar button";
+  key(h->get({.cls = "toolbar-tab-button", .text = "审核"}), {.ctrl_key = true, .key = "z"});
+  ASSERT_EQ(cards(), 1u);
+
+  capture([&] {
+    h->fire(*h->get({.cls = "panel-header"}).children.at(2), "click");  // "+ 添加": the form
+    h->settle();
+  });
+  key(h->get({.tag = "textarea"}), {.ctrl_key = true, .key = "y"});
+  key(h->get({.tag = "textarea"}), {.key = "Delete"});
+  EXPECT_EQ(cards(), 1u) << "the text area keeps its keys";
+}
+
 TEST_F(AppTest, ClosingTheWindowAsksAboutUnsavedChangesOnly) {
   start({"marlinde", marlinde::testing::kSamplePath});
   ASSERT_TRUE(platform->close_guard) << "the app guards the window's close";

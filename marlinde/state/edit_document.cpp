@@ -39,6 +39,8 @@ ActionResult edit_document(const AppState& app, const DocumentStep& step, std::s
   const std::vector<std::string> keys_before = page_keys(editor.document());
   if (ActionResult done = step(editor); !done) return done;
 
+  // The menu's item, its page or its box may be gone or moved.
+  app.close_context_menu();
   const std::vector<std::string> keys_after = page_keys(editor.document());
   const std::size_t shown_before = app.current_page.get();
   std::size_t shown = shown_before;

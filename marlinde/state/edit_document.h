@@ -34,7 +34,8 @@ ActionResult as_action(const tessaly::editor::EditResult& result);
 // page is kept below the page count; when the shown page changed (its index
 // or, after a deletion, the page at it) the selection is cleared, in the
 // selected ids and in the editor, and the editor's current page follows;
-// the history flags are set (can undo, can redo, modified, one more step).
+// the history flags are set (can undo, can redo, modified, one more step);
+// the context menu is closed.
 // A step that failed writes nothing. Fails with "No editor available"
 // without a document, `lock_error` and the lock's text when locking fails,
 // or the step's error.

@@ -42,6 +42,7 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   if (view.read()->zoom != kZoomReset) view.write()->zoom = kZoomReset;
   // The ids named objects of the document just replaced.
   clear_selected_ids(*this);
+  close_context_menu();
   return {};
 }
 
