@@ -118,13 +118,14 @@ struct AppState {
 
   // AppState::load_document()
   //
-  // Opens the package `bytes`, renders its first page and publishes the
-  // result (the session with a new editor and the title, one view per page,
+  // Opens the package `bytes`, read from `file` (empty: from no file),
+  // renders its first page and publishes the result (the session with a new
+  // editor, the title and `file`, one view per page,
   // the first rendered or holding its render error, current page 0, fresh
   // history flags), sets zoom 100 and clears the selected ids; the other
   // pages are rendered when wanted (page_queue.h). On failure nothing is
   // written: "Failed to parse OFD document: " and the library's error.
-  ActionResult load_document(std::span<const std::uint8_t> bytes) const;
+  ActionResult load_document(std::span<const std::uint8_t> bytes, std::filesystem::path file = {}) const;
 
   // AppState::rerender_page()
   //

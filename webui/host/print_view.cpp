@@ -85,7 +85,16 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request) {
   gtk_paper_size_free(paper);
   gtk_print_settings_set_orientation(settings.get(), orientation(request.setup));
   gtk_print_settings_set_n_copies(settings.get(), static_cast<gint>(std::clamp(request.setup.copies, 1u, 999u)));
-  if (!request.title.empty()) {
+  // The file printer takes its folder as a URI and its name as text.
+  if (!request.file_folder.empty()) {
+    if (const GCharPtr uri{g_filename_to_uri(request.file_folder.c_str(), nullptr, nullptr)}) {
+      gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, uri.get());
+    }
+  }
+  if (!request.file_name.empty()) {
+    const GCharPtr name(g_filename_display_name(request.file_name.c_str()));
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.get());
+  } else if (!request.title.empty()) {
     gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, request.title.c_str());
   }
   return settings;
