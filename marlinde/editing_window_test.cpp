@@ -408,10 +408,8 @@ TEST_F(EditingWindowTest, TheMenuOpensInsideTheWindowAndClosesWithItsItem) {
   click_text("span", "批注");
   ASSERT_TRUE(wait_until("document.querySelector('.annotation-panel-container.hidden') !== null"));
   zoom_to(200);
-  click(on_page(kFrameX, kFrameY));
-  ASSERT_TRUE(frames_are(1, 9));
-  // The frame's lower right part, scrolled to the scroll area's lower right
-  // corner.
+  // The picture's frame (12 70 124 70 mm): its lower right part scrolled to
+  // the scroll area's lower right corner, then selected by its lower left.
   Point corner = on_page(130, 138);
   const Json area = eval("const r = document.querySelector('.page-content').getBoundingClientRect();"
                          "return [r.right, r.bottom];");
@@ -419,6 +417,8 @@ TEST_F(EditingWindowTest, TheMenuOpensInsideTheWindowAndClosesWithItsItem) {
        ", " + std::to_string(corner.y - (area[1].get<double>() - 30)) + "); return true;");
   ASSERT_TRUE(page_->wait_for_frame());
   corner = on_page(130, 138);
+  click(on_page(kFrameX, 138));
+  ASSERT_TRUE(frames_are(1, 9));
   click(corner, 3);
   ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
   ASSERT_TRUE(page_->wait_for_frame());

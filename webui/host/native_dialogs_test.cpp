@@ -45,8 +45,12 @@ TEST(NativeSaveDialog, StartsInTheFolderGivenWithTheNameGiven) {
     GtkFileChooserDialog* dialog = nullptr;
     ASSERT_TRUE(testing::run_until([&] { return (dialog = shown_file_chooser()) != nullptr; }));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    const GCharPtr folder(gtk_file_chooser_get_current_folder(chooser));
-    ASSERT_NE(folder, nullptr);
+    // The dialog reads its folder before it names it.
+    GCharPtr folder;
+    ASSERT_TRUE(testing::run_until([&] {
+      folder.reset(gtk_file_chooser_get_current_folder(chooser));
+      return folder != nullptr;
+    }));
     EXPECT_STREQ(folder.get(), MARLINDE_TEST_OUTPUT_DIR);
     const GCharPtr name(gtk_file_chooser_get_current_name(chooser));
     EXPECT_STREQ(name.get(), c.shown);

@@ -231,9 +231,25 @@ TEST_F(PrintViewTest, CancelledFailedOrClosedWithoutPrintingEachEndOnce) {
   EXPECT_EQ(recorder_.prints.size(), 4u);
 }
 
+// The file printer's folder and name: beside the document's file, under
+// its name, when the request names them (a name that is no UTF-8 shown as
+// near as it can be); else the job's name in the toolkit's folder.
+TEST(PrintSettings, PrintingToAFileStartsWhereTheRequestSays) {
+  testing::init_gtk();
+  const GObjectPtr<GtkPrintSettings> beside =
+      print_settings({.title = "doc", .file_folder = "/home/u/发票", .file_name = "发票 7"});
+  EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR),
+               "file:///home/u/%E5%8F%91%E7%A5%A8");
+  EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "发票 7");
+  const GObjectPtr<GtkPrintSettings> odd = print_settings({.file_name = "bad\xff"});
+  EXPECT_STREQ(gtk_print_settings_get(odd.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "bad\xef\xbf\xbd");
+  const GObjectPtr<GtkPrintSettings> plain = print_settings({.title = "doc"});
+  EXPECT_EQ(gtk_print_settings_get(plain.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR), nullptr);
+  EXPECT_STREQ(gtk_print_settings_get(plain.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "doc");
+}
+
 // The desktop's own step: GTK's print dialog, shown without blocking the
-// loop and filled in from the request (printing to a file starts beside
-// the document, under its name); what the user answers goes on.
+// loop and filled in from the request; what the user answers goes on.
 TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
   const auto native = std::make_shared<NativeDialogs>(nullptr);
   const PrintSetup setup{.paper_name = "A3", .paper_width_mm = 297, .paper_height_mm = 420, .landscape = true,
@@ -249,12 +265,8 @@ TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.response);
     std::optional<PrintResult> result;
-    print_in_own_view({.title = "doc",
-                       .html = document({"native"}),
-                       .setup = setup,
-                       .file_folder = MARLINDE_TEST_OUTPUT_DIR,
-                       .file_name = "发票 7"},
-                      native, &recorder_, [&](PrintResult ended) { result = ended; });
+    print_in_own_view({.title = "doc", .html = document({"native"}), .setup = setup}, native, &recorder_,
+                      [&](PrintResult ended) { result = ended; });
     GtkPrintUnixDialog* dialog = nullptr;
     ASSERT_TRUE(testing::run_until([&] {
       GList* windows = gtk_window_list_toplevels();
@@ -284,9 +296,6 @@ TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
     EXPECT_DOUBLE_EQ(gtk_page_setup_get_top_margin(page, GTK_UNIT_MM), 12);
     GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
     EXPECT_EQ(gtk_print_settings_get_n_copies(settings), 3);
-    const GCharPtr folder_uri(g_filename_to_uri(MARLINDE_TEST_OUTPUT_DIR, nullptr, nullptr));
-    EXPECT_STREQ(gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR), folder_uri.get());
-    EXPECT_STREQ(gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "发票 7");
     g_object_unref(settings);
     if (!answer.pdf.empty()) {
       // As a user picking "Print to File" and a file name: the dialog's
