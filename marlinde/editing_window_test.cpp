@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/app_window_fixture.h"
+#include "webui/host/testing/toplevels.h"
 #include "webui/host/testing/x_input.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
@@ -463,6 +464,31 @@ TEST_F(EditingWindowTest, CtrlZAfterACardsDeleteGivesTheAnnotationBack) {
   EXPECT_TRUE(wait_until(cards + "0")) << "nothing left to redo";
   key_to_focus("ctrl+z");
   EXPECT_TRUE(wait_until(cards + "1"));
+}
+
+// Right after the save dialog closes the keys act: the toolkit's own
+// dialog, opened by Ctrl+S and closed by Escape as a user does it, then
+// Delete (typed where the pointer and the focus are, no click between).
+TEST_F(EditingWindowTest, KeysActRightAfterTheSaveDialogCloses) {
+  start({kSample}, true);
+  ASSERT_TRUE(page_shown());
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  key_to_focus("ctrl+s");
+  GtkWindow* dialog = nullptr;
+  ASSERT_TRUE(host::testing::run_until(
+      [&] { return (dialog = host::testing::shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }));
+  ASSERT_TRUE(host::testing::run_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(dialog)); }));
+  host::testing::run_for(std::chrono::milliseconds(300));
+  gint left = 0;
+  gint top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(dialog)), &left, &top);
+  host::testing::XInput::move_pointer(left + 40, top + 40);
+  key_to_focus("Escape");
+  ASSERT_TRUE(host::testing::run_until([&] { return host::testing::shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG) == nullptr; }));
+  key_to_focus("Delete");
+  EXPECT_TRUE(wait_until("!" + kTitleShown)) << "the first key after the dialog deleted the title";
+  EXPECT_TRUE(frames_are(0, 0));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "webui/host/testing/pdf_tools.h"
 #include "webui/host/testing/recorder.h"
 #include "webui/host/testing/scripted_dialogs.h"
+#include "webui/host/testing/toplevels.h"
 
 namespace webui::host {
 namespace {
@@ -269,13 +270,8 @@ TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
                       [&](PrintResult ended) { result = ended; });
     GtkPrintUnixDialog* dialog = nullptr;
     ASSERT_TRUE(testing::run_until([&] {
-      GList* windows = gtk_window_list_toplevels();
-      for (GList* item = windows; item != nullptr; item = item->next) {
-        if (GTK_IS_PRINT_UNIX_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-          dialog = GTK_PRINT_UNIX_DIALOG(item->data);
-        }
-      }
-      g_list_free(windows);
+      GtkWindow* shown = testing::shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG);
+      dialog = shown != nullptr ? GTK_PRINT_UNIX_DIALOG(shown) : nullptr;
       return dialog != nullptr;
     }));
     EXPECT_FALSE(result.has_value()) << "the dialog waits for the user";

@@ -256,9 +256,14 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
     content = rendering_placeholder();
   }
 
-  // The menu key and Shift+F10 would open the web view's own menu.
+  // The menu key and Shift+F10 would open the web view's own menu. Ctrl+S
+  // opens the save dialog: a key the page leaves unhandled the engine hands
+  // back to the toolkit afterwards, which the dialog's grab swallows, and
+  // the engine then drops the first key typed after the dialog.
   const webui::ListenOptions key_options{
-      .prevent_default = webui::EventRule::when({{"key", "ContextMenu"}}).or_when({{"key", "F10"}, {"shiftKey", true}})};
+      .prevent_default = webui::EventRule::when({{"key", "ContextMenu"}})
+                             .or_when({{"key", "F10"}, {"shiftKey", true}})
+                             .or_when({{"key", "s"}, {"ctrlKey", true}})};
   webui::Node root =
       webui::el("div")
           .attr("class", "page-viewer")

@@ -209,7 +209,10 @@ TEST_F(PageViewerTest, TheMenuKeysOpenNoWebViewMenu) {
   EXPECT_TRUE(key("F10", false, {.shift_key = true}).default_prevented);
   EXPECT_FALSE(key("F10").default_prevented);
   EXPECT_FALSE(key("Delete").default_prevented);
-  EXPECT_FALSE(key("s", true).default_prevented);
+  EXPECT_FALSE(key("z", true).default_prevented) << "a text field's own undo stays";
+  // Handled in the page, so that the engine hands nothing back to the
+  // toolkit under the save dialog it opens.
+  EXPECT_TRUE(key("s", true).default_prevented);
 }
 
 TEST(PageViewerHelpers, CursorPerGesture) {
