@@ -28,10 +28,19 @@
 //   Memory300/…   the resident memory of the application and of its web
 //       processes after the first 3 pages were shown and after all 300
 //       (counters app_MB_3, app_MB_300, web_MB_3, web_MB_300 and the two
-//       ratios).
+//       ratios);
+//   Crafted/…   start to the first page drawn for the crafted packages of
+//       bench/crafted_packages.h that a window must show within 20 s and
+//       600 MB, and the peak resident memory of the application and of its
+//       web processes until 5 s after (counters first_page_s, app_MB,
+//       web_MB, total_MB), with a snapshot of the page then (named in the
+//       label). A run that passes kGuardMB is stopped there, so that a
+//       package far over its bound cannot take the machine's memory.
 // All times are wall-clock milliseconds (manual time). A corpus folder other
 // than ../shared/corpus may be given as the first argument.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +53,8 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +62,7 @@
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
+#include "bench/crafted_packages.h"
 #include "bench/drag_target.h"
 #include "bench/synthetic_package.h"
 #include "bench/window_probe.h"
@@ -86,52 +98,167 @@ std::string indicator_is(std::size_t page, std::size_t count) {
          std::to_string(count) + "'";
 }
 
+constexpr const char* kPeakMarker = "peak kB";
+constexpr auto kSettle = std::chrono::seconds(5);
+
 // Probe mode: open the window on `document`, say when the first page is
-// drawn, end.
-int probe(const std::string& document) {
+// drawn, end. With `settle`, go on for kSettle after, say the peak resident
+// kilobytes of this process and of its web processes, and keep a snapshot
+// of the window's page in `snapshot` (when not empty).
+int probe(const std::string& document, bool settle, const std::string& snapshot = {}) {
   gtk_init(nullptr, nullptr);
   std::ios::sync_with_stdio(true);
   ProbeWindow window(document);
   const bool shown = window.wait_for(kPageShown);
   std::printf("\n%s\n", shown ? kShownMarker : "never shown");
   std::fflush(stdout);
+  if (settle) {
+    const auto end = Clock::now() + kSettle;
+    while (Clock::now() < end) g_main_context_iteration(nullptr, FALSE);
+    std::printf("\n%s %.0f %.0f\n", kPeakMarker, bench::status_kb(getpid(), "VmHWM"),
+                bench::status_kb(bench::web_processes(), "VmHWM"));
+    std::fflush(stdout);
+    if (!snapshot.empty()) window.page().snapshot(snapshot);
+  }
   std::_Exit(shown ? 0 : 1);  // the teardown is not part of the measure
 }
 
-// Starts this program in probe mode and returns the milliseconds until it
-// says the page is drawn (negative on failure).
-double time_startup(const fs::path& document) {
+// A run of this program in a probe mode, its standard output read from
+// `out`.
+struct SpawnedProbe {
+  pid_t pid = 0;
+  int out = -1;
+};
+
+// Starts this program with `args` after its path, its standard error
+// dropped; none when it cannot be started.
+std::optional<SpawnedProbe> spawn_probe(std::vector<std::string> args) {
   int out[2];
-  if (pipe(out) != 0) return -1;
+  if (pipe(out) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string path = document.string();
-  std::string flag = "--probe";
-  char* argv[] = {self_path.data(), flag.data(), path.data(), nullptr};
+  std::vector<char*> argv = {self_path.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t child = 0;
-  const auto start = Clock::now();
-  const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&child, self_path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
-  double elapsed = -1;
-  if (spawned == 0) {
-    std::string seen;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-      seen.append(buffer, std::size_t(n));
-      if (seen.find(kShownMarker) != std::string::npos) {
-        elapsed = ms_since(start);
-        break;
-      }
-      if (seen.size() > (1u << 20)) seen.erase(0, seen.size() - 64);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+  if (spawned != 0) {
+    close(out[0]);
+    return std::nullopt;
   }
-  close(out[0]);
+  return SpawnedProbe{child, out[0]};
+}
+
+// Waits for the probe's end and closes its output.
+void end_probe(const SpawnedProbe& probe) {
+  int status = 0;
+  waitpid(probe.pid, &status, 0);
+  close(probe.out);
+}
+
+// What a probe of a crafted package saw.
+struct ProbeCosts {
+  double first_page_ms = -1;  // negative: never drawn
+  double app_kb = 0;          // peak resident
+  double web_kb = 0;
+  bool stopped = false;       // passed the guard and was stopped
+};
+
+constexpr double kGuardMB = 3000;
+
+// Starts this program in probe mode with settling on `document`, watching
+// the memory of it and its web processes, and stops it past kGuardMB; the
+// probe leaves a snapshot of the page in `snapshot`.
+ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
+  ProbeCosts costs;
+  const auto start = Clock::now();
+  const std::optional<SpawnedProbe> probe = spawn_probe({"--probe-costs", document.string(), snapshot.string()});
+  if (!probe) return costs;
+  const pid_t child = probe->pid;
+  std::string seen;
+  for (bool open = true; open;) {
+    pollfd ready{probe->out, POLLIN, 0};
+    if (poll(&ready, 1, 100) > 0) {
+      char buffer[65536];
+      const ssize_t n = ::read(probe->out, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, std::size_t(n));
+      if (costs.first_page_ms < 0 && seen.find(kShownMarker) != std::string::npos) costs.first_page_ms = ms_since(start);
+    }
+    // The peaks the probe reports are exact; these samples only guard.
+    const double app = bench::status_kb(child);
+    const double web = bench::status_kb(bench::web_processes(child));
+    costs.app_kb = std::max(costs.app_kb, app);
+    costs.web_kb = std::max(costs.web_kb, web);
+    if ((app + web) / 1024 > kGuardMB) {
+      kill(child, SIGKILL);
+      costs.stopped = true;
+      open = false;
+    }
+  }
+  if (const auto at = seen.find(kPeakMarker); at != std::string::npos) {
+    std::istringstream peaks(seen.substr(at + std::string_view(kPeakMarker).size()));
+    double app = 0;
+    double web = 0;
+    if (peaks >> app >> web) {
+      costs.app_kb = app;
+      costs.web_kb = web;
+    }
+  }
+  end_probe(*probe);
+  return costs;
+}
+
+void Crafted(benchmark::State& state, std::string name) {
+  const std::vector<std::uint8_t> package = bench::crafted_package(name, kCorpus);
+  if (package.empty()) {
+    state.SkipWithError(("no package: its picture comes from " + kCorpus.string()).c_str());
+    return;
+  }
+  const fs::path file = fs::temp_directory_path() / ("marlinde_bench_" + name + ".ofd");
+  const fs::path snapshot = fs::temp_directory_path() / ("marlinde_bench_" + name + ".png");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package.data()),
+                                               std::streamsize(package.size()));
+  ProbeCosts costs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    costs = probe_costs(file, snapshot);
+    state.SetIterationTime((costs.first_page_ms >= 0 ? costs.first_page_ms : ms_since(start)) / 1000.0);
+  }
+  state.counters["package_KB"] = double(package.size()) / 1024.0;
+  state.counters["first_page_s"] = costs.first_page_ms / 1000.0;
+  state.counters["app_MB"] = costs.app_kb / 1024.0;
+  state.counters["web_MB"] = costs.web_kb / 1024.0;
+  state.counters["total_MB"] = (costs.app_kb + costs.web_kb) / 1024.0;
+  state.SetLabel(costs.stopped ? "stopped past the memory guard"
+                 : costs.first_page_ms < 0 ? "never shown"
+                                           : "shown, snapshot " + snapshot.string());
+  fs::remove(file);
+}
+
+// Starts this program in probe mode and returns the milliseconds until it
+// says the page is drawn (negative on failure).
+double time_startup(const fs::path& document) {
+  const auto start = Clock::now();
+  const std::optional<SpawnedProbe> probe = spawn_probe({"--probe", document.string()});
+  if (!probe) return -1;
+  double elapsed = -1;
+  std::string seen;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(probe->out, buffer, sizeof buffer)) > 0;) {
+    seen.append(buffer, std::size_t(n));
+    if (seen.find(kShownMarker) != std::string::npos) {
+      elapsed = ms_since(start);
+      break;
+    }
+    if (seen.size() > (1u << 20)) seen.erase(0, seen.size() - 64);
+  }
+  end_probe(*probe);
   return elapsed;
 }
 
@@ -275,15 +402,15 @@ void Memory300(benchmark::State& state, fs::path source) {
     std::size_t current = 1;
     bool turned = true;
     while (turned && current < 3) turned = turn_forward(window, current, kPages);
-    const double app_3 = bench::rss_kb(getpid());
-    const double web_3 = bench::rss_kb(bench::web_processes());
+    const double app_3 = bench::status_kb(getpid());
+    const double web_3 = bench::status_kb(bench::web_processes());
     while (turned && current < kPages) turned = turn_forward(window, current, kPages);
     if (!turned) {
       state.SkipWithError("the page did not turn");
       break;
     }
-    const double app_300 = bench::rss_kb(getpid());
-    const double web_300 = bench::rss_kb(bench::web_processes());
+    const double app_300 = bench::status_kb(getpid());
+    const double web_300 = bench::status_kb(bench::web_processes());
     state.SetIterationTime(1);
     state.counters["app_MB_3"] = app_3 / 1024;
     state.counters["app_MB_300"] = app_300 / 1024;
@@ -385,7 +512,8 @@ void DragHandle(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   self_path = fs::canonical("/proc/self/exe").string();
-  if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2], false);
+  if (argc == 4 && std::string(argv[1]) == "--probe-costs") return probe(argv[2], true, argv[3]);
 
   gtk_init(nullptr, nullptr);
   benchmark::Initialize(&argc, argv);
@@ -417,6 +545,10 @@ int main(int argc, char** argv) {
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
     benchmark::RegisterBenchmark(("Memory300/" + name).c_str(), Memory300, source)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  for (const std::string& name : bench::window_crafted_names()) {
+    benchmark::RegisterBenchmark(("Crafted/" + name).c_str(), Crafted, name)
+        ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -63,6 +63,10 @@ double seconds(const std::function<void()>& work) {
 
 void run_crafted(benchmark::State& state, const std::string& name) {
   const std::vector<std::uint8_t> package = bench::crafted_package(name);
+  if (package.empty()) {
+    state.SkipWithError("no package: its picture comes from ../shared/corpus");
+    return;
+  }
   for (auto _ : state) {
     Silence silence;
     tessaly::Result<LoadedDocument> doc = std::unexpected(tessaly::OfdError::io("not opened"));

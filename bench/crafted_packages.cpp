@@ -2,11 +2,17 @@
 
 #include <zlib.h>
 
+#include <tiffio.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
 #include "tessaly/document/internal/zip_writer.h"
+#include "tessaly/render/testdata/raster_fixture.h"
 
 namespace bench {
 namespace {
@@ -67,16 +73,24 @@ std::string ofd_xml() {
               R"( Version="1.0" DocType="OFD")");
 }
 
-std::string document_xml(std::size_t pages) {
+// What Document.xml names besides its pages and the public resources.
+struct DocumentExtras {
+  bool document_res = false;  // DocumentRes.xml
+  std::string annotations{};  // the annotation index, when not empty
+};
+
+// Document.xml of `pages` references to one part and what `extras` names.
+std::string document_xml(std::size_t pages, const DocumentExtras& extras = {}) {
   std::string refs;
   for (std::size_t i = 0; i < pages; ++i) {
     refs += R"(<ofd:Page ID=")" + std::to_string(i + 10) + R"(" BaseLoc="Pages/Page_0/Content.xml"/>)";
   }
   return part("Document",
               "<ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 "
-              "297</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
-              "</ofd:CommonData><ofd:Pages>" +
-                  refs + "</ofd:Pages>");
+              "297</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>" +
+                  std::string(extras.document_res ? "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>" : "") +
+                  "</ofd:CommonData><ofd:Pages>" + refs + "</ofd:Pages>" +
+                  (extras.annotations.empty() ? "" : "<ofd:Annotations>" + extras.annotations + "</ofd:Annotations>"));
 }
 
 std::string public_res() {
@@ -96,12 +110,14 @@ std::string path_object(std::size_t id) {
          "</ofd:AbbreviatedData></ofd:PathObject>";
 }
 
-// A package of OFD.xml, Document.xml with `pages` references to one part,
-// the public resources, that part, and `extra` entries.
+// A package of OFD.xml, Document.xml with `pages` references to one part
+// (and what `extras` names), the public resources, that part, and `extra`
+// entries.
 std::vector<std::uint8_t> package(std::size_t pages, const CompressedData& page_part,
-                                  const std::vector<std::pair<std::string, const CompressedData*>>& extra = {}) {
+                                  const std::vector<std::pair<std::string, const CompressedData*>>& extra = {},
+                                  const DocumentExtras& extras = {}) {
   const CompressedData ofd = deflated_text(ofd_xml());
-  const CompressedData document = deflated_text(document_xml(pages));
+  const CompressedData document = deflated_text(document_xml(pages, extras));
   const CompressedData res = deflated_text(public_res());
   std::vector<ZipEntry> entries = {
       {"OFD.xml", {}, &ofd},
@@ -168,20 +184,126 @@ std::vector<std::uint8_t> text_objects() {
   return package(1, page);
 }
 
+// One page whose annotation index names one file of 100 annotations
+// `entries` times, as a producer that repeats the page's entry writes it.
+std::vector<std::uint8_t> shared_annotations(std::size_t entries) {
+  const CompressedData page = page_part([](const auto& emit) { emit(text_object(100)); });
+  const CompressedData index = deflated([&](const auto& emit) {
+    emit(kDeclaration + "<ofd:Annotations" + kNamespace + ">");
+    for (std::size_t i = 0; i < entries; ++i) {
+      emit(R"(<ofd:Page PageID="10"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)");
+    }
+    emit("</ofd:Annotations>");
+  });
+  const CompressedData annotations = deflated([](const auto& emit) {
+    emit(kDeclaration + "<ofd:PageAnnot" + kNamespace + ">");
+    for (std::size_t i = 0; i < 100; ++i) {
+      emit(R"(<ofd:Annot ID=")" + std::to_string(1000 + i) +
+           R"(" Type="Highlight" Subtype="Highlight"><ofd:Parameters/><ofd:Appearance Boundary="10 10 50 50">)" +
+           path_object(2000 + i) + "</ofd:Appearance></ofd:Annot>");
+    }
+    emit("</ofd:PageAnnot>");
+  });
+  return package(1, page,
+                 {{"Doc_0/Annots/Annotations.xml", &index}, {"Doc_0/Annots/Page_0/Annotation.xml", &annotations}},
+                 {.annotations = "Annots/Annotations.xml"});
+}
+
+// The bytes of entry `name` of the package at `path`; empty when either
+// is missing.
+std::vector<std::uint8_t> package_entry(const std::filesystem::path& path, std::string_view name) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  auto directory = tessaly::document::internal::read_zip_directory(bytes);
+  if (!directory) return {};
+  for (const auto& entry : *directory) {
+    if (entry.name != name) continue;
+    auto inflated = tessaly::document::internal::inflate_entry(entry.name, entry.method, entry.crc32,
+                                                               entry.size, entry.data);
+    return inflated ? std::move(*inflated) : std::vector<std::uint8_t>{};
+  }
+  return {};
+}
+
+// A document resource file naming one picture, ID 5, stored as Res/`file`.
+std::string picture_resource(const std::string& file, const std::string& format) {
+  return part("Res",
+              R"(<ofd:MultiMedias><ofd:MultiMedia ID="5" Type="Image" Format=")" + format +
+                  R"("><ofd:MediaFile>)" + file + "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>",
+              R"( BaseLoc="Res")");
+}
+
+// One page whose layer, one real photograph in a 162.6 × 114.3 mm box (its
+// 1084 × 762 pixels at 150 DPI), is repeated 20,000 times.
+std::vector<std::uint8_t> picture_layers(const std::filesystem::path& corpus) {
+  const std::vector<std::uint8_t> picture =
+      package_entry(corpus / "ofdrw-converter__testPathClip.ofd", "Doc_0/Res/image_5_9.png");
+  if (picture.empty()) return {};
+  const CompressedData page = page_part([](const auto& emit) {
+    for (std::size_t i = 0; i < 20'000; ++i) {
+      if (i > 0) emit("</ofd:Layer><ofd:Layer ID=\"" + std::to_string(100'000 + i) + "\">");
+      emit(R"(<ofd:ImageObject ID=")" + std::to_string(100 + i) +
+           R"(" Boundary="20 20 162.6 114.3" CTM="162.6 0 0 114.3 0 0" ResourceID="5"/>)");
+    }
+  });
+  const CompressedData res = deflated_text(picture_resource("picture.png", "PNG"));
+  CompressedData stored;
+  stored.bytes = picture;
+  stored.size = picture.size();
+  stored.crc32 = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), picture.data(), static_cast<uInt>(picture.size())));
+  return package(1, page, {{"Doc_0/DocumentRes.xml", &res}, {"Doc_0/Res/picture.png", &stored}},
+                 {.document_res = true});
+}
+
+// One page drawing a 10,000 × 10,000 RGB TIFF (deflate, strips of 16 rows)
+// over the whole of a 200 × 200 mm box: squares of 500 pixels in four
+// colours crossed by a black diagonal band, so a picture scaled down shows
+// whether it kept its place and colours.
+std::vector<std::uint8_t> large_tiff() {
+  constexpr std::uint32_t kSide = 10'000;
+  const std::vector<std::uint8_t> tif = tessaly::render::testing::make_tiff(
+      {.width = kSide, .height = kSide, .rows_per_strip = 16},
+      [](std::uint32_t y, std::vector<std::uint8_t>& row) {
+        static constexpr std::uint8_t kColours[4][3] = {{230, 60, 50}, {40, 110, 220}, {250, 200, 40}, {60, 170, 90}};
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+          const std::uint8_t* c = kColours[(x / 500 + 2 * (y / 500)) % 4];
+          const bool band = x + 60 > y && x < y + 60;
+          for (int k = 0; k < 3; ++k) row[x * 3 + k] = band ? 0 : c[k];
+        }
+      });
+  const CompressedData page = page_part([](const auto& emit) {
+    emit(R"(<ofd:ImageObject ID="100" Boundary="5 48.5 200 200" CTM="200 0 0 200 0 0" ResourceID="5"/>)");
+  });
+  const CompressedData res = deflated_text(picture_resource("large.tif", "TIFF"));
+  const CompressedData picture = deflated([&](const auto& emit) {
+    emit(std::string_view(reinterpret_cast<const char*>(tif.data()), tif.size()));
+  });
+  return package(1, page, {{"Doc_0/DocumentRes.xml", &res}, {"Doc_0/Res/large.tif", &picture}},
+                 {.document_res = true});
+}
+
 }  // namespace
 
 std::vector<std::string> crafted_names() {
-  return {"shared_part_1000", "shared_part_20000", "delta_runs", "zero_entries", "long_path",
-          "text_objects"};
+  return {"shared_part_1000", "shared_part_20000",        "delta_runs",           "zero_entries",
+          "long_path",        "text_objects",             "shared_annotations_20000", "picture_layers_20000",
+          "tiff_10000"};
 }
 
-std::vector<std::uint8_t> crafted_package(const std::string& name) {
+std::vector<std::string> window_crafted_names() {
+  return {"picture_layers_20000", "shared_annotations_20000", "shared_part_20000", "tiff_10000"};
+}
+
+std::vector<std::uint8_t> crafted_package(const std::string& name, const std::filesystem::path& corpus) {
   if (name == "shared_part_1000") return shared_part(1000);
   if (name == "shared_part_20000") return shared_part(20000);
   if (name == "delta_runs") return delta_runs();
   if (name == "zero_entries") return zero_entries();
   if (name == "long_path") return long_path();
   if (name == "text_objects") return text_objects();
+  if (name == "shared_annotations_20000") return shared_annotations(20000);
+  if (name == "picture_layers_20000") return picture_layers(corpus);
+  if (name == "tiff_10000") return large_tiff();
   return {};
 }
 

@@ -4,13 +4,16 @@
 // great deal of work for few bytes: many page references to one large
 // part, number lists whose groups expand to millions of numbers, large
 // entries of zeros no part names, a path of millions of commands, a part
-// of a million text objects. Big parts are deflated as they are generated,
-// so making a package never holds its inflated text.
+// of a million text objects, an annotation file named 20,000 times, a
+// picture drawn 20,000 times, a picture of 10^8 pixels. Big parts are
+// deflated as they are generated, so making a package never holds its
+// inflated text.
 //
 //   auto package = bench::crafted_package("shared_part_1000");
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,10 +25,21 @@ namespace bench {
 //   delta_runs       100 text runs, each DeltaX="g 1048575 0.1";
 //   zero_entries     seven entries of 511 MiB of zeros that no part names;
 //   long_path        one path of 10 million commands;
-//   text_objects     one part of a million text objects.
+//   text_objects     one part of a million text objects;
+//   shared_annotations_20000  one page whose annotation index names one
+//                    file of 100 annotations 20,000 times;
+//   picture_layers_20000  one page whose layer, one picture of a real
+//                    package (read from `corpus`), is repeated 20,000 times;
+//   tiff_10000       one page drawing a 10,000 × 10,000 TIFF.
 std::vector<std::string> crafted_names();
 
-// The package `name` names; empty for an unknown name.
-std::vector<std::uint8_t> crafted_package(const std::string& name);
+// The crafted packages a window must show within its bounds (20 s, 600 MB
+// for the application and its web process together).
+std::vector<std::string> window_crafted_names();
+
+// The package `name` names; empty for an unknown name, and for one made
+// from a real package that `corpus` lacks.
+std::vector<std::uint8_t> crafted_package(const std::string& name,
+                                          const std::filesystem::path& corpus = "../shared/corpus");
 
 }  // namespace bench

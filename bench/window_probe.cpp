@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,8 +28,13 @@ namespace {
 // The fields of /proc/PID/stat after the process's name, which may hold
 // blanks and parentheses itself; empty when the process is gone.
 std::vector<std::string> stat_fields(pid_t pid, std::string* name = nullptr) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::string text;
+  try {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    text.assign(std::istreambuf_iterator<char>(stat), {});
+  } catch (const std::exception&) {
+    return {};  // the process ended while it was read
+  }
   const auto open = text.find('(');
   const auto close = text.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close + 2 > text.size()) return {};
@@ -63,7 +69,7 @@ bool ProbeWindow::wait_for(const std::string& condition, int seconds) {
   return page_.wait_for_frame();
 }
 
-std::vector<pid_t> web_processes() {
+std::vector<pid_t> web_processes(pid_t root) {
   std::map<pid_t, pid_t> parent;
   std::map<pid_t, std::string> name;
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -76,12 +82,11 @@ std::vector<pid_t> web_processes() {
     name[pid] = process;
     parent[pid] = std::stoi(fields[1]);
   }
-  const pid_t self = getpid();
   std::vector<pid_t> found;
   for (const auto& [pid, process] : name) {
     if (process.rfind("WebKitWebProces", 0) != 0) continue;
     for (pid_t up = parent[pid]; up > 1; up = parent[up]) {
-      if (up == self) {
+      if (up == root) {
         found.push_back(pid);
         break;
       }
@@ -99,17 +104,23 @@ pid_t display_server() {
   return lock >> pid ? static_cast<pid_t>(pid) : 0;
 }
 
-double rss_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+double status_kb(pid_t pid, std::string_view field) {
+  try {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+        return std::stod(line.substr(field.size() + 1));
+      }
+    }
+  } catch (const std::exception&) {
+    // the process ended while it was read
   }
   return 0;
 }
 
-double rss_kb(const std::vector<pid_t>& pids) {
+double status_kb(const std::vector<pid_t>& pids, std::string_view field) {
   double total = 0;
-  for (const pid_t pid : pids) total += rss_kb(pid);
+  for (const pid_t pid : pids) total += status_kb(pid, field);
   return total;
 }
 

@@ -9,12 +9,15 @@
 //   bench::ProbeWindow window("marlinde/testdata/sample.ofd");
 //   if (!window.wait_for(bench::kPageShown)) state.SkipWithError("never shown");
 //   const double web_seconds = bench::cpu_seconds(bench::web_processes());
+//   const double web_peak_kb = bench::status_kb(bench::web_processes(), "VmHWM");
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "webui/host/glib_loop.h"
@@ -54,17 +57,19 @@ class ProbeWindow {
   webui::host::testing::PageDriver page_;
 };
 
-// The web processes this process started (its descendants whose name
-// starts with "WebKitWebProces").
-std::vector<pid_t> web_processes();
+// The web processes `root` started (its descendants whose name starts with
+// "WebKitWebProces").
+std::vector<pid_t> web_processes(pid_t root = getpid());
 
 // The display server of $DISPLAY, as its lock file names it; 0 when it is
 // not known (another display, no lock file).
 pid_t display_server();
 
-// Resident kilobytes of a process, of several (0 for one that is gone).
-double rss_kb(pid_t pid);
-double rss_kb(const std::vector<pid_t>& pids);
+// Kilobytes of the memory `field` of /proc/PID/status ("VmRSS" resident,
+// "VmHWM" peak resident) of a process, of several summed (0 for one that
+// is gone).
+double status_kb(pid_t pid, std::string_view field = "VmRSS");
+double status_kb(const std::vector<pid_t>& pids, std::string_view field = "VmRSS");
 
 // The processor time a process has used so far (user and system), in
 // seconds; of several, their sum.

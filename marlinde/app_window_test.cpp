@@ -13,6 +13,7 @@
 
 #include "marlinde/app_window_fixture.h"
 #include "marlinde/platform/launch.h"
+#include "marlinde/state/test_support.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
 #include "webui/host/window_fixture.h"
@@ -188,6 +189,60 @@ TEST_F(AppWindowTest, PagesDrawTheirPicturesAndFontsFromOneSetOfDefinitions) {
                 .get<bool>(),
             true);
   snapshot("app_window_pictures.png");
+}
+
+// A long document: the sidebar makes the thumbnails of the blocks that show
+// (and of the current page's), and a block is as high empty as filled, so
+// the list neither grows nor jumps while it is scrolled.
+TEST_F(AppWindowTest, ALongListOfThumbnailsScrollsAsIfEveryThumbnailWereThere) {
+  std::vector<state::testing::PageSpec> pages(130, state::testing::PageSpec{.content = state::testing::paths_layer({"1"})});
+  for (std::size_t i = 0; i < pages.size(); i += 7) pages[i].area = "0 0 297 210";  // landscape ones among them
+  pages[60].area = "0 0 100 37";
+  const std::string file = output_path("long_list.ofd");
+  const std::vector<std::uint8_t> package = state::testing::make_package({.pages = pages});
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package.data()), std::streamsize(package.size()));
+  start({file});
+  ASSERT_TRUE(page_shown());
+  const std::string kBlocks = "document.querySelectorAll('.thumbnail-block')";
+  ASSERT_EQ(eval("return " + kBlocks + ".length;"), 3);
+  EXPECT_EQ(eval("return document.querySelectorAll('.thumbnail').length;"), 50) << "the first block alone";
+  // The room a block takes in the list, to the next block or the list's
+  // end (a filled block's last margin lies past its own box).
+  const auto height = [&](int block) {
+    return eval("const b = " + kBlocks + "[" + std::to_string(block) +
+                "]; const list = b.parentElement; const end = b.nextElementSibling ?"
+                " b.nextElementSibling.getBoundingClientRect().top : list.getBoundingClientRect().bottom -"
+                " parseFloat(getComputedStyle(list).paddingBottom); return end - b.getBoundingClientRect().top;")
+        .get<double>();
+  };
+  const auto thumbnails_in = [&](int block) {
+    return "document.querySelectorAll('.thumbnail-block')[" + std::to_string(block) + "].children.length";
+  };
+  const double list = eval("return document.querySelector('.sidebar').scrollHeight;").get<double>();
+  const double empty_second = height(1);
+  const double empty_third = height(2);
+
+  // Into the middle of the second block: it fills in, exactly as high.
+  eval("const s = document.querySelector('.sidebar'); s.scrollTop = " + kBlocks + "[1].offsetTop + 2000; return 0;");
+  ASSERT_TRUE(wait_until(thumbnails_in(1) + " === 50"));
+  ASSERT_TRUE(wait_until("[...document.querySelectorAll('.thumbnail-block')[1].querySelectorAll('.thumbnail-preview')]"
+                         ".length >= 2"))
+      << "the thumbnails that show are rendered";
+  EXPECT_NEAR(height(1), empty_second, 1);
+  EXPECT_NEAR(eval("return document.querySelector('.sidebar').scrollHeight;").get<double>(), list, 1);
+  snapshot("app_window_long_list.png");
+
+  // The current page in the second block; the first block, scrolled away,
+  // empties to its height, the third fills in to its.
+  click_text(".thumbnail", "页 61");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '61 / 130'"));
+  const double filled_first = height(0);
+  eval("const s = document.querySelector('.sidebar'); s.scrollTop = s.scrollHeight; return 0;");
+  ASSERT_TRUE(wait_until(thumbnails_in(0) + " === 0 && " + thumbnails_in(2) + " === 30"));
+  EXPECT_NEAR(height(0), filled_first, 1);
+  EXPECT_NEAR(height(2), empty_third, 1);
+  EXPECT_NEAR(eval("return document.querySelector('.sidebar').scrollHeight;").get<double>(), list, 1);
+  EXPECT_TRUE(recorder_.batch_errors.empty());
 }
 
 }  // namespace

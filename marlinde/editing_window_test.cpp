@@ -2,8 +2,10 @@
 // driven by real pointer and key input through the X server (xdotool) at
 // positions taken from the laid-out page, with snapshots of the window.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "marlinde/app_window_fixture.h"
 #include "webui/host/testing/toplevels.h"
+#include "marlinde/state/test_support.h"
 #include "webui/host/testing/x_input.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
@@ -47,6 +50,41 @@ struct Point {
   double x = 0;
   double y = 0;
 };
+
+// A page as many producers write it: a picture over the whole page drawn
+// first, a text over it, a text in a page block inside another one, and,
+// drawn last, a short line down at x 190 (40 to 120 mm) given nearly the
+// whole page as its box (5 5 200 287). The texts: "Over the picture"
+// (20 30 120 10), "In a block" (20 60 80 8).
+std::string picture_page(const std::string& name) {
+  // A 1×1 pale blue PNG, stretched over the page.
+  static const unsigned char kPale[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
+      0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38, 0xf1, 0xf0, 0x3f, 0x00, 0x05, 0x1d, 0x02, 0xa9, 0x08,
+      0x41, 0x8d, 0x85, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+  };
+  const auto text = [](const std::string& id, const std::string& box, const std::string& words) {
+    return R"(<ofd:TextObject ID=")" + id + R"(" Boundary=")" + box + R"(" Font="3" Size="8">)"
+           R"(<ofd:FillColor Value="0 0 0"/><ofd:TextCode X="0" Y="7">)" + words + "</ofd:TextCode></ofd:TextObject>";
+  };
+  const std::string content =
+      R"(<ofd:Layer ID="1"><ofd:ImageObject ID="4" Boundary="0 0 210 297" CTM="210 0 0 297 0 0" ResourceID="2"/>)" +
+      text("5", "20 30 120 10", "Over the picture") + R"(<ofd:PageBlock ID="6"><ofd:PageBlock ID="7">)" +
+      text("8", "20 60 80 8", "In a block") + "</ofd:PageBlock></ofd:PageBlock>" +
+      R"(<ofd:PageBlock ID="9"><ofd:PathObject ID="10" Boundary="5 5 200 287" LineWidth="0.5">)"
+      R"(<ofd:AbbreviatedData>M 185 35 L 185 115</ofd:AbbreviatedData></ofd:PathObject></ofd:PageBlock></ofd:Layer>)";
+  const std::vector<std::uint8_t> bytes = state::testing::make_package(
+      {.pages = {{.content = content}},
+       .public_res = R"(<ofd:Fonts><ofd:Font ID="3" FontName="DejaVu Sans" FamilyName="DejaVu Sans"/></ofd:Fonts>)"
+                     R"(<ofd:MultiMedias><ofd:MultiMedia ID="2" Type="Image" Format="PNG">)"
+                     R"(<ofd:MediaFile>pale.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>)",
+       .files = {{"Doc_0/Res/pale.png", std::string(reinterpret_cast<const char*>(kPale), sizeof kPale)}}});
+  const std::string path = output_path(name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
 
 class EditingWindowTest : public AppWindowTest {
  protected:
@@ -205,6 +243,76 @@ TEST_F(EditingWindowTest, AClickSelectsAtEveryZoomControlClickAddsAndTheEmptyPag
   snapshot("editing_select_two.png");
   click(on_page(kEmptyX, kEmptyY));
   EXPECT_TRUE(frames_are(0, 0));
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
+// Text over a picture that fills the page: a click takes the text, which
+// is drawn over the picture, and Ctrl+click toggles the text, never the
+// picture; beside the text the picture is taken. The line drawn last takes
+// only the presses on it, not those inside its large box. A text inside
+// nested page blocks is selected, moved, deleted and brought back like any
+// other.
+TEST_F(EditingWindowTest, AClickTakesTextOverAPictureAndTheMembersOfPageBlocks) {
+  start({picture_page("editing_picture_page.ofd")});
+  ASSERT_TRUE(page_shown());
+  const auto shown = [&](const std::string& words) {
+    return "[...document.querySelectorAll('.page-content svg text')].some((t) => t.textContent === " +
+           Json(words).dump() + ")";
+  };
+  ASSERT_TRUE(wait_until(shown("Over the picture")));
+  // Waits until the one frame lies over `expected` (millimetres).
+  const auto frame_is = [&](std::vector<double> expected) {
+    const auto near = [&] {
+      const std::vector<double> frame = frame_mm();
+      if (frame.size() != 4) return false;
+      for (int i = 0; i < 4; ++i) {
+        if (std::abs(frame[i] - expected[i]) > 0.5) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(host::testing::run_until(near)) << "the frame over " << Json(expected).dump();
+  };
+
+  click(on_page(40, 35));
+  ASSERT_TRUE(frames_are(1, 9)) << "the text: one frame, nine handles";
+  frame_is({20, 30, 120, 10});
+  snapshot("editing_text_over_picture.png");
+  ctrl_click(on_page(40, 35));
+  ASSERT_TRUE(frames_are(0, 0)) << "Ctrl+click toggles the text off";
+  ctrl_click(on_page(40, 35));
+  ASSERT_TRUE(frames_are(1, 9)) << "and on again, alone";
+  frame_is({20, 30, 120, 10});
+  click(on_page(150, 150));
+  frame_is({0, 0, 210, 297});
+  ASSERT_TRUE(frames_are(1, 9));
+  click(on_page(190, 80));
+  frame_is({5, 5, 200, 287});
+  ASSERT_TRUE(frames_are(1, 9)) << "the line";
+  snapshot("editing_line_in_large_box.png");
+
+  click(on_page(30, 64));
+  ASSERT_TRUE(frames_are(1, 9)) << "the text in the page block";
+  frame_is({20, 60, 80, 8});
+  std::string page = svg();
+  const Point handle = centre_of(".rotate-handle");
+  EXPECT_EQ(commits([&] { drag(handle, {handle.x + 38, handle.y}); }), 1);
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " + Json(page).dump() + ";"))
+      << "the page is drawn again with the moved text";
+  ASSERT_TRUE(frames_are(1, 9));
+  frame_is({20 + 38 / kPxPerMm, 60, 80, 8});
+  snapshot("editing_page_block_moved.png");
+
+  click(on_page(30 + 38 / kPxPerMm, 64));  // focuses the viewer
+  ASSERT_TRUE(frames_are(1, 9));
+  key("Delete");
+  ASSERT_TRUE(frames_are(0, 0));
+  ASSERT_TRUE(wait_until("!" + shown("In a block")));
+  key("ctrl+z");
+  ASSERT_TRUE(wait_until(shown("In a block")));
+  click(on_page(30 + 38 / kPxPerMm, 64));
+  ASSERT_TRUE(frames_are(1, 9)) << "back in its block, where it was";
+  frame_is({20 + 38 / kPxPerMm, 60, 80, 8});
+  snapshot("editing_page_block_restored.png");
   EXPECT_TRUE(recorder_.batch_errors.empty());
 }
 
@@ -489,6 +597,49 @@ TEST_F(EditingWindowTest, KeysActRightAfterTheSaveDialogCloses) {
   key_to_focus("Delete");
   EXPECT_TRUE(wait_until("!" + kTitleShown)) << "the first key after the dialog deleted the title";
   EXPECT_TRUE(frames_are(0, 0));
+}
+
+// A move undone while another page is shown: back on the first page, the
+// page, its thumbnail and the selection frame show the document.
+TEST_F(EditingWindowTest, AStepUndoneOnAnotherPageShowsWhenItComesBack) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  const std::string kPageSvg = "document.querySelector('.page-content > div > svg').outerHTML";
+  const std::string kThumbnailSvg = "document.querySelector('.thumbnail-preview > svg').outerHTML";
+  ASSERT_TRUE(wait_until(kThumbnailSvg + " === " + kPageSvg));
+  const std::string original = svg();
+
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  const Point handle = centre_of(".rotate-handle");
+  EXPECT_EQ(commits([&] { drag(handle, {handle.x + 38, handle.y}); }), 1);
+  ASSERT_TRUE(wait_for("return " + kPageSvg + " !== " + Json(original).dump() + ";"));
+  const std::string moved = svg();
+  ASSERT_TRUE(wait_until(kThumbnailSvg + " === " + Json(moved).dump())) << "the thumbnail shows the move";
+
+  page_->click(".page-indicator + .nav-button");  // the next page
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '2 / 2'"));
+  ASSERT_TRUE(page_shown());
+  click(on_page(kEmptyX, kEmptyY));  // focuses the viewer
+  key("ctrl+z");
+  ASSERT_TRUE(wait_until(kThumbnailSvg + " === " + Json(original).dump()))
+      << "the first page's thumbnail shows the undo while the second page is shown";
+  snapshot("editing_undone_elsewhere.png");
+
+  page_->click(".page-controls > .nav-button");  // the previous page
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '1 / 2'"));
+  ASSERT_TRUE(wait_for("return " + kPageSvg + " === " + Json(original).dump() + ";"))
+      << "the page shows the title back where it was";
+  EXPECT_TRUE(wait_until(kThumbnailSvg + " === " + kPageSvg));
+  // The title is hit where it is drawn, and framed there.
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  const std::vector<double> frame = frame_mm();
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_NEAR(frame[0], 14, 0.3);
+  EXPECT_NEAR(frame[1], 16.55, 0.3);
+  snapshot("editing_back_after_undo.png");
+  EXPECT_TRUE(recorder_.batch_errors.empty());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ std::string_view display(EditError error) {
       return "No state";
     case EditError::InvalidOperation:
       return "Invalid operation";
+    case EditError::PartUnreadable:
+      return "Part could not be read";
   }
   return "Invalid operation";
 }

@@ -127,6 +127,9 @@ enum class EditError : std::uint8_t {
   PageNotFound,      // "Page not found"
   NoState,           // "No state"
   InvalidOperation,  // "Invalid operation"
+  // "Part could not be read": the edit would write anew a part of the
+  // package that could not be read (the document says which and why).
+  PartUnreadable,
 };
 
 std::string_view display(EditError error);

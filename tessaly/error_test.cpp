@@ -31,6 +31,7 @@ TEST(EditErrorTest, DisplayTextsAreFixed) {
   EXPECT_EQ(display(EditError::PageNotFound), "Page not found");
   EXPECT_EQ(display(EditError::NoState), "No state");
   EXPECT_EQ(display(EditError::InvalidOperation), "Invalid operation");
+  EXPECT_EQ(display(EditError::PartUnreadable), "Part could not be read");
 }
 
 }  // namespace

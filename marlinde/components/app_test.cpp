@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "marlinde/components/common_dialog/common_dialog.h"
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/components/page_viewer/page_viewer.h"
+#include "marlinde/components/slidebar/slidebar.h"
 #include "marlinde/components/stylesheet.h"
+#include "marlinde/state/render_page.h"
 #include "marlinde/state/test_support.h"
 #include "marlinde/state/unsaved_changes.h"
+#include "tessaly/document/test_package.h"
 #include "webui/component.h"
 #include "webui/testing/harness.h"
 
@@ -191,6 +196,100 @@ TEST_F(AppTest, TheShortcutsActWhereverTheFocusIs) {
   key(h->get({.tag = "textarea"}), {.ctrl_key = true, .key = "y"});
   key(h->get({.tag = "textarea"}), {.key = "Delete"});
   EXPECT_EQ(cards(), 1u) << "the text area keeps its keys";
+}
+
+// Every view of every page shows the document as it is after each step,
+// done on one page and undone and redone from another: the page shown, the
+// pages held around it, the thumbnails and a print.
+TEST_F(AppTest, EveryViewShowsTheDocumentAfterEachStepUndoneAndRedoneFromAnotherPage) {
+  struct Row {
+    const char* name;
+    std::function<void(const state::AppState&)> step;  // on the first page of the sample
+  };
+  const std::vector<Row> rows = {
+      {"move", [](const state::AppState& app) { ASSERT_TRUE(app.transform_objects({{.id = "100", .dx = 10}})); }},
+      {"resize", [](const state::AppState& app) { ASSERT_TRUE(app.transform_objects({{.id = "100", .dw = 20, .dh = 5}})); }},
+      {"delete",
+       [](const state::AppState& app) {
+         app.select_object("100", false);
+         app.delete_selected();
+       }},
+      {"add annotation",
+       [](const state::AppState& app) {
+         ASSERT_TRUE(app.add_annotation({{"boundary", "14 16 134 12"}}, tessaly::AnnotationType::Highlight));
+       }},
+      {"delete annotation",
+       [](const state::AppState& app) {
+         app.select_annotation("90", false);
+         app.delete_selected();
+       }},
+  };
+  std::unique_ptr<testing::ComponentHarness> t;
+  // What the document gives for each page now, rendered afresh.
+  const auto fresh = [&](std::size_t page) {
+    const state::EditorHandle editor = t->app().session.read()->editor;
+    std::lock_guard lock(editor->mutex);
+    std::string added;
+    auto view = state::render_page_svg(*editor, page, added);
+    EXPECT_TRUE(view) << view.error();
+    return view ? *view->svg : std::string();
+  };
+  const auto every_view_is_fresh = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const state::AppState& app = t->app();
+    const std::vector<state::PageView> views = app.pages.get();
+    for (std::size_t page = 0; page < views.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      ASSERT_TRUE(views[page].svg) << "held";
+      EXPECT_EQ(*views[page].svg, fresh(page));
+      EXPECT_FALSE(views[page].outdated);
+    }
+    EXPECT_EQ(t->h().get({.cls = "page-content"}).children.at(0)->raw_html, fresh(app.current_page.get()));
+    const auto previews = t->h().find_all({.cls = "thumbnail-preview"});
+    ASSERT_EQ(previews.size(), views.size());
+    for (std::size_t page = 0; page < previews.size(); ++page) EXPECT_EQ(previews[page]->raw_html, fresh(page));
+    auto printed = common_dialog::collect_page_svgs(app, {.kind = print::PrintRange::Kind::AllPages});
+    ASSERT_TRUE(printed) << printed.error();
+    ASSERT_EQ(printed->pages.size(), views.size());
+    for (std::size_t page = 0; page < views.size(); ++page) EXPECT_EQ(printed->pages[page].svg, fresh(page));
+  };
+  const std::vector<std::uint8_t> sample = tessaly::document::testing::read_file(marlinde::testing::kSamplePath);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    t = std::make_unique<testing::ComponentHarness>([] {
+      return webui::el("div")
+          .child(webui::component(slidebar::Sidebar))
+          .child(webui::component(page_viewer::PageViewer, page_viewer::PageViewerProps{}));
+    });
+    ASSERT_TRUE(t->load(sample));
+    const state::AppState app = t->app();
+    capture([&] {
+      row.step(app);
+      t->settle();
+    });
+    ASSERT_TRUE(app.can_undo());
+    every_view_is_fresh("done");
+    const std::string done = fresh(0);
+    app.go_to_page(1);
+    capture([&] {
+      ASSERT_TRUE(app.undo());
+      t->settle();
+    });
+    every_view_is_fresh("undone on the second page");
+    EXPECT_NE(fresh(0), done);
+    capture([&] {
+      ASSERT_TRUE(app.redo());
+      t->settle();
+    });
+    every_view_is_fresh("redone on the second page");
+    EXPECT_EQ(fresh(0), done);
+    capture([&] {
+      ASSERT_TRUE(app.undo());
+      app.go_to_page(0);
+      t->settle();
+    });
+    every_view_is_fresh("undone, then back on the first page");
+  }
 }
 
 TEST_F(AppTest, ClosingTheWindowAsksAboutUnsavedChangesOnly) {

@@ -53,6 +53,8 @@ TEST(LanguageTables, Texts) {
       {"print_failed", "打印失败", "Print failed"},
       {"dismiss", "关闭", "Dismiss"},
       {"load_failed", "加载失败", "Load failed"},
+      {"annotations_unread", "批注未更改：此批注文件无法读取",
+       "Annotations not changed: this annotation file could not be read"},
       {"save_failed", "保存失败", "Save failed"},
       {"save_success", "保存成功", "Saved successfully"},
       {"unsaved_changes", "文档有未保存的修改，是否保存？", "The document has unsaved changes. Save them?"},

@@ -21,6 +21,9 @@ namespace {
 using tessaly::AnnotationType;
 
 constexpr std::string_view kNumberedPrefix = "annot_";
+// The headline of the notice for a change refused over a part that could
+// not be read.
+constexpr lang::Key kAnnotationsUnreadKey = "annotations_unread";
 constexpr std::string_view kHighlightSubtype = "Highlight";
 
 std::optional<std::string> lookup(const AnnotationProps& props, std::string_view key) {
@@ -164,10 +167,12 @@ std::set<std::uint64_t> numbers_in_use(const AppState& app) {
   if (!shared) return used;
   auto lock = lock_editor(*shared);
   if (!lock) return used;
-  const auto& index = shared->editor.document().document_root().annot_refs;
-  if (!index) return used;
-  for (const tessaly::PageAnnotation& page : index->pages_mgr.items) {
-    for (const tessaly::Annotation& annotation : page.annotations) {
+  // Entries that name one file share its list: each list is looked at once.
+  std::set<const tessaly::PageAnnotation*> seen;
+  for (const auto& entry : shared->editor.document().annotation_index().entries()) {
+    const tessaly::PageAnnotation* page = entry.read_list();
+    if (!page || !seen.insert(page).second) continue;
+    for (const tessaly::Annotation& annotation : page->annotations) {
       std::string_view id = annotation.id;
       if (!id.starts_with(kNumberedPrefix)) continue;
       id.remove_prefix(kNumberedPrefix.size());
@@ -181,20 +186,33 @@ std::set<std::uint64_t> numbers_in_use(const AppState& app) {
 
 }  // namespace
 
+std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedDocument& document,
+                                                std::size_t page, tessaly::EditError error) {
+  if (error != tessaly::EditError::PartUnreadable) return std::nullopt;
+  const tessaly::document::UnreadPart* unread = document.unread_annotation_part(page);
+  if (!unread) return std::nullopt;
+  return Notice{.kind = NoticeKind::Error, .key = kAnnotationsUnreadKey,
+                .detail = unread->part + ": " + unread->reason};
+}
+
 ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationType kind) const {
   if (!session.read()->editor) return std::unexpected(std::string(messages::kNoEditor));
   tessaly::Annotation annotation = build_annotation(props, kind);
   const std::size_t page = current_page.get();
-  return edit_document(
+  std::optional<Notice> refused;
+  ActionResult added = edit_document(
       *this,
       [&](tessaly::editor::DocumentEditor& editor) -> ActionResult {
         if (auto done = editor.add_annotation(page, std::move(annotation)); !done) {
+          refused = annotation_refusal_notice(editor.document(), page, done.error());
           return std::unexpected(std::string(messages::kAddAnnotationFailed) +
                                  std::string(tessaly::display(done.error())));
         }
         return {};
       },
       messages::kLockErrorZh);
+  if (refused) show_notice(std::move(*refused));
+  return added;
 }
 
 std::atomic<std::uint64_t>& next_annotation_id() {
@@ -242,6 +260,7 @@ webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotat
                                 webui::Signal<bool> show_add_form) {
   namespace messages = state::messages;
   bool marked = false;
+  std::optional<state::Notice> refused;
   if (app.session.read()->editor) {
     // The annotation is dropped when the editor refuses it, and the form is
     // reset all the same.
@@ -249,12 +268,14 @@ webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotat
         state::edit_document(app, [&](tessaly::editor::DocumentEditor& editor) -> state::ActionResult {
           if (auto added = editor.add_annotation(page_index, std::move(annotation)); !added) {
             std::cerr << tessaly::display(added.error()) << '\n';
+            refused = state::annotation_refusal_notice(editor.document(), page_index, added.error());
           }
           return {};
         });
     if (!done) std::cerr << messages::kCannotLockEditor << '\n';
     marked = done.has_value();
   }
+  if (refused) app.show_notice(std::move(*refused));
   new_annotation_text.set(std::string());
   show_add_form.set(false);
   // Also when nothing was added, as the flag has always been set here.

@@ -15,6 +15,7 @@ namespace {
 using tessaly::AnnotationType;
 using testing::capture;
 using testing::make_package;
+using testing::PackageSpec;
 using testing::PageSpec;
 using testing::TestApp;
 using Ids = std::vector<std::string>;
@@ -156,7 +157,8 @@ TEST_F(AddAnnotation, UnderlinesAndStrikeoutsAreStrokedLines) {
 
 TEST_F(AddAnnotation, AnUnderlineShowsOnThePage) {
   add({{"boundary", "10 20 50 5"}, {"color", "#FF0000"}}, AnnotationType::Underline);
-  capture([&] { ASSERT_TRUE(t.app().rerender_page(0)); });
+  capture([&] { t.settle(); });  // the page queue renders the page again
+  ASSERT_TRUE(t.app().document.get().pages[0].svg);
   const std::string svg = *t.app().document.get().pages[0].svg;
   EXPECT_NE(svg.find(R"(stroke="#FF0000")"), std::string::npos) << svg;
 }
@@ -294,6 +296,67 @@ TEST(AddAnnotationTask, AFailureIsPrintedAndTheFormResetAllTheSame) {
     EXPECT_EQ(t.new_annotation_text().get(), "");
     EXPECT_FALSE(t.show_add_form().get());
     EXPECT_TRUE(t.app().document.get().is_modified);
+  }
+}
+
+// ---- a part that could not be read ------------------------------------------------
+
+// An annotation file, or the index, that could not be read is never written
+// over: the context menu's add, the panel's add and a delete on a page it
+// holds are refused, the document stays as it was, and the notice names the
+// part and why it could not be read.
+TEST(AnnotationRefusal, ReachesTheNoticeWithThePartsName) {
+  struct Case {
+    const char* name;
+    PackageSpec spec;
+    std::size_t page;
+    std::string part;
+  };
+  const std::string malformed = "<ofd:PageAnnot><ofd:Annot";
+  const Case cases[] = {
+      {"page file",
+       {.pages = {PageSpec{.annotations = Ids{"x1"}, .annotation_file = malformed}, PageSpec{.annotations = Ids{"y1"}}}},
+       0,
+       "Doc_0/Annots/Page_0/Annotation.xml"},
+      {"index",
+       {.pages = {PageSpec{.annotations = Ids{"x1"}}, PageSpec{}}, .annotation_index = "<ofd:Annotations><ofd:Page>"},
+       1,
+       "Doc_0/Annots/Annotations.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    ASSERT_TRUE(t.load(make_package(c.spec)));
+    t.app().go_to_page(c.page);
+    t.settle();
+    const auto expect_refusal_notice = [&] {
+      const std::optional<Notice> notice = t.app().notice.get();
+      ASSERT_TRUE(notice);
+      EXPECT_EQ(notice->kind, NoticeKind::Error);
+      EXPECT_EQ(notice->key, "annotations_unread");
+      EXPECT_TRUE(notice->detail.starts_with(c.part + ": ")) << notice->detail;
+      EXPECT_NE(notice->detail.find("XML"), std::string::npos) << notice->detail;
+      EXPECT_EQ(t.editor()->editor.get_page_annotations(c.page).annotations.size(), 0u);
+      EXPECT_FALSE(t.editor()->editor.can_undo());
+      EXPECT_FALSE(t.editor()->editor.is_changed_since_saved());
+      t.app().dismiss_notice();
+    };
+
+    ActionResult added;
+    capture([&] { added = t.app().add_annotation({{"color", "#FFFF00"}}, AnnotationType::Highlight); });
+    EXPECT_EQ(added, std::unexpected(std::string("添加批注失败: Part could not be read")));
+    EXPECT_FALSE(t.app().document.get().is_modified);
+    expect_refusal_notice();
+
+    const tessaly::Annotation note = new_highlight_annotation(t.app(), AnnotationType::Text, "hi", std::nullopt);
+    t.spawner().spawn(
+        annot_panel::add_annotation_task(t.app(), note, c.page, t.new_annotation_text(), t.show_add_form()));
+    EXPECT_EQ(capture([&] { t.settle(); }).err, "Part could not be read\n");
+    expect_refusal_notice();
+
+    t.app().select_annotation("x1", false);
+    capture([&] { t.app().delete_selected(); });
+    expect_refusal_notice();
   }
 }
 

@@ -24,9 +24,8 @@
 // "No editor available" when no document is open, "Lock error: " and the
 // lock's text when the editor's mutex fails, and otherwise the editor's own
 // error text. Every change to the document goes through `edit_document`
-// (edit_document.h): a successful step sets `HistoryFlags::is_modified`,
-// which the page viewer answers by spawning `rerender_task` for the page it
-// shows.
+// (edit_document.h): it drops the views of the pages the step changed,
+// which the page queue (page_queue.h) renders again, the shown page first.
 //
 // Whenever the page list changes (adding or deleting a page, and undo or
 // redo of either) `pages` is rebuilt from the document: a page still there
@@ -127,19 +126,12 @@ struct AppState {
   // written: "Failed to parse OFD document: " and the library's error.
   ActionResult load_document(std::span<const std::uint8_t> bytes, std::filesystem::path file = {}) const;
 
-  // AppState::rerender_page()
-  //
-  // Renders page `page_index` of the editor's document again and, when a
-  // view has that index, replaces it. Fails with "No editor available" or
-  // the render error.
-  ActionResult rerender_page(std::size_t page_index) const;
-
   // ---- document actions -------------------------------------------------
 
   // AppState::undo() / AppState::redo()
   //
   // One step of the history; with nothing to undo (redo) a success that
-  // still marks the document modified.
+  // changes nothing.
   ActionResult undo() const;
   ActionResult redo() const;
 
@@ -178,8 +170,9 @@ struct AppState {
   // the target, so a failed save leaves what was at `path` untouched and
   // removes its temporary file. Fails with "No editor available", the lock
   // error, "I/O error: " and the system's text, or the library's error.
-  // Changes no signal; a save that went through makes the document as it
-  // is the saved one (`has_unsaved_changes` turns false).
+  // A save that went through makes the document as it is the saved one
+  // (`has_unsaved_changes` and `HistoryFlags::is_modified` turn false);
+  // it changes no other signal.
   ActionResult save_to(const std::filesystem::path& path) const;
 
   // AppState::has_unsaved_changes()

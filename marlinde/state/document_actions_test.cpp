@@ -87,19 +87,24 @@ TEST(DocumentActionsWithoutADocument, ReportOrDoNothing) {
 
 TEST_F(DocumentActions, UndoAndRedoFollowTheHistory) {
   EXPECT_FALSE(t.app().can_undo());
-  // Nothing to undo is a success that still asks for a re-render.
+  // Nothing to undo is a success that changes nothing.
+  const int renders = reader.renders;
   ASSERT_TRUE(t.app().undo());
-  EXPECT_TRUE(state().is_modified);
-  t.app().history.write()->is_modified = false;
+  t.settle();
+  EXPECT_EQ(reader.renders, renders);
+  EXPECT_FALSE(state().is_modified);
 
+  // `is_modified` says whether the document differs from the opened one.
   quietly([&] { t.app().add_page(); });
+  EXPECT_TRUE(state().is_modified);
   EXPECT_TRUE(t.app().can_undo());
   EXPECT_FALSE(t.app().can_redo());
   ASSERT_TRUE(t.app().undo());
-  EXPECT_TRUE(state().is_modified);
+  EXPECT_FALSE(state().is_modified) << "back as opened";
   EXPECT_FALSE(t.app().can_undo());
   EXPECT_TRUE(t.app().can_redo());
   ASSERT_TRUE(t.app().redo());
+  EXPECT_TRUE(state().is_modified);
   EXPECT_TRUE(t.app().can_undo());
   EXPECT_FALSE(t.app().can_redo());
 }
@@ -231,7 +236,7 @@ TEST_F(DocumentActions, ThePageListFollowsUndoAndRedo) {
   EXPECT_FALSE(after.pages[0].svg);
   EXPECT_EQ(after.pages[1], loaded[1]);
   EXPECT_EQ(after.pages[2], loaded[2]);
-  ASSERT_TRUE(t.app().rerender_page(0));
+  quietly([] {});  // the page queue renders it
   EXPECT_EQ(state().pages, loaded);
 
   // Undo of the deletion of the current last page: the current page had
@@ -279,6 +284,12 @@ TEST_F(DocumentActions, SaveWritesAPackageThatOpensAgain) {
   EXPECT_FALSE(state().is_modified);
   EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.path()), {}),
             std::vector<std::filesystem::path>{target});
+
+  // A change, then a save: the document is the saved one again.
+  quietly([&] { t.app().add_page(); });
+  EXPECT_TRUE(state().is_modified);
+  capture([&] { ASSERT_TRUE(t.app().save_to(target)); });
+  EXPECT_FALSE(state().is_modified);
 }
 
 TEST_F(DocumentActions, SaveReplacesAnExistingFileKeepingItsPermissionsAndOwner) {

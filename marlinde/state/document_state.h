@@ -70,12 +70,12 @@ using PageResources = std::vector<std::shared_ptr<const std::string>>;
 
 // HistoryFlags
 //
-// Set after each step that changes the document (and by a load), so that
-// nothing has to lock the editor to learn them.
+// Set after each step that changes the document (and by a load and a
+// save), so that nothing has to lock the editor to learn them.
 struct HistoryFlags {
   bool can_undo = false;
   bool can_redo = false;
-  bool is_modified = false;  // a step waits for the shown page to be rendered again
+  bool is_modified = false;  // changed since opened or saved (`DocumentEditor::is_changed_since_saved`)
   std::uint64_t steps = 0;   // steps run since the load: readers of the content wake on each
 
   friend bool operator==(const HistoryFlags&, const HistoryFlags&) = default;
@@ -91,7 +91,7 @@ struct DocumentState {
   std::size_t current_page = 0;  // index of the page the viewer shows
   EditorHandle editor;           // absent until a document is open
   std::size_t page_count = 0;    // the number of pages
-  bool is_modified = false;      // an edit waits for the shown page to be rendered again
+  bool is_modified = false;      // changed since opened or saved
 
   friend bool operator==(const DocumentState&, const DocumentState&) = default;
 };

@@ -37,19 +37,30 @@ ActionResult edit_document(const AppState& app, const DocumentStep& step, std::s
   if (!lock) return std::unexpected(std::string(lock_error) + lock.error());
   tessaly::editor::DocumentEditor& editor = shared->editor;
   const std::vector<std::string> keys_before = page_keys(editor.document());
-  if (ActionResult done = step(editor); !done) return done;
+  const ActionResult done = step(editor);
+  // The views follow whatever the editor ran, also a step that failed
+  // part-way.
+  const tessaly::editor::PageChanges changes = editor.take_changes();
+  if (!done && changes.empty()) return done;
 
   // The menu's item, its page or its box may be gone or moved.
   app.close_context_menu();
-  const std::vector<std::string> keys_after = page_keys(editor.document());
   const std::size_t shown_before = app.current_page.get();
   std::size_t shown = shown_before;
-  if (keys_after != keys_before) {
+  // Written only when a view changes, so that its readers do not wake for
+  // nothing.
+  if (changes.page_list || (!changes.empty() && holds_changed_pages(*app.pages.read(), changes))) {
     auto views = app.pages.write();
-    *views = follow_page_list(*views, editor.document(), keys_before);
-    if (shown >= views->size()) shown = views->empty() ? 0 : views->size() - 1;
+    if (changes.page_list) {
+      *views = follow_page_list(*views, editor.document(), keys_before);
+      if (shown >= views->size()) shown = views->empty() ? 0 : views->size() - 1;
+    }
+    // Every view of a changed page, the shown one, its neighbours and the
+    // thumbnails alike, is rendered again by the page queue.
+    drop_changed_pages(*views, changes);
   }
   if (shown != shown_before) app.current_page.set(shown);
+  const std::vector<std::string> keys_after = changes.page_list ? page_keys(editor.document()) : keys_before;
   const bool same_page_shown = key_at(keys_before, shown_before) == key_at(keys_after, shown);
   if (!same_page_shown) {
     // The ids named items of the page that was shown: every page has its
@@ -67,10 +78,11 @@ ActionResult edit_document(const AppState& app, const DocumentStep& step, std::s
     }
   }
 
+  if (!done) return done;
   auto flags = app.history.write();
   flags->can_undo = editor.can_undo();
   flags->can_redo = editor.can_redo();
-  flags->is_modified = true;
+  flags->is_modified = editor.is_changed_since_saved();
   ++flags->steps;
   return {};
 }

@@ -1,7 +1,8 @@
 // File: edit_document.h
 //
 // The one road of every change to the open document: lock the editor, run
-// the step, follow the page list, and mark what changed.
+// the step, follow the page list, and drop the views of the pages it
+// changed.
 //
 //   ActionResult AppState::undo() const {
 //     return edit_document(*this, [](DocumentEditor& editor) { return as_action(editor.undo()); });
@@ -28,17 +29,20 @@ ActionResult as_action(const tessaly::editor::EditResult& result);
 
 // edit_document()
 //
-// Runs `step` on the open document's editor under its lock. After a step
-// that succeeded, while the lock is still held: when the page list changed,
-// `pages` follows it (kept views stay, new pages get none) and the current
-// page is kept below the page count; when the shown page changed (its index
-// or, after a deletion, the page at it) the selection is cleared, in the
-// selected ids and in the editor, and the editor's current page follows;
-// the history flags are set (can undo, can redo, modified, one more step);
-// the context menu is closed.
-// A step that failed writes nothing. Fails with "No editor available"
-// without a document, `lock_error` and the lock's text when locking fails,
-// or the step's error.
+// Runs `step` on the open document's editor under its lock. Then, while
+// the lock is still held, for whatever the editor ran
+// (`DocumentEditor::take_changes`; also a step that failed part-way): the
+// context menu is closed (its item, page or box may be gone); when the page
+// list changed, `pages` follows it (kept views stay, new pages get none) and
+// the current page is kept below the page count; every view of a page the
+// step changed is dropped (`drop_changed_pages`), for the page queue to
+// render again; when the shown page changed (its index or, after a
+// deletion, the page at it) the selection is cleared, in the selected ids
+// and in the editor, and the editor's current page follows. After a step
+// that succeeded the history flags are set (can undo, can redo, changed
+// since saved, one more step). Fails with "No editor available" without a
+// document, `lock_error` and the lock's text when locking fails, or the
+// step's error.
 ActionResult edit_document(const AppState& app, const DocumentStep& step,
                            std::string_view lock_error = messages::kLockError);
 
@@ -50,8 +54,9 @@ void clear_selected_ids(const AppState& app);
 
 // mark_modified()
 //
-// Marks the document modified without a step: for the actions whose
-// failures still count as a change.
+// Marks the document changed since saved without a step: for the actions
+// that cannot tell what their step did (its lock failed), which count as a
+// change.
 void mark_modified(const AppState& app);
 
 }  // namespace marlinde::state

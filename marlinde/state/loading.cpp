@@ -5,8 +5,8 @@
 
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/edit_document.h"
-#include "marlinde/state/editor_lock.h"
 #include "marlinde/state/messages.h"
+#include "marlinde/state/page_list.h"
 #include "marlinde/state/render_page.h"
 
 namespace marlinde::state {
@@ -21,16 +21,14 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes, std::f
   Session next;
   next.title = title ? *title : std::string(messages::kUntitled);
   next.file = std::move(file);
-  const std::size_t count = loaded->pages().size();
+  std::vector<PageView> views = page_views(*loaded);
   next.editor = std::make_shared<SharedEditor>(tessaly::editor::DocumentEditor::make(std::move(*loaded)));
   // Only the first page is rendered here, so that it shows as soon as it
   // alone is ready; the rest follow on demand (`render_pages_task`). A page
   // that cannot be rendered shows why when it is shown.
-  std::vector<PageView> views(count);
   std::string resources;
   if (!views.empty()) {
-    auto rendered = render_page_svg(*next.editor, 0, resources);
-    views[0] = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
+    take_rendering(views[0], render_page_svg(*next.editor, 0, resources));
   }
 
   session.set(std::move(next));
@@ -44,22 +42,6 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes, std::f
   // The ids named objects of the document just replaced.
   clear_selected_ids(*this);
   close_context_menu();
-  return {};
-}
-
-ActionResult AppState::rerender_page(std::size_t page_index) const {
-  const EditorHandle shared = session.read()->editor;
-  if (!shared) return std::unexpected(std::string(messages::kNoEditor));
-  std::expected<PageView, std::string> rendered;
-  std::string resources;
-  {
-    auto lock = lock_editor(*shared);
-    if (!lock) return std::unexpected(std::string(messages::kLockError) + lock.error());
-    rendered = render_page_svg(*shared, page_index, resources);
-  }
-  add_page_resources(*this, std::move(resources));
-  if (!rendered) return std::unexpected(std::move(rendered.error()));
-  if (page_index < pages.read()->size()) (*pages.write())[page_index] = std::move(*rendered);
   return {};
 }
 

@@ -1,4 +1,5 @@
-// Loading a package, rendering its pages and the re-render task.
+// Loading a package, rendering its pages, and rendering them again after a
+// step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/page_queue.h"
 #include "marlinde/state/render_page.h"
-#include "marlinde/state/rerender_task.h"
 #include "marlinde/state/test_support.h"
 #include "tessaly/document/test_package.h"
 #include "webui/hooks.h"
@@ -205,55 +205,15 @@ TEST(LoadDocument, ALaterLoadReplacesTheDocumentAndItsHistory) {
   EXPECT_EQ(first.use_count(), 1);  // the state no longer holds the old editor
 }
 
-// ---- re-rendering -----------------------------------------------------------
+// ---- rendering again after a step -------------------------------------------
 
-TEST(RerenderPage, WithoutADocument) {
-  TestApp t;
-  EXPECT_EQ(t.app().rerender_page(0).error(), "No editor available");
-}
-
-TEST(RerenderPage, ReplacesTheViewOfItsIndexOnly) {
-  TestApp t;
-  ASSERT_TRUE(t.load(three_pages()));
-  SharedEditor& shared = *t.editor();
-  const DocumentState before = t.app().document.get();
-
-  // Move an object of page 0 behind the state's back: only a re-render
-  // shows it.
-  capture([&] {
-    shared.editor.set_select_objects({"p1"});
-    ASSERT_TRUE(shared.editor.adjust_selection(5, 0, 0, 0));
-  });
-  EXPECT_EQ(t.app().document.get(), before);
-  ASSERT_TRUE(capture([&] { ASSERT_TRUE(t.app().rerender_page(0)); }).err.empty());
-  const DocumentState after = t.app().document.get();
-  EXPECT_NE(after.pages[0], before.pages[0]);
-  EXPECT_EQ(after.pages[1], before.pages[1]);
-  EXPECT_EQ(after.pages[0], *render_alone(shared, 0));
-
-  // A page the document has but no view: rendered, then dropped.
-  capture([&] { ASSERT_TRUE(shared.editor.add_page(tessaly::Page::make("extra", 100, 100))); });
-  EXPECT_TRUE(t.app().rerender_page(3));
-  EXPECT_EQ(t.app().document.get().pages.size(), 3u);
-
-  EXPECT_EQ(t.app().rerender_page(9).error(), "Failed to render page 9: RenderError:page_start (9) 超出文档总页数 (4)");
-}
-
-// A stand-in for the page viewer: counts its renders and, like the viewer's
-// effect, spawns the re-render task whenever the document is modified.
+// A stand-in for the window's readers of the document: counts its renders.
 struct Viewer {
   int renders = 0;
-  int spawns = 0;
-  std::size_t page = 0;
   webui::testing::Body body = [this](webui::Scope& cx) {
     const AppState app = webui::use_context<AppState>(cx);
     (void)app.document.read()->current_page;
     ++renders;
-    webui::use_effect(cx, [this, app, spawner = cx.spawner()] {
-      if (!app.document.read()->is_modified) return;
-      ++spawns;
-      spawner.spawn(rerender_task(app, page));
-    });
     return webui::el("main");
   };
 };
@@ -262,6 +222,7 @@ TEST(PageResources, APictureReachesTheViewOnceForEveryPageAndEveryStep) {
   Viewer viewer;
   TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
   ASSERT_TRUE(t.load(testing::pages_with_a_picture(3)));
+  t.settle();
   const auto resources_text = [&] {
     std::string all;
     for (const auto& text : *t.app().page_resources.read()) all += *text;
@@ -290,49 +251,55 @@ TEST(PageResources, APictureReachesTheViewOnceForEveryPageAndEveryStep) {
   EXPECT_EQ(resources_text(), "");
 }
 
-TEST(RerenderTask, ClearsTheFlagAfterRendering) {
-  Viewer viewer;
-  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
-  ASSERT_TRUE(t.load(three_pages()));
-  viewer.page = 1;
-  const int renders = viewer.renders;
-  const testing::Output output = capture([&] {
-    t.app().history.write()->is_modified = true;
+// A step drops the rendering of the pages it changed and of no other; the
+// dropped one stays shown as outdated until the page queue has rendered the
+// page again, and a page whose render failed is tried again.
+TEST(PageQueue, AStepHasThePagesItChangedRenderedAgain) {
+  TestApp t;
+  ASSERT_TRUE(t.load(make_package({.pages = {PageSpec{.content = testing::paths_layer({"p1", "p2"})},
+                                             PageSpec{.content = testing::paths_layer({"q1"})}, PageSpec{}}})));
+  t.settle();
+  const std::vector<PageView> before = t.app().pages.get();
+  ASSERT_TRUE(before[0].svg && before[1].svg && before[2].svg);
+
+  capture([&] { ASSERT_TRUE(t.app().transform_objects({ObjectAdjustment{.id = "p1", .dx = 5}})); });
+  std::vector<PageView> views = t.app().pages.get();
+  EXPECT_FALSE(views[0].svg);
+  EXPECT_EQ(views[0].outdated, before[0].svg);
+  EXPECT_EQ(views[0].shown(), before[0].svg) << "shown until rendered again";
+  EXPECT_EQ(views[1], before[1]);
+  EXPECT_EQ(views[2], before[2]);
+  capture([&] { t.settle(); });
+  views = t.app().pages.get();
+  ASSERT_TRUE(views[0].svg);
+  EXPECT_FALSE(views[0].outdated);
+  EXPECT_NE(*views[0].svg, *before[0].svg);
+  EXPECT_EQ(views[0], *render_alone(*t.editor(), 0));
+  EXPECT_EQ(views[1], before[1]) << "not rendered again";
+}
+
+TEST(PageQueue, APageThatCannotBeRenderedIsTriedAgainAfterAStepOnIt) {
+  TestApp t;
+  ASSERT_TRUE(t.load(second_page_fails()));
+  t.settle();
+  ASSERT_TRUE(t.app().pages.get()[1].error);
+  t.app().go_to_page(1);
+  // An annotation on the page: its error goes, it is rendered again and
+  // fails again with the same error.
+  std::vector<PageView> views;
+  capture([&] {
+    ASSERT_TRUE(t.app().add_annotation({{"boundary", "1 1 5 5"}}, tessaly::AnnotationType::Highlight));
+    views = t.app().pages.get();
     t.settle();
   });
-  EXPECT_EQ(output.err, "");
-  EXPECT_EQ(viewer.spawns, 1);
-  EXPECT_FALSE(t.app().document.get().is_modified);
-  EXPECT_GT(viewer.renders, renders);
+  EXPECT_FALSE(views[1].error);
+  EXPECT_EQ(t.app().pages.get()[1].error, "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
 }
 
-TEST(RerenderTask, AFailurePrintsOnceAndIsNotStartedAgain) {
-  Viewer viewer;
-  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
-  // Without a document, then for a page the document does not have.
-  for (const bool loaded : {false, true}) {
-    if (loaded) {
-      ASSERT_TRUE(t.load(three_pages()));
-    }
-    viewer.page = 5;
-    viewer.spawns = 0;
-    const testing::Output output = capture([&] {
-      t.app().history.write()->is_modified = true;
-      t.settle();
-    });
-    EXPECT_EQ(output.err, loaded ? "Failed to rerender page: Failed to render page 5: RenderError:page_start (5) "
-                                   "超出文档总页数 (3)\n"
-                                 : "Failed to rerender page: No editor available\n");
-    EXPECT_EQ(viewer.spawns, 1);
-    EXPECT_FALSE(t.app().document.get().is_modified);
-  }
-}
-
-TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
-  Viewer viewer;
-  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
+TEST(PageQueue, RendersEveryPageThatHasNoViewYet) {
+  TestApp t;
   ASSERT_TRUE(t.load(three_pages()));
-  // Two pages added while the viewer shows the first: both show at once.
+  // Two pages added while the first is shown: both show at once.
   capture([&] {
     t.app().add_page();
     t.app().add_page();
@@ -343,21 +310,9 @@ TEST(RerenderTask, AlsoRendersEveryPageThatHasNoViewYet) {
   for (std::size_t i = 0; i < document.pages.size(); ++i) {
     EXPECT_TRUE(document.pages[i].svg != nullptr) << "page " << i;
   }
-  EXPECT_FALSE(document.is_modified);
   auto expected = render_alone(*t.editor(), 4);
   ASSERT_TRUE(expected);
   EXPECT_EQ(document.pages[4], *expected);
-}
-
-TEST(RerenderPage, AFailureWakesNoReader) {
-  Viewer viewer;
-  TestApp t([&] { return webui::testing::staged<1>(viewer.body); });
-  for (std::size_t index : {0, 7}) {
-    const int renders = viewer.renders;
-    (void)t.app().rerender_page(index);  // no document: fails
-    t.settle();
-    EXPECT_EQ(viewer.renders, renders) << index;
-  }
 }
 
 // ---- real packages ------------------------------------------------------------

@@ -22,9 +22,6 @@ inline constexpr std::string_view kConvertSvgFailed = "Failed to convert SVG to 
 inline constexpr std::string_view kParseFailed = "Failed to parse OFD document: ";
 inline constexpr std::string_view kUntitled = "Untitled";
 
-// Lines of the re-render task (stderr).
-inline constexpr std::string_view kRerenderFailed = "Failed to rerender page: ";
-
 // Lines of the file-open coroutine.
 inline constexpr std::string_view kLoadingFile = "Loading file: ";                    // stdout
 inline constexpr std::string_view kLoadSucceeded = "Successfully loaded document: ";  // stdout

@@ -3,7 +3,22 @@
 #include <map>
 #include <utility>
 
+#include "tessaly/document/page_box.h"
+
 namespace marlinde::state {
+
+std::vector<PageView> page_views(const tessaly::document::LoadedDocument& document) {
+  std::vector<PageView> views(document.pages().size());
+  for (std::size_t i = 0; i < views.size(); ++i) views[i].aspect = page_aspect(document, i);
+  return views;
+}
+
+double page_aspect(const tessaly::document::LoadedDocument& document, std::size_t position) {
+  const tessaly::Page* page = document.page_at(position);
+  if (page == nullptr) return kA4Aspect;
+  const auto box = tessaly::document::page_box(*page, document.document_root().common_data);
+  return box ? box->height / box->width : kA4Aspect;
+}
 
 std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& document) {
   std::vector<std::string> keys;
@@ -30,13 +45,26 @@ std::vector<PageView> follow_page_list(std::vector<PageView>& views,
   for (const std::string& key : keys_after) {
     const auto found = view_of.find(key);
     if (found == view_of.end()) {
-      pages.emplace_back();
+      pages.push_back(PageView{.aspect = page_aspect(document, pages.size())});
       continue;
     }
     pages.push_back(std::move(views[found->second]));
     view_of.erase(found);  // a page appears once; a second holder gets no view
   }
   return pages;
+}
+
+void drop_changed_pages(std::vector<PageView>& views, const tessaly::editor::PageChanges& changes) {
+  for (std::size_t page = 0; page < views.size(); ++page) {
+    if (changes.may_have_changed(page)) views[page].drop();
+  }
+}
+
+bool holds_changed_pages(const std::vector<PageView>& views, const tessaly::editor::PageChanges& changes) {
+  for (std::size_t page = 0; page < views.size(); ++page) {
+    if (changes.may_have_changed(page) && (views[page].svg || views[page].error)) return true;
+  }
+  return false;
 }
 
 }  // namespace marlinde::state

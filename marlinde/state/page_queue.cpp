@@ -64,8 +64,10 @@ bool release_far_pages(std::vector<PageView>& views, std::size_t current,
   const std::vector<std::size_t> wanted = wanted_pages(current, views.size(), thumbnails);
   bool released = false;
   for (std::size_t page = 0; page < views.size(); ++page) {
-    if (views[page].svg && std::ranges::find(wanted, page) == wanted.end()) {
-      views[page].svg.reset();
+    PageView& view = views[page];
+    if ((view.svg || view.outdated) && std::ranges::find(wanted, page) == wanted.end()) {
+      view.svg.reset();
+      view.outdated.reset();
       released = true;
     }
   }
@@ -83,18 +85,17 @@ webui::Task render_pages_task(AppState app, std::shared_ptr<bool> running) {
     const std::set<std::size_t> thumbnails = shown_thumbnails(app);
     const std::optional<std::size_t> next = next_page_to_render(*app.pages.read(), current, thumbnails);
     if (!shared || !next) break;
-    PageView view;
+    std::expected<PageView, std::string> rendered;
     std::string resources;
     {
       auto lock = lock_editor(*shared);
       if (!lock) break;
-      auto rendered = render_page_svg(*shared, *next, resources);
-      view = rendered ? std::move(*rendered) : PageView{.error = std::move(rendered.error())};
+      rendered = render_page_svg(*shared, *next, resources);
     }
     add_page_resources(app, std::move(resources));
     {
       auto views = app.pages.write();
-      if (*next < views->size()) (*views)[*next] = std::move(view);
+      if (*next < views->size()) take_rendering((*views)[*next], std::move(rendered));
       release_far_pages(*views, current, thumbnails);
     }
   }

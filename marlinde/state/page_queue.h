@@ -1,10 +1,13 @@
 // File: page_queue.h
 //
-// Which pages to render next, and which renderings to let go: pages are
-// rendered on demand, the shown page first, then its neighbours, the pages
-// whose thumbnails show in the sidebar and the pages around the shown one,
-// one page per step of a task on the UI loop, and only a bounded number of
-// page SVGs is held.
+// Which pages to render next, and which renderings to let go: the one
+// place that renders pages for the window. Pages are rendered on demand,
+// at a load and after every step that dropped the views of the pages it
+// changed (edit_document.h): the shown page first, then its neighbours,
+// the pages whose thumbnails show in the sidebar and the pages around the
+// shown one, one page per step of a task on the UI loop, and only a
+// bounded number of page SVGs is held. A print renders the pages it needs
+// that are not held, through the same `render_page_svg`.
 //
 //   const std::set<std::size_t> thumbnails = shown_thumbnails(app);
 //   if (auto next = next_page_to_render(views, current, thumbnails)) ...;
@@ -48,15 +51,16 @@ std::vector<std::size_t> wanted_pages(std::size_t current, std::size_t count,
 
 // next_page_to_render()
 //
-// The first wanted page that has neither an SVG nor an error; none when
-// every wanted page is settled.
+// The first wanted page that has neither an SVG (as the document is now)
+// nor an error; none when every wanted page is settled.
 std::optional<std::size_t> next_page_to_render(const std::vector<PageView>& views, std::size_t current,
                                                const std::set<std::size_t>& thumbnails = {});
 
 // release_far_pages()
 //
-// Lets go of the SVGs of the pages that are not wanted, so that at most
-// `kHeldPages` are held; true when it let go of any.
+// Lets go of the SVGs (and outdated ones) of the pages that are not
+// wanted, so that at most `kHeldPages` are held; true when it let go of
+// any.
 bool release_far_pages(std::vector<PageView>& views, std::size_t current,
                        const std::set<std::size_t>& thumbnails = {});
 

@@ -43,6 +43,17 @@ std::expected<PageView, std::string> render_page_svg(SharedEditor& shared, std::
   return PageView{.svg = std::make_shared<const std::string>(std::move(rendered->svg))};
 }
 
+void take_rendering(PageView& view, std::expected<PageView, std::string> rendered) {
+  view.outdated.reset();
+  if (rendered) {
+    view.svg = std::move(rendered->svg);
+    view.error.reset();
+  } else {
+    view.svg.reset();
+    view.error = std::move(rendered.error());
+  }
+}
+
 void add_page_resources(const AppState& app, std::string definitions) {
   if (definitions.empty()) return;
   app.page_resources.write()->push_back(std::make_shared<const std::string>(std::move(definitions)));

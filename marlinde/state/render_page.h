@@ -34,6 +34,12 @@ namespace marlinde::state {
 std::expected<PageView, std::string> render_page_svg(SharedEditor& shared, std::size_t page_index,
                                                      std::string& new_resources);
 
+// take_rendering()
+//
+// Puts `rendered` (the page's rendering, or why it has none) into the view
+// of its page in place of what the view held, its shape kept.
+void take_rendering(PageView& view, std::expected<PageView, std::string> rendered);
+
 // add_page_resources()
 //
 // Adds `definitions` (nothing when empty) to the shared definitions the web

@@ -29,6 +29,7 @@ ActionResult AppState::save_to(const std::filesystem::path& path) const {
   }
   // Only a package safely in place counts as the saved document.
   shared->editor.mark_saved();
+  if (history.read()->is_modified) history.write()->is_modified = false;
   std::cout << messages::kSaved << path.native() << '\n';
   return {};
 }

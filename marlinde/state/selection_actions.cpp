@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "marlinde/state/annotations.h"
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/edit_document.h"
 #include "marlinde/state/editor_lock.h"
@@ -21,7 +22,8 @@ using tessaly::editor::EditResult;
 // of the history.
 class AdjustEachCommand final : public tessaly::editor::EditCommand {
  public:
-  AdjustEachCommand(std::size_t page_index, const std::vector<ObjectAdjustment>& adjustments) {
+  AdjustEachCommand(std::size_t page_index, const std::vector<ObjectAdjustment>& adjustments)
+      : page_index_(page_index) {
     std::vector<std::string> ids;
     for (const ObjectAdjustment& a : adjustments) {
       steps_.push_back(std::make_unique<AdjustObjectsCommand>(page_index, std::vector<std::string>{a.id}, a.dx,
@@ -50,8 +52,10 @@ class AdjustEachCommand final : public tessaly::editor::EditCommand {
   }
 
   std::string description() const override { return description_; }
+  tessaly::editor::PageChanges changes() const override { return tessaly::editor::PageChanges::page(page_index_); }
 
  private:
+  std::size_t page_index_;
   std::vector<std::unique_ptr<AdjustObjectsCommand>> steps_;
   std::string description_;
 };
@@ -101,9 +105,14 @@ void AppState::close_context_menu() const {
 
 void AppState::delete_selected() const {
   if (!session.read()->editor) return;
-  const ActionResult done = edit_document(*this, [](DocumentEditor& editor) -> ActionResult {
-    // Nothing selected, or a deletion the editor refuses, is not reported.
-    (void)editor.delete_selection();
+  std::optional<Notice> refused;
+  const ActionResult done = edit_document(*this, [&refused](DocumentEditor& editor) -> ActionResult {
+    // Nothing selected, or a deletion the editor refuses, is not reported,
+    // but for a refusal to write a part that could not be read: the user is
+    // told why the annotation stays.
+    if (auto deleted = editor.delete_selection(); !deleted) {
+      refused = annotation_refusal_notice(editor.document(), editor.current_page(), deleted.error());
+    }
     editor.clear_selection();
     return {};
   });
@@ -112,6 +121,7 @@ void AppState::delete_selected() const {
   } else {
     mark_modified(*this);  // the lock failed: the selection stays
   }
+  if (refused) show_notice(std::move(*refused));
 }
 
 ActionResult AppState::transform_selected(double dx, double dy, double dw, double dh) const {

@@ -113,10 +113,10 @@ TEST_F(SelectionActions, DeleteSelectedRemovesObjectsAndAnnotationsOfTheShownPag
   EXPECT_EQ(object_ids(0), Ids{"b"});
 }
 
-TEST_F(SelectionActions, DeleteWithNothingSelectedStillAsksForARender) {
+TEST_F(SelectionActions, DeleteWithNothingSelectedChangesNothing) {
   const auto output = capture([&] { t.app().delete_selected(); });
   EXPECT_EQ(output.out, "No selection to delete.\n");
-  EXPECT_TRUE(t.app().document.get().is_modified);
+  EXPECT_FALSE(t.app().document.get().is_modified);
   EXPECT_EQ(object_ids(0), (Ids{"a", "b", "c"}));
 }
 

@@ -52,7 +52,8 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
     if (page.annotations) {
       index += R"(<ofd:Page PageID=")" + id + R"("><ofd:FileLoc>Page_)" + n +
                "/Annotation.xml</ofd:FileLoc></ofd:Page>";
-      entries.emplace_back("Doc_0/Annots/Page_" + n + "/Annotation.xml", annotation_file(*page.annotations));
+      entries.emplace_back("Doc_0/Annots/Page_" + n + "/Annotation.xml",
+                           page.annotation_file.value_or(annotation_file(*page.annotations)));
     }
   }
   std::string document = "<ofd:CommonData><ofd:MaxUnitID>900</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>" +
@@ -62,7 +63,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
                          pages + "</ofd:Pages>";
   if (!index.empty()) {
     document += "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>";
-    entries.emplace_back("Doc_0/Annots/Annotations.xml", part("Annotations", index));
+    entries.emplace_back("Doc_0/Annots/Annotations.xml", spec.annotation_index.value_or(part("Annotations", index)));
   }
   entries.emplace_back("Doc_0/Document.xml", part("Document", document));
   entries.emplace_back("Doc_0/PublicRes.xml", part("Res", spec.public_res, R"( BaseLoc="Res")"));

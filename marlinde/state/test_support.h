@@ -55,6 +55,7 @@ struct PageSpec {
   std::string content{};                                  // inner XML of <ofd:Content>
   std::optional<std::string> area{};                      // the page's own PhysicalBox
   std::optional<std::vector<std::string>> annotations{};  // ids of its annotation file, if it has one
+  std::optional<std::string> annotation_file{};           // that file's bytes in place of the ids
 };
 
 // A one-document package. Page i has the reference ID 100 + i; the index,
@@ -65,6 +66,7 @@ struct PackageSpec {
   std::vector<PageSpec> pages = {PageSpec{}};
   std::string public_res{};  // inner XML of the public resource file (fonts, media)
   std::vector<std::pair<std::string, std::string>> files{};  // more entries: path, bytes
+  std::optional<std::string> annotation_index{};  // the index's bytes in place of its entries
 };
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);

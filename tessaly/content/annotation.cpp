@@ -46,8 +46,4 @@ std::optional<Annotation> PageAnnotation::remove_annotation_by_id(std::string_vi
   return removed;
 }
 
-void PageAnnotRefs::push_page_annotation(PageAnnotation annotations) {
-  pages_mgr.items.push_back(std::move(annotations));
-}
-
 }  // namespace tessaly

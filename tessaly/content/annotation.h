@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "tessaly/content/content_object.h"
-#include "tessaly/content/page_manager.h"
 #include "tessaly/types/boundary.h"
 #include "tessaly/xml/extras.h"
 
@@ -203,19 +202,12 @@ struct PageAnnotRef {
 
 // PageAnnotRefs
 //
-// The annotation index. `pages_mgr` holds the loaded per-page lists in the
-// order of `pages` (list i belongs to entry i); package access fills it,
-// the XML never holds it.
+// The record of the annotation index part: its entries in order. The
+// loaded document keeps each entry with its page's list
+// (`document::AnnotationIndex`).
 struct PageAnnotRefs {
   std::vector<PageAnnotRef> pages;
-  VecMgr<PageAnnotation> pages_mgr;
   xml::Extras extras;
-
-  // PageAnnotRefs::push_page_annotation()
-  //
-  // Appends `annotations` after the last loaded list.
-  void push_page_annotation(PageAnnotation annotations);
-
   friend bool operator==(const PageAnnotRefs&, const PageAnnotRefs&) = default;
 };
 

@@ -85,19 +85,5 @@ TEST(PageAnnotationTest, RemovesTheFirstExactMatchAndKeepsTheOrder) {
   EXPECT_EQ(page, before);
 }
 
-TEST(PageAnnotRefsTest, PushedListsFollowInOrder) {
-  PageAnnotRefs index;
-  index.pages.push_back({"Page_0/Annotation.xml", "1", {}});
-  PageAnnotation first;
-  first.push_annotation(with_id("x"));
-  index.push_page_annotation(first);
-  index.push_page_annotation(PageAnnotation{});
-  // The lists are not tied to the entries: a second list without an entry
-  // is kept all the same.
-  ASSERT_EQ(index.pages_mgr.items.size(), 2u);
-  EXPECT_EQ(index.pages_mgr.items[0], first);
-  EXPECT_TRUE(index.pages_mgr.items[1].annotations.empty());
-}
-
 }  // namespace
 }  // namespace tessaly

@@ -23,9 +23,10 @@ namespace tessaly {
 //
 // The path of a clip area. Only what shapes the clip is read into fields;
 // its other attributes and children (fill and stroke flags, colours, an
-// identifier) are kept in `extras`.
+// identifier) are kept in `extras`. Producers leave out the boundary: the
+// path then stands where its data puts it.
 struct ClipPath {
-  std::string boundary;            // boundary text
+  std::optional<std::string> boundary;  // boundary text
   std::string abbreviated_data;    // path data, held unchanged
   std::optional<Matrix> ctm;
   std::optional<FillRule> rule;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "tessaly/content/annotation.h"
 #include "tessaly/content/page_manager.h"
 #include "tessaly/xml/extras.h"
 
@@ -138,9 +137,6 @@ struct DocumentRoot {
   std::optional<std::string> annotations_path;
   // The path of the custom tag list part.
   std::optional<std::string> custom_tags_path;
-  // The loaded annotation index with the per-page annotation lists; package
-  // access sets it, the XML never holds it.
-  std::optional<PageAnnotRefs> annot_refs;
   xml::Extras extras;
   friend bool operator==(const DocumentRoot&, const DocumentRoot&) = default;
 };

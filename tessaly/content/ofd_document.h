@@ -30,10 +30,10 @@ struct CustomData {
 
 // DocInfo
 //
-// The document's metadata. Only `doc_id` is required; package access refuses
-// a document whose id is empty.
+// The document's metadata. Producers leave out even `doc_id`, which the
+// standard requires: package access opens such a document with a warning.
 struct DocInfo {
-  std::string doc_id;
+  std::optional<std::string> doc_id;
   std::optional<std::string> title;
   std::optional<std::string> author;
   std::optional<std::string> subject;

@@ -1,6 +1,5 @@
 #include "tessaly/content/page.h"
 
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -9,33 +8,13 @@
 namespace tessaly {
 namespace {
 
-void collect_text(const ContentObject& object, std::vector<std::string>& pieces);
-
 void collect_text_of(const TextObject& text, std::vector<std::string>& pieces) {
   pieces.push_back(text::collect_string(text.text_codes));
 }
 
-void collect_text(const ContentObject& object, std::vector<std::string>& pieces) {
-  std::visit(
-      [&](const auto& value) {
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, TextObject>) {
-          collect_text_of(value, pieces);
-        } else if constexpr (std::is_same_v<T, CompositeObject>) {
-          // Only the composite's own text objects: its nested groups are
-          // decoration, not running text.
-          for (const ContentObject& member : value.objects) {
-            if (const auto* text = std::get_if<TextObject>(&member.value)) {
-              collect_text_of(*text, pieces);
-            }
-          }
-        } else if constexpr (std::is_same_v<T, PageBlock>) {
-          // A page block only groups page content: its members count as if
-          // they stood in the layer. Nesting is bounded by the reader.
-          for (const ContentObject& member : value.objects) collect_text(member, pieces);
-        }
-      },
-      object.value);
+void mark_modified(PageState& state) {
+  state.modified = true;
+  ++state.cache_version;
 }
 
 }  // namespace
@@ -63,55 +42,79 @@ Result<void> Page::add_object(ContentObject object) {
   if (!content) content.emplace();
   if (content->layers.empty()) content->layers.push_back(Layer::make("default", LayerType::Body));
   content->layers.front().add_object(std::move(object));
-  state.modified = true;
-  ++state.cache_version;
+  mark_modified(state);
   return {};
 }
 
 Result<void> Page::remove_object(std::string_view object_id) {
-  if (content) {
-    for (Layer& layer : content->layers) {
-      if (layer.remove_object(object_id)) {
-        state.modified = true;
-        ++state.cache_version;
-        return {};
-      }
-    }
+  if (const std::optional<ObjectPlace> place = find_place(object_id)) {
+    if (remove_object_at(*place)) return {};
   }
   return std::unexpected(
       OfdError::invalid_structure("Object '" + std::string(object_id) + "' not found"));
 }
 
+std::optional<ObjectPlace> Page::find_place(std::string_view object_id) const {
+  std::optional<ObjectPlace> found;
+  if (!content) return found;
+  for_each_object(*content, [&](const ContentObject& object, const ObjectPlace& place) {
+    if (object.id() != object_id) return Walk::Continue;
+    found = place;
+    return Walk::Stop;
+  });
+  return found;
+}
+
 const ContentObject* Page::find_object(std::string_view object_id) const {
-  if (!content) return nullptr;
-  for (const Layer& layer : content->layers) {
-    for (const ContentObject& object : layer.objects) {
-      if (object.id() == object_id) return &object;
-    }
-  }
-  return nullptr;
+  const std::optional<ObjectPlace> place = find_place(object_id);
+  return place ? object_at(*content, *place) : nullptr;
 }
 
 ContentObject* Page::find_object(std::string_view object_id) {
-  return const_cast<ContentObject*>(std::as_const(*this).find_object(object_id));
+  // Found through the shared content, changed through this page's own.
+  const std::optional<ObjectPlace> place = std::as_const(*this).find_place(object_id);
+  return place ? object_at(*content, *place) : nullptr;
+}
+
+std::optional<ContentObject> Page::remove_object_at(const ObjectPlace& place) {
+  if (!content || object_at(*std::as_const(content), place) == nullptr) return std::nullopt;
+  std::optional<ContentObject> removed = tessaly::remove_object_at(*content, place);
+  if (removed) mark_modified(state);
+  return removed;
+}
+
+bool Page::insert_object_at(const ObjectPlace& place, ContentObject object) {
+  if (!content || !tessaly::insert_object_at(*content, place, std::move(object))) return false;
+  mark_modified(state);
+  return true;
 }
 
 std::vector<const ContentObject*> Page::objects() const {
   std::vector<const ContentObject*> all;
   if (!content) return all;
-  for (const Layer& layer : content->layers) {
-    for (const ContentObject& object : layer.objects) all.push_back(&object);
-  }
+  for_each_object(*content, [&all](const ContentObject& object, const ObjectPlace&) {
+    all.push_back(&object);
+    return Walk::Continue;
+  });
   return all;
 }
 
 std::string Page::extract_text() const {
   if (!content) return {};
   std::vector<std::string> pieces;
-  for (const Layer& layer : content->layers) {
-    if (layer.visible == false) continue;
-    for (const ContentObject& object : layer.objects) collect_text(object, pieces);
-  }
+  for_each_object(*content, [&](const ContentObject& object, const ObjectPlace& place) {
+    if (content->layers[place.layer].visible == false) return Walk::Continue;
+    if (const auto* text = std::get_if<TextObject>(&object.value)) {
+      collect_text_of(*text, pieces);
+    } else if (const auto* composite = std::get_if<CompositeObject>(&object.value)) {
+      // Only the composite's own text objects: its nested groups are
+      // decoration, not running text.
+      for (const ContentObject& member : composite->objects) {
+        if (const auto* inner = std::get_if<TextObject>(&member.value)) collect_text_of(*inner, pieces);
+      }
+    }
+    return Walk::Continue;
+  });
   std::string out;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) out += ' ';

@@ -20,6 +20,7 @@
 
 #include "tessaly/content/content_object.h"
 #include "tessaly/content/layer.h"
+#include "tessaly/content/object_walk.h"
 #include "tessaly/content/shared.h"
 #include "tessaly/error.h"
 #include "tessaly/types/boundary.h"
@@ -158,21 +159,38 @@ struct Page {
 
   // Page::remove_object()
   //
-  // Removes the first object with id `object_id` from the first layer holding one
-  // and marks the page modified. Fails with `InvalidStructure`
-  // ("Object '<id>' not found") and changes nothing when no layer holds it.
+  // Removes the first object with id `object_id` in drawing order (as
+  // `find_object` finds it) and marks the page modified. Fails with
+  // `InvalidStructure` ("Object '<id>' not found") and changes nothing
+  // when the page holds none.
   Result<void> remove_object(std::string_view object_id);
 
   // Page::find_object()
   //
-  // The first object with id `object_id`, layer by layer; objects inside
-  // composites and page blocks are not searched. Null when there is none.
+  // The first object with id `object_id` in drawing order, layer by layer,
+  // the members of page blocks where their block stands (a block itself is
+  // no object: it has no box or transform of its own); the members of
+  // composites are not searched. Null when there is none. The changing
+  // form gives the page its own content first when it shares it.
   const ContentObject* find_object(std::string_view object_id) const;
   ContentObject* find_object(std::string_view object_id);
 
+  // Page::find_place()
+  //
+  // Where the object `find_object` finds stands; nothing when there is none.
+  std::optional<ObjectPlace> find_place(std::string_view object_id) const;
+
+  // Page::remove_object_at() / Page::insert_object_at()
+  //
+  // Takes the object at `place` out, or puts `object` at `place` (see
+  // object_walk.h), and marks the page modified. Nothing, or false, and no
+  // change, when the place does not exist.
+  std::optional<ContentObject> remove_object_at(const ObjectPlace& place);
+  bool insert_object_at(const ObjectPlace& place, ContentObject object);
+
   // Page::objects()
   //
-  // Every object held directly by a layer, layer by layer, in order.
+  // Every object `find_object` searches, in drawing order.
   std::vector<const ContentObject*> objects() const;
 
   // Page::extract_text()

@@ -1,12 +1,14 @@
 // Tests of pages, layers and the page manager.
 #include "tessaly/content/page.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tessaly/content/page_manager.h"
+#include "tessaly/limits.h"
 
 namespace tessaly {
 namespace {
@@ -118,20 +120,76 @@ TEST(PageTest, RemoveObjectTakesTheFirstMatchAndCountsVersions) {
   EXPECT_FALSE(empty.remove_object("x"));
 }
 
-TEST(PageTest, FindAndListOnlyTheObjectsOfTheLayers) {
-  Page page = page_with({layer_of("1", {composite("c", {path("inner")}), path("a")}),
-                         layer_of("2", {path("a"), block("b", {path("deep")})})});
-  ASSERT_NE(page.find_object("a"), nullptr);
-  EXPECT_EQ(page.find_object("a"), &page.content->layers[0].objects[1]);
-  EXPECT_EQ(page.find_object("inner"), nullptr);
-  EXPECT_EQ(page.find_object("deep"), nullptr);
-  EXPECT_FALSE(page.remove_object("inner"));
+std::vector<std::string> ids_of(const std::vector<const ContentObject*>& objects) {
+  std::vector<std::string> ids;
+  for (const ContentObject* object : objects) ids.push_back(object->id());
+  return ids;
+}
 
-  auto all = page.objects();
-  ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[0]->id(), "c");
-  EXPECT_EQ(all[3]->id(), "b");
+// Objects in drawing order: layer by layer, the members of page blocks
+// where their block stands (nested ones too); a composite is one object.
+TEST(PageTest, FindAndListTheObjectsInDrawingOrderWithPageBlocksOpened) {
+  Page page = page_with({layer_of("1", {composite("c", {path("inner")}), path("a")}),
+                         layer_of("2", {path("a"), block("b", {path("deep"), block("bb", {path("deeper")})}),
+                                        block("empty", {}), path("z")})});
+  EXPECT_EQ(ids_of(page.objects()), (std::vector<std::string>{"c", "a", "a", "deep", "deeper", "z"}));
   EXPECT_TRUE(Page{}.objects().empty());
+
+  EXPECT_EQ(page.find_object("a"), &page.content->layers[0].objects[1]);
+  EXPECT_EQ(page.find_place("deeper"), (ObjectPlace{1, {1, 1, 0}}));
+  const ContentObject* deeper = page.find_object("deeper");
+  ASSERT_NE(deeper, nullptr);
+  EXPECT_EQ(deeper->id(), "deeper");
+  EXPECT_EQ(page.find_object("inner"), nullptr) << "a composite's members belong to it";
+  EXPECT_EQ(page.find_object("b"), nullptr) << "a block is no object";
+  EXPECT_FALSE(page.remove_object("inner"));
+  EXPECT_FALSE(page.remove_object("b"));
+}
+
+// What comes out of a place goes back to it exactly; a place that does not
+// exist changes nothing.
+TEST(PageTest, ObjectsLeaveAndComeBackToTheirPlaceInsideBlocks) {
+  const Page original = page_with({layer_of("1", {path("x"), block("b", {path("y"), block("bb", {path("z")})})})});
+  Page page = original;
+  const ObjectPlace z = *page.find_place("z");
+  std::optional<ContentObject> taken = page.remove_object_at(z);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->id(), "z");
+  ASSERT_TRUE(page.remove_object("y"));
+  EXPECT_EQ(ids_of(page.objects()), std::vector<std::string>{"x"});
+  EXPECT_TRUE(page.state.modified);
+  EXPECT_EQ(page.state.cache_version, 3u);
+
+  ASSERT_TRUE(page.insert_object_at(ObjectPlace{0, {1, 0}}, path("y")));
+  ASSERT_TRUE(page.insert_object_at(z, std::move(*taken)));
+  EXPECT_EQ(page.content, original.content);
+
+  // Past the end of a list, inside a path object, no layer, no position.
+  for (const ObjectPlace& nowhere : {ObjectPlace{2, {0}}, ObjectPlace{0, {5}}, ObjectPlace{0, {0, 0}},
+                                     ObjectPlace{0, {1, 1, 2}}, ObjectPlace{0, {}}}) {
+    EXPECT_FALSE(page.remove_object_at(nowhere));
+    EXPECT_FALSE(page.insert_object_at(nowhere, path("n")));
+  }
+  EXPECT_EQ(page.content, original.content);
+  EXPECT_FALSE(Page{}.remove_object_at(z));
+  EXPECT_FALSE(Page{}.insert_object_at(z, path("n")));
+}
+
+// Blocks nested past what the renderer draws hold nothing a walk reaches,
+// and a walk of them costs no deeper recursion than that.
+TEST(PageTest, MembersNestedPastTheDrawingLimitAreNotWalked) {
+  ContentObject nested = path("bottom");
+  for (std::size_t depth = 0; depth < limits::kMaxObjectNesting; ++depth) {
+    nested = block("b" + std::to_string(depth), {path("at" + std::to_string(limits::kMaxObjectNesting - depth)),
+                                                 std::move(nested)});
+  }
+  const Page page = page_with({layer_of("1", {std::move(nested)})});
+  // "at1" stands in one block, "bottom" in as many as the limit.
+  EXPECT_NE(page.find_object("at1"), nullptr);
+  EXPECT_NE(page.find_object("at" + std::to_string(limits::kMaxObjectNesting - 1)), nullptr);
+  EXPECT_EQ(page.find_object("at" + std::to_string(limits::kMaxObjectNesting)), nullptr);
+  EXPECT_EQ(page.find_object("bottom"), nullptr);
+  EXPECT_EQ(page.objects().size(), limits::kMaxObjectNesting - 1);
 }
 
 TEST(PageTest, ExtractTextJoinsTheVisibleTextObjects) {

@@ -1,6 +1,7 @@
 #include "tessaly/content/resources.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -25,6 +26,21 @@ void append(xml::Extras& into, xml::Extras&& from) {
     }
   }
   append(into.elements(), std::move(from.elements()));
+  append(into.set_aside(), std::move(from.set_aside()));
+}
+
+// The second container's entries after the first's; its set-aside entries
+// keep their places among its own.
+template <class T>
+void append(std::vector<T>& into, xml::Extras& into_extras, std::vector<T>&& from,
+            xml::Extras&& from_extras) {
+  if (!from_extras.empty()) {
+    for (xml::SetAside& item : from_extras.set_aside()) {
+      item.place += static_cast<std::uint32_t>(into.size());
+    }
+  }
+  append(into, std::move(from));
+  append(into_extras, std::move(from_extras));
 }
 
 template <class T>
@@ -54,28 +70,24 @@ const CompositeGraphicUnit* Res::find_composite_unit(std::string_view id) const 
 }
 
 void merge_into(ColorSpaces& into, ColorSpaces&& from) {
-  append(into.color_space, std::move(from.color_space));
-  append(into.extras, std::move(from.extras));
+  append(into.color_space, into.extras, std::move(from.color_space), std::move(from.extras));
 }
 
 void merge_into(DrawParams& into, DrawParams&& from) {
-  append(into.draw_param, std::move(from.draw_param));
-  append(into.extras, std::move(from.extras));
+  append(into.draw_param, into.extras, std::move(from.draw_param), std::move(from.extras));
 }
 
 void merge_into(Fonts& into, Fonts&& from) {
-  append(into.font, std::move(from.font));
-  append(into.extras, std::move(from.extras));
+  append(into.font, into.extras, std::move(from.font), std::move(from.extras));
 }
 
 void merge_into(MultiMedias& into, MultiMedias&& from) {
-  append(into.multi_media, std::move(from.multi_media));
-  append(into.extras, std::move(from.extras));
+  append(into.multi_media, into.extras, std::move(from.multi_media), std::move(from.extras));
 }
 
 void merge_into(CompositeGraphicUnits& into, CompositeGraphicUnits&& from) {
-  append(into.composite_graphic_unit, std::move(from.composite_graphic_unit));
-  append(into.extras, std::move(from.extras));
+  append(into.composite_graphic_unit, into.extras, std::move(from.composite_graphic_unit),
+         std::move(from.extras));
 }
 
 }  // namespace tessaly

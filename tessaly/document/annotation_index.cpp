@@ -1,4 +1,4 @@
-// The annotation index's entries, lists and read flags kept in step.
+// The annotation index: its entries, each with its page's list state.
 #include "tessaly/document/annotation_index.h"
 
 #include <algorithm>
@@ -6,68 +6,87 @@
 
 namespace tessaly::document {
 
-void AnnotationIndex::assign(std::optional<PageAnnotRefs>& slot, PageAnnotRefs record,
-                             std::vector<std::optional<PageAnnotation>> lists) {
-  const std::size_t n = record.pages.size();
-  lists.resize(n);
-  record.pages_mgr.items.clear();
-  loaded_.clear();
-  for (auto& list : lists) {
-    loaded_.push_back(list.has_value());
-    record.push_page_annotation(list ? std::move(*list) : PageAnnotation{});
+const PageAnnotation* AnnotationIndex::Entry::read_list() const {
+  const auto* read = std::get_if<CopyOnWrite<PageAnnotation>>(&list);
+  return read && read->has_value() ? &**read : nullptr;
+}
+
+PageAnnotation* AnnotationIndex::Entry::read_list() {
+  auto* read = std::get_if<CopyOnWrite<PageAnnotation>>(&list);
+  return read && read->has_value() ? &read->value() : nullptr;
+}
+
+AnnotationIndex AnnotationIndex::read(PageAnnotRefs record, std::vector<AnnotationList> lists) {
+  Read read;
+  read.extras = std::move(record.extras);
+  read.entries.reserve(record.pages.size());
+  lists.resize(record.pages.size());
+  for (std::size_t k = 0; k < record.pages.size(); ++k) {
+    read.entries.push_back(Entry{std::move(record.pages[k]), std::move(lists[k])});
   }
-  slot = std::move(record);
+  AnnotationIndex index;
+  index.state_ = std::move(read);
+  return index;
 }
 
-void AnnotationIndex::create(std::optional<PageAnnotRefs>& slot) {
-  slot.emplace();
-  loaded_.clear();
+AnnotationIndex AnnotationIndex::unread(UnreadPart part) {
+  AnnotationIndex index;
+  index.state_ = std::move(part);
+  return index;
 }
 
-void AnnotationIndex::drop(std::optional<PageAnnotRefs>& slot) {
-  slot.reset();
-  loaded_.clear();
+void AnnotationIndex::create() {
+  if (std::holds_alternative<NotLoaded>(state_)) state_ = Read{};
 }
 
-const PageAnnotation* AnnotationIndex::list(const std::optional<PageAnnotRefs>& slot, std::size_t k) const {
-  if (!slot || k >= loaded_.size() || !loaded_[k]) return nullptr;
-  return &slot->pages_mgr.items[k];
+void AnnotationIndex::drop() {
+  if (exists()) state_ = NotLoaded{};
 }
 
-PageAnnotation* AnnotationIndex::list(std::optional<PageAnnotRefs>& slot, std::size_t k) const {
-  return const_cast<PageAnnotation*>(list(std::as_const(slot), k));
+std::span<const AnnotationIndex::Entry> AnnotationIndex::entries() const {
+  if (const Read* read = read_state()) return read->entries;
+  return {};
 }
 
-void AnnotationIndex::set_list(std::optional<PageAnnotRefs>& slot, std::size_t k,
-                               std::optional<PageAnnotation> list) {
-  if (!slot || k >= loaded_.size()) return;
-  loaded_[k] = list.has_value();
-  slot->pages_mgr.items[k] = list ? std::move(*list) : PageAnnotation{};
+std::span<AnnotationIndex::Entry> AnnotationIndex::entries() {
+  if (Read* read = read_state()) return read->entries;
+  return {};
 }
 
-std::optional<AnnotationIndex::Entry> AnnotationIndex::take(std::optional<PageAnnotRefs>& slot,
-                                                             std::size_t k) {
-  if (!slot || k >= loaded_.size()) return std::nullopt;
-  const auto at = static_cast<std::ptrdiff_t>(k);
-  Entry entry;
-  entry.ref = std::move(slot->pages[k]);
-  if (loaded_[k]) entry.list = std::move(slot->pages_mgr.items[k]);
-  slot->pages.erase(slot->pages.begin() + at);
-  slot->pages_mgr.items.erase(slot->pages_mgr.items.begin() + at);
-  loaded_.erase(loaded_.begin() + at);
+const PageAnnotation* AnnotationIndex::list(std::size_t k) const {
+  const auto all = entries();
+  return k < all.size() ? all[k].read_list() : nullptr;
+}
+
+PageAnnotation* AnnotationIndex::list(std::size_t k) {
+  const auto all = entries();
+  return k < all.size() ? all[k].read_list() : nullptr;
+}
+
+std::optional<AnnotationIndex::Entry> AnnotationIndex::take(std::size_t k) {
+  Read* read = read_state();
+  if (!read || k >= read->entries.size()) return std::nullopt;
+  const auto at = read->entries.begin() + static_cast<std::ptrdiff_t>(k);
+  Entry entry = std::move(*at);
+  read->entries.erase(at);
   return entry;
 }
 
-void AnnotationIndex::put(std::optional<PageAnnotRefs>& slot, std::size_t k, Entry entry) {
-  if (!slot) return;
-  PageAnnotRefs& index = *slot;
-  k = std::min(k, loaded_.size());
-  const auto at = static_cast<std::ptrdiff_t>(k);
-  const bool loaded = entry.list.has_value();
-  index.pages.insert(index.pages.begin() + at, std::move(entry.ref));
-  index.pages_mgr.items.insert(index.pages_mgr.items.begin() + at,
-                               loaded ? std::move(*entry.list) : PageAnnotation{});
-  loaded_.insert(loaded_.begin() + at, loaded);
+void AnnotationIndex::put(std::size_t k, Entry entry) {
+  Read* read = read_state();
+  if (!read) return;
+  k = std::min(k, read->entries.size());
+  read->entries.insert(read->entries.begin() + static_cast<std::ptrdiff_t>(k), std::move(entry));
+}
+
+PageAnnotRefs AnnotationIndex::record() const {
+  PageAnnotRefs record;
+  const Read* read = read_state();
+  if (!read) return record;
+  record.extras = read->extras;
+  record.pages.reserve(read->entries.size());
+  for (const Entry& entry : read->entries) record.pages.push_back(entry.ref);
+  return record;
 }
 
 }  // namespace tessaly::document

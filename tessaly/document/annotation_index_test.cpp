@@ -21,63 +21,79 @@ PageAnnotRefs record(std::size_t entries) {
   return index;
 }
 
-// The lists stay paired with their entries through every change, and an
-// unread list is never handed out (save would write it as empty).
-TEST(AnnotationIndex, KeepsEntriesListsAndReadFlagsInStep) {
-  std::optional<PageAnnotRefs> slot;
-  AnnotationIndex index;
-  index.assign(slot, record(3), {list_with("a"), std::nullopt, list_with("c")});
-  ASSERT_TRUE(slot);
-  ASSERT_EQ(slot->pages_mgr.items.size(), 3u);
-  ASSERT_NE(index.list(slot, 0), nullptr);
-  EXPECT_EQ(index.list(slot, 0)->annotations[0].id, "a");
-  EXPECT_EQ(index.list(slot, 1), nullptr) << "its file did not read";
-  EXPECT_EQ(index.list(slot, 3), nullptr) << "no such entry";
+// Each entry keeps its list state through every change; only a read list
+// is handed out (save would write any other as empty).
+TEST(AnnotationIndex, KeepsEachEntryWithItsListState) {
+  const UnreadPart bad{"Doc_0/Annots/Page_1/Annotation.xml", "no"};
+  AnnotationIndex index =
+      AnnotationIndex::read(record(4), {CopyOnWrite<PageAnnotation>(list_with("a")), bad, NotLoaded{}});
+  ASSERT_TRUE(index.exists());
+  ASSERT_EQ(index.entries().size(), 4u);
+  ASSERT_NE(index.list(0), nullptr);
+  EXPECT_EQ(index.list(0)->annotations[0].id, "a");
+  EXPECT_EQ(index.list(1), nullptr) << "its file did not read";
+  EXPECT_EQ(*index.entries()[1].unread(), bad);
+  EXPECT_EQ(index.list(2), nullptr) << "its file is not there";
+  EXPECT_EQ(index.entries()[2].unread(), nullptr);
+  EXPECT_EQ(index.list(3), nullptr) << "no state given: not loaded";
+  EXPECT_EQ(index.list(4), nullptr) << "no such entry";
 
   // Taking the unread entry and putting it back restores everything.
-  const PageAnnotRefs before = *slot;
-  auto taken = index.take(slot, 1);
+  const AnnotationIndex before = index;
+  auto taken = index.take(1);
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->ref.id, "1");
-  EXPECT_FALSE(taken->list);
-  EXPECT_EQ(slot->pages.size(), 2u);
-  EXPECT_EQ(slot->pages_mgr.items.size(), 2u);
-  EXPECT_EQ(index.list(slot, 1)->annotations[0].id, "c") << "the later list moved up with its entry";
-  index.put(slot, 1, std::move(*taken));
-  EXPECT_EQ(*slot, before);
-  EXPECT_EQ(index.list(slot, 1), nullptr) << "still unread after going back";
-  EXPECT_FALSE(index.take(slot, 3));
-
-  // A list given to an unread entry is handed out; taken away, it is not.
-  index.set_list(slot, 1, PageAnnotation{});
-  ASSERT_NE(index.list(slot, 1), nullptr);
-  index.set_list(slot, 1, std::nullopt);
-  EXPECT_EQ(index.list(slot, 1), nullptr);
+  EXPECT_EQ(*taken->unread(), bad);
+  EXPECT_EQ(index.entries()[1].ref.id, "2") << "the later entries moved up";
+  index.put(1, std::move(*taken));
+  EXPECT_EQ(index, before);
+  EXPECT_FALSE(index.take(4));
 
   // Past the end: appended.
-  index.put(slot, 99, {PageAnnotRef{"x.xml", "9", {}}, list_with("x")});
-  EXPECT_EQ(slot->pages.back().id, "9");
-  EXPECT_EQ(index.list(slot, 3)->annotations[0].id, "x");
-
-  index.drop(slot);
-  EXPECT_FALSE(slot);
-  EXPECT_EQ(index.list(slot, 0), nullptr);
-  index.create(slot);
-  EXPECT_EQ(*slot, PageAnnotRefs{});
-  EXPECT_EQ(index.list(slot, 0), nullptr);
+  index.put(99, {PageAnnotRef{"x.xml", "9", {}}, CopyOnWrite<PageAnnotation>(list_with("x"))});
+  EXPECT_EQ(index.entries().back().ref.id, "9");
+  EXPECT_EQ(index.list(4)->annotations[0].id, "x");
+  EXPECT_EQ(index.record().pages.size(), 5u);
+  EXPECT_EQ(index.record().pages[4].base_loc, "x.xml");
 }
 
-// Lists the record brought along are replaced; an entry without a list
-// counts as unread.
-TEST(AnnotationIndex, AssignPairsOneListWithEachEntry) {
-  PageAnnotRefs with_lists = record(2);
-  with_lists.push_page_annotation(list_with("stale"));
-  std::optional<PageAnnotRefs> slot;
-  AnnotationIndex index;
-  index.assign(slot, std::move(with_lists), {list_with("a")});
-  ASSERT_EQ(slot->pages_mgr.items.size(), 2u);
-  EXPECT_EQ(index.list(slot, 0)->annotations[0].id, "a");
-  EXPECT_EQ(index.list(slot, 1), nullptr);
+// Entries that share a list keep sharing it until one changes it; that one
+// gets its own copy and the others keep the list as it was.
+TEST(AnnotationIndex, SharedListsAreCopiedOnlyByTheEntryThatChangesThem) {
+  const CopyOnWrite<PageAnnotation> shared(list_with("s"));
+  AnnotationIndex index = AnnotationIndex::read(record(3), {shared, shared, shared});
+  const AnnotationIndex& reading = index;
+  EXPECT_EQ(reading.list(0), reading.list(2)) << "one list, read through a const index";
+  index.list(1)->push_annotation(list_with("n").annotations[0]);
+  EXPECT_EQ(index.list(1)->annotations.size(), 2u);
+  EXPECT_NE(reading.list(1), reading.list(0));
+  EXPECT_EQ(reading.list(0), reading.list(2));
+  EXPECT_EQ(reading.list(0)->annotations.size(), 1u);
+}
+
+// Without an index there is nothing to hand out or change; one that could
+// not be read cannot be replaced by a new one.
+TEST(AnnotationIndex, NoIndexOrOneThatCouldNotBeRead) {
+  AnnotationIndex none;
+  EXPECT_FALSE(none.exists());
+  EXPECT_EQ(none.unread_part(), nullptr);
+  none.put(0, {});
+  EXPECT_TRUE(none.entries().empty());
+  none.create();
+  EXPECT_TRUE(none.exists());
+  EXPECT_TRUE(none.entries().empty());
+  EXPECT_EQ(none.record(), PageAnnotRefs{});
+  none.drop();
+  EXPECT_EQ(none, AnnotationIndex{});
+
+  const UnreadPart bad{"Doc_0/Annots/Annotations.xml", "no"};
+  AnnotationIndex unread = AnnotationIndex::unread(bad);
+  EXPECT_FALSE(unread.exists());
+  EXPECT_EQ(*unread.unread_part(), bad);
+  unread.create();
+  unread.drop();
+  EXPECT_EQ(*unread.unread_part(), bad);
+  EXPECT_TRUE(unread.entries().empty());
 }
 
 }  // namespace

@@ -30,10 +30,14 @@ inline constexpr std::string_view kPageMissing = "警告：页面文件不存在
 inline constexpr std::string_view kAnnotationsFailed = "Warning: Failed to load annotations '";
 inline constexpr std::string_view kSkipped = ", skipped";
 inline constexpr std::string_view kEmptyDocId = "Warning: OFD.xml has an empty DocID; opening anyway";
+inline constexpr std::string_view kNoDocId = "Warning: OFD.xml has no DocID; opening anyway";
 // "Warning: Failed to read '<part>': <error>, left out": a resource file,
 // template page or annotation index the document opens without.
 inline constexpr std::string_view kPartFailed = "Warning: Failed to read '";
 inline constexpr std::string_view kLeftOut = ", left out";
+// "Warning: Failed to read '<part>': <error>, its page shows the error": a
+// page content part the document opens with an empty page in its place.
+inline constexpr std::string_view kShownOnItsPage = ", its page shows the error";
 // "Warning: Failed to read <element>[ ID=<id>] in '<part>': <reason>, left out"
 inline constexpr std::string_view kElementFailed = "Warning: Failed to read ";
 inline constexpr std::string_view kWithId = " ID=";

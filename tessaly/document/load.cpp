@@ -29,13 +29,18 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kVersions = {"1.0", "1.1", "1.2", "2.0"};
 
-// Checks what OFD.xml must hold. An empty DocID only earns a warning: real
-// producers leave it empty and the standard does not require it.
+// Checks what OFD.xml must hold. A missing or empty DocID only earns a
+// warning: real producers leave it out or empty, and nothing else needs it.
 Result<void> validate(const OFDDocument& ofd, const DiagnosticSink& sink) {
   if (std::find(kVersions.begin(), kVersions.end(), ofd.version) == kVersions.end()) {
     return std::unexpected(OfdError::unsupported_version(ofd.version));
   }
-  if (ofd.doc_body.doc_info.doc_id.empty()) sink.err() << diagnostics::kEmptyDocId << '\n';
+  const auto& doc_id = ofd.doc_body.doc_info.doc_id;
+  if (!doc_id) {
+    sink.err() << diagnostics::kNoDocId << '\n';
+  } else if (doc_id->empty()) {
+    sink.err() << diagnostics::kEmptyDocId << '\n';
+  }
   return {};
 }
 
@@ -53,6 +58,13 @@ TemplateType template_type(std::string_view z_order) {
 void warn_part_failed(std::ostream& err, std::string_view path, const OfdError& error) {
   err << diagnostics::kPartFailed << path << diagnostics::kFailedBecause << error.display()
             << diagnostics::kLeftOut << '\n';
+}
+
+// The line of a page part that is there but does not read: its page stays,
+// empty, and shows the error.
+void warn_page_failed(std::ostream& err, std::string_view part, const OfdError& error) {
+  err << diagnostics::kPartFailed << part << diagnostics::kFailedBecause << error.display()
+      << diagnostics::kShownOnItsPage << '\n';
 }
 
 // One line per list item of `part` that was set aside.
@@ -174,11 +186,10 @@ struct LoadedDocument::Loader {
       const std::string key = doc.archive_.find(path);
       std::optional<Page> page;
       if (auto part = parts.find(key.empty() ? path : key); part == parts.end()) {
-        auto read = read_page_part(path, key);
-        if (!read) return std::unexpected(std::move(read.error()));
-        if (auto attached = attach_templates(*read); !attached) return attached;
+        Page read = read_page_part(path, key);
+        if (auto attached = attach_templates(read); !attached) return attached;
         parts.emplace(key.empty() ? path : key, Part{manager.pages.size(), std::nullopt});
-        page.emplace(std::move(*read));
+        page.emplace(std::move(read));
       } else {
         const Page& first = manager.pages[part->second.position];
         if (!part->second.copy_bytes) part->second.copy_bytes = copy_bytes(first);
@@ -203,19 +214,31 @@ struct LoadedDocument::Loader {
   }
 
   // The page a content part holds, or a page without content when the part
-  // is missing (or not UTF-8).
-  Result<Page> read_page_part(const std::string& path, const std::string& key) {
+  // is missing, not UTF-8 or does not read as a page (a page cut short, say):
+  // the document opens with its other pages, and the page reports why
+  // (`page_failure`). An object of the part that does not read costs only
+  // itself.
+  Page read_page_part(const std::string& path, const std::string& key) {
     Page page;
     auto text = doc.archive_.read_part(path);
     if (!text) {
       sink.err() << diagnostics::kPageMissing << path << '\n';
       // A part that is there but not UTF-8 keeps its entry's name.
       page.path = key.empty() ? path : key;
-      doc.missing_page_paths_.insert(page.path);
+      std::optional<OfdError> failure;
+      if (!key.empty()) failure = std::move(text.error()).in_part(key);
+      doc.unread_page_parts_.emplace(page.path, std::move(failure));
       return page;
     }
-    auto parsed = xml::from_xml<Page>(*text);
-    if (!parsed) return std::unexpected(std::move(parsed.error()).in_part(part_name(path)));
+    std::vector<xml::UnreadElement> unread;
+    auto parsed = xml::from_xml<Page>(*text, unread);
+    if (!parsed) {
+      warn_page_failed(sink.err(), key, parsed.error());
+      page.path = key;
+      doc.unread_page_parts_.emplace(key, std::move(parsed.error()).in_part(key));
+      return page;
+    }
+    warn_unread(sink.err(), key, unread);
     // Written as it is formed: a page's text can be as long as its part.
     sink.out() << diagnostics::kPage;
     xml::internal::write_debug(sink.out(), *parsed);
@@ -263,12 +286,14 @@ struct LoadedDocument::Loader {
     const std::string path = resolve_path(doc.base_, template_page.base_loc);
     auto text = doc.archive_.read_part(path);
     if (!text) return std::nullopt;
-    auto parsed = xml::from_xml<Page>(*text);
+    std::vector<xml::UnreadElement> unread;
+    auto parsed = xml::from_xml<Page>(*text, unread);
     if (!parsed) {
       warn_part_failed(sink.err(), path, parsed.error());
       return std::nullopt;
     }
     const std::string key = doc.archive_.find(path);
+    warn_unread(sink.err(), key, unread);
     doc.template_keys_.push_back(key);
     const CommonData& common = doc.document_root_.common_data;
     warn_area(sink.err(), key, parsed->area, common);
@@ -298,47 +323,50 @@ struct LoadedDocument::Loader {
   }
 
   // The annotation index and every per-page annotation file it names. An
-  // index that does not read leaves the document without annotations; a
-  // per-page file that is missing or does not read is skipped; an entry or
-  // annotation that does not read costs only itself; each with a warning.
-  // The lists of the others still load.
+  // index or per-page file that is missing or does not read gives no
+  // annotations, with a warning; one that is there is kept as it came and
+  // never changed. An entry or annotation that does not read costs only
+  // itself. Entries that name the same file share what it holds, read once.
   void read_annotations() {
     const auto& annotations_path = doc.document_root_.annotations_path;
     const std::string index_path =
         annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
     if (index_path.empty()) return;
+    const std::string index_key = doc.archive_.find(index_path);
     auto text = doc.archive_.read_part(index_path);
-    if (!text) return;
     std::vector<xml::UnreadElement> unread;
-    auto index = xml::from_xml<PageAnnotRefs>(*text, unread);
+    auto index = text ? xml::from_xml<PageAnnotRefs>(*text, unread)
+                      : Result<PageAnnotRefs>(std::unexpected(std::move(text.error())));
     if (!index) {
+      if (index_key.empty()) return;  // nothing there to keep
       warn_part_failed(sink.err(), index_path, index.error());
+      doc.claim_path(index_key);
+      doc.annotation_index_ = AnnotationIndex::unread({index_key, index.error().display()});
       return;
     }
-    const std::string index_key = doc.archive_.find(index_path);
     warn_unread(sink.err(), index_key, unread);
     doc.claim_path(index_key);
     get_parent_dir(index_path, sink);
     const std::string folder = folder_of(index_key);
-    std::vector<std::optional<PageAnnotation>> lists;
+    // Each file's list by its package path, as first read.
+    std::map<std::string, AnnotationList, std::less<>> files;
+    std::vector<AnnotationList> lists;
+    lists.reserve(index->pages.size());
     for (const PageAnnotRef& entry : index->pages) {
       const std::string path = resolve_path(folder, entry.base_loc);
       sink.out() << diagnostics::kLoadPages << path << '\n';
-      doc.claim_path(path);
-      auto list = read_page_annotation(path);
-      if (!list) {
-        sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
-                  << list.error().display() << diagnostics::kSkipped << '\n';
-        lists.emplace_back();
-        continue;
+      const std::string key = doc.archive_.find(path);
+      auto file = files.find(key.empty() ? path : key);
+      if (file == files.end()) {
+        doc.claim_path(path);
+        file = files.emplace(key.empty() ? path : key, read_page_annotation(path, key)).first;
       }
-      lists.push_back(std::move(*list));
-      doc.loaded_part_keys_.push_back(doc.archive_.find(path));
+      lists.push_back(file->second);
     }
     sink.out() << diagnostics::kAnnotation;
     xml::internal::write_debug(sink.out(), *index);
     sink.out() << '\n';
-    doc.annotation_index_.assign(doc.document_root_.annot_refs, std::move(*index), std::move(lists));
+    doc.annotation_index_ = AnnotationIndex::read(std::move(*index), std::move(lists));
   }
 
   // The stamps of the signatures. Signatures are the verifier's to judge:
@@ -363,14 +391,23 @@ struct LoadedDocument::Loader {
     }
   }
 
-  Result<PageAnnotation> read_page_annotation(const std::string& path) {
+  // A page's annotation list from the file at `path` (`key` its entry's
+  // name, empty when the package lacks it).
+  AnnotationList read_page_annotation(const std::string& path, const std::string& key) {
     auto text = doc.archive_.read_part(path);
-    if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     std::vector<xml::UnreadElement> unread;
-    auto list = xml::from_xml<PageAnnotation>(*text, unread);
-    if (!list) return std::unexpected(std::move(list.error()).in_part(part_name(path)));
-    warn_unread(sink.err(), doc.archive_.find(path), unread);
-    return list;
+    auto list = text ? xml::from_xml<PageAnnotation>(*text, unread)
+                     : Result<PageAnnotation>(std::unexpected(std::move(text.error())));
+    if (!list) {
+      OfdError error = std::move(list.error()).in_part(key.empty() ? path : key);
+      sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause << error.display()
+                 << diagnostics::kSkipped << '\n';
+      if (key.empty()) return NotLoaded{};
+      return UnreadPart{key, error.display()};
+    }
+    warn_unread(sink.err(), key, unread);
+    doc.loaded_part_keys_.push_back(key);
+    return CopyOnWrite<PageAnnotation>(std::move(*list));
   }
 };
 

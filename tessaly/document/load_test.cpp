@@ -201,7 +201,6 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
   const std::string document = parts::document(d);
-  const std::string page = parts::page("p");
   struct Case {
     std::string_view what;
     Entries entries;
@@ -214,12 +213,6 @@ TEST(LoadTest, RefusesWhatCannotBeADocument) {
       {"no Document.xml", {{"OFD.xml", parts::ofd("Doc_0/Document.xml")}},
        "Resource not found: Doc_0/Document.xml"},
       {"malformed OFD.xml", {{"OFD.xml", "<OFD"}}, "Conversion:from_str XML解析错误: "},
-      {"malformed second page",
-       {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
-        {"Doc_0/Document.xml", document},
-        {"Doc_0/Pages/Page_0/Content.xml", page},
-        {"Doc_0/Pages/Page_1/Content.xml", "<ofd:Page><ofd:Content>"}},
-       "Conversion:from_str XML解析错误: "},
       {"no OFD.xml", {{"Doc_0/Document.xml", document}},
        "Invalid OFD structure: OFD.xml not found in archive"},
   };
@@ -264,10 +257,6 @@ TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
     return entries;
   };
   const Case cases[] = {
-      // The entry's own spelling names the part, not the reference's.
-      {"page", with("Doc_0/Pages/Page_1/Content.xml", bad_page),
-       "Conversion:from_str XML解析错误: duplicate field `Area`",
-       {"Doc_0/Pages/Page_1/Content.xml", "/ofd:Page/ofd:Area[2]", bad_page.rfind("<ofd:Area/>")}},
       {"missing Document.xml", with("Doc_0/Document.xml", std::nullopt),
        "Resource not found: Doc_0/Document.xml", {"Doc_0/Document.xml", "", std::nullopt}},
       {"Document.xml not UTF-8", with("Doc_0/Document.xml", "<ofd:Document>\xff"),
@@ -282,20 +271,58 @@ TEST(LoadTest, NamesThePartThatStoppedTheLoad) {
     EXPECT_TRUE(doc.error().display().starts_with(c.error)) << doc.error().display();
     EXPECT_EQ(doc.error().site(), c.site);
   }
+  // A page part that does not read stops nothing: its page keeps the error,
+  // named the same way. The entry's own spelling names the part, not the
+  // reference's.
+  auto doc = load(with("Doc_0/Pages/Page_1/Content.xml", bad_page));
+  ASSERT_TRUE(doc) << doc.error().display();
+  const OfdError* failure = doc->page_failure(1);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->display(), "Conversion:from_str XML解析错误: duplicate field `Area`");
+  EXPECT_EQ(failure->site(), (ErrorSite{"Doc_0/Pages/Page_1/Content.xml", "/ofd:Page/ofd:Area[2]",
+                                        bad_page.rfind("<ofd:Area/>")}));
+  EXPECT_EQ(first_text(*doc->page_at(0)), "p");
 }
 
-TEST(LoadTest, OpensADocumentWithAnEmptyDocIdWithOneWarning) {
+// A DocID that is empty or missing (as some producers write OFD.xml) costs
+// one warning; the document opens, and saving keeps the id as it was.
+TEST(LoadTest, OpensADocumentWithAnEmptyOrMissingDocIdWithOneWarning) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}};
-  testing::Lines capture;
-  auto doc = LoadedDocument::load(testing::make_zip({
-      {"OFD.xml", parts::ofd("Doc_0/Document.xml", "")},
-      {"Doc_0/Document.xml", parts::document(d)},
-      {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
-  }), capture.sink());
-  ASSERT_TRUE(doc) << doc.error().display();
-  EXPECT_EQ(capture.err_lines(),
-            std::vector<std::string>{"Warning: OFD.xml has an empty DocID; opening anyway"});
+  const std::string without_id = parts::xml(
+      "OFD",
+      "<ofd:DocBody><ofd:DocInfo><ofd:Title>Small</ofd:Title></ofd:DocInfo>"
+      "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody>",
+      R"( Version="1.0" DocType="OFD")");
+  struct Case {
+    std::string ofd;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {parts::ofd("Doc_0/Document.xml", ""), "Warning: OFD.xml has an empty DocID; opening anyway"},
+      {without_id, "Warning: OFD.xml has no DocID; opening anyway"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    testing::Lines capture;
+    auto doc = LoadedDocument::load(testing::make_zip({
+        {"OFD.xml", c.ofd},
+        {"Doc_0/Document.xml", parts::document(d)},
+        {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
+    }), capture.sink());
+    ASSERT_TRUE(doc) << doc.error().display();
+    EXPECT_EQ(capture.err_lines(), std::vector<std::string>{c.warning});
+    EXPECT_EQ(first_text(*doc->page_at(0)), "p");
+    // OFD.xml written anew keeps the id as it was: absent or empty.
+    std::ostringstream out;
+    ASSERT_TRUE(doc->save(out, ModDateUpdate::Always));
+    const std::string saved = out.str();
+    Capture quiet;
+    auto again = LoadedDocument::load(std::vector<std::uint8_t>(saved.begin(), saved.end()));
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_EQ(again->ofd_document().doc_body.doc_info.doc_id,
+              doc->ofd_document().doc_body.doc_info.doc_id);
+  }
 }
 
 // Paths as producers write them: from the package root, with backslashes,
@@ -435,7 +462,7 @@ TEST(LoadTest, DocumentWithoutAnnotationIndexHasNoLists) {
       {"Doc_0/Pages/Page_0/Content.xml", parts::page("p")},
   });
   ASSERT_TRUE(doc) << doc.error().display();
-  EXPECT_FALSE(doc->document_root().annot_refs);
+  EXPECT_FALSE(doc->annotation_index().exists());
   EXPECT_EQ(doc->page_annotation_at(0), nullptr);
 }
 

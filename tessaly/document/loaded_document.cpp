@@ -74,6 +74,14 @@ Page* LoadedDocument::page_at(std::size_t position) {
   return document_root_.page_refs.pages_mgr.get_page(position);
 }
 
+const OfdError* LoadedDocument::page_failure(std::size_t position) const {
+  const Page* page = page_at(position);
+  if (!page || page->content) return nullptr;
+  const auto unread = unread_page_parts_.find(page->path);
+  if (unread == unread_page_parts_.end() || !unread->second) return nullptr;
+  return &*unread->second;
+}
+
 const std::optional<std::string>& LoadedDocument::title() const {
   return ofd_document_.doc_body.doc_info.title;
 }
@@ -98,16 +106,16 @@ const CompositeGraphicUnit* LoadedDocument::find_composite_unit(std::string_view
 }
 
 std::optional<std::size_t> LoadedDocument::annotation_entry_of(std::size_t position) const {
-  if (!document_root_.annot_refs || position >= page_count()) return std::nullopt;
-  const auto& entries = document_root_.annot_refs->pages;
+  const auto entries = annotation_index_.entries();
+  if (entries.empty() || position >= page_count()) return std::nullopt;
   const std::string& ref_id = document_root_.page_refs.pages[position].id;
   // Producers list the entries in page order: try the page's own place first.
-  if (position < entries.size() && entries[position].id == ref_id) return position;
+  if (position < entries.size() && entries[position].ref.id == ref_id) return position;
   bool any_page_id = false;
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (!entries[k].id) continue;
+    if (!entries[k].ref.id) continue;
     any_page_id = true;
-    if (*entries[k].id == ref_id) return k;
+    if (*entries[k].ref.id == ref_id) return k;
   }
   if (any_page_id) return std::nullopt;
   return position < entries.size() ? std::optional<std::size_t>(position) : std::nullopt;
@@ -115,11 +123,20 @@ std::optional<std::size_t> LoadedDocument::annotation_entry_of(std::size_t posit
 
 const PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) const {
   const auto entry = annotation_entry_of(position);
-  return entry ? annotation_index_.list(document_root_.annot_refs, *entry) : nullptr;
+  return entry ? annotation_index_.list(*entry) : nullptr;
 }
 
 PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) {
-  return const_cast<PageAnnotation*>(std::as_const(*this).page_annotation_at(position));
+  // The entry's own list: other entries that name its file keep theirs.
+  const auto entry = annotation_entry_of(position);
+  return entry ? annotation_index_.list(*entry) : nullptr;
+}
+
+const UnreadPart* LoadedDocument::unread_annotation_part(std::size_t position) const {
+  if (position >= page_count()) return nullptr;
+  if (const UnreadPart* index = annotation_index_.unread_part()) return index;
+  const auto entry = annotation_entry_of(position);
+  return entry ? annotation_index_.entries()[*entry].unread() : nullptr;
 }
 
 bool LoadedDocument::path_in_use(std::string_view path) const {
@@ -146,8 +163,8 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   RemovedPage removed;
   removed.position = position;
   if (const auto entry = annotation_entry_of(position)) {
-    if (auto taken = annotation_index_.take(document_root_.annot_refs, *entry)) {
-      removed.annotations = RemovedPage::Annotations{*entry, std::move(taken->ref), std::move(taken->list)};
+    if (auto taken = annotation_index_.take(*entry)) {
+      removed.annotations = RemovedPage::Annotations{*entry, std::move(*taken)};
     }
   }
   PageManager& manager = document_root_.page_refs.pages_mgr;
@@ -182,13 +199,12 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
                                                        std::to_string(removed.position) +
                                                        " is past the last page"));
   }
-  if (removed.annotations && !document_root_.annot_refs) {
+  if (removed.annotations && !annotation_index_.exists()) {
     return std::unexpected(
         OfdError::invalid_structure("the page's annotations have no annotation index to go to"));
   }
   if (removed.annotations) {
-    annotation_index_.put(document_root_.annot_refs, removed.annotations->entry_position,
-                          {std::move(removed.annotations->entry), std::move(removed.annotations->list)});
+    annotation_index_.put(removed.annotations->entry_position, std::move(removed.annotations->entry));
   }
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
@@ -258,9 +274,12 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
     return std::unexpected(OfdError::invalid_structure(
         "page position " + std::to_string(position) + " is past the last page"));
   }
+  if (const UnreadPart* unread = unread_annotation_part(position)) {
+    return std::unexpected(OfdError::invalid_structure(unread->part + " could not be read: " + unread->reason));
+  }
   CreatedAnnotations created;
   created.page = position;
-  if (!document_root_.annot_refs) {
+  if (!annotation_index_.exists()) {
     std::string path = "Annots/Annotations.xml";
     for (std::size_t k = 1; path_in_use(resolve_path(base_, path)); ++k) {
       path = "Annots/Annotations_" + std::to_string(k) + ".xml";
@@ -269,63 +288,70 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
     claim_path(created.index_path);
     unread_index_path_ = std::move(document_root_.annotations_path);
     document_root_.annotations_path = path;
-    annotation_index_.create(document_root_.annot_refs);
+    annotation_index_.create();
     created.index = true;
   }
-  auto& index = *document_root_.annot_refs;
   if (const auto entry = annotation_entry_of(position)) {
     created.entry_position = *entry;
-    if (!annotation_index_.list(document_root_.annot_refs, *entry)) {
-      annotation_index_.set_list(document_root_.annot_refs, *entry, PageAnnotation{});
+    AnnotationIndex::Entry& found = annotation_index_.entries()[*entry];
+    if (!found.read_list()) {
+      found.list = PageAnnotation{};
       created.list = true;
     }
     return created;
   }
   const std::string& ref_id = document_root_.page_refs.pages[position].id;
+  const auto entries = annotation_index_.entries();
   const bool paired_by_position =
-      !index.pages.empty() &&
-      std::none_of(index.pages.begin(), index.pages.end(), [](const PageAnnotRef& e) {
-        return e.id.has_value();
+      !entries.empty() && std::none_of(entries.begin(), entries.end(), [](const AnnotationIndex::Entry& e) {
+        return e.ref.id.has_value();
       });
   if (paired_by_position) {
     // The new entry must name its page; the others then must too, or they
     // would lose their pages.
     const auto& refs = document_root_.page_refs.pages;
-    for (std::size_t k = 0; k < index.pages.size() && k < refs.size(); ++k) {
-      index.pages[k].id = refs[k].id;
-    }
+    for (std::size_t k = 0; k < entries.size() && k < refs.size(); ++k) entries[k].ref.id = refs[k].id;
     created.assigned_page_ids = true;
   }
-  const std::string folder = folder_of(resolve_path(base_, *document_root_.annotations_path));
-  const std::string name = "Page_" + file_name_part(ref_id, position);
-  std::string file_loc = name + "/Annotation.xml";
-  for (std::size_t k = 1; path_in_use(resolve_path(folder, file_loc)); ++k) {
-    file_loc = name + "_" + std::to_string(k) + "/Annotation.xml";
-  }
-  created.list_path = resolve_path(folder, file_loc);
-  claim_path(created.list_path);
-  PageAnnotRef entry;
-  entry.base_loc = file_loc;
-  entry.id = ref_id;
-  created.entry_position = index.pages.size();
-  annotation_index_.put(document_root_.annot_refs, created.entry_position, {std::move(entry), PageAnnotation{}});
+  auto [file_loc, path] = claim_annotation_file(ref_id, position);
+  created.list_path = std::move(path);
+  AnnotationIndex::Entry entry;
+  entry.ref.base_loc = std::move(file_loc);
+  entry.ref.id = ref_id;
+  entry.list = PageAnnotation{};
+  created.entry_position = entries.size();
+  annotation_index_.put(created.entry_position, std::move(entry));
   created.entry = true;
   created.list = true;
   return created;
 }
 
+std::pair<std::string, std::string> LoadedDocument::claim_annotation_file(std::string_view ref_id,
+                                                                          std::size_t fallback) {
+  const std::string folder = folder_of(resolve_path(base_, document_root_.annotations_path.value_or("")));
+  const std::string name = "Page_" + file_name_part(ref_id, fallback);
+  std::string file_loc = name + "/Annotation.xml";
+  for (std::size_t k = 1; path_in_use(resolve_path(folder, file_loc)); ++k) {
+    file_loc = name + "_" + std::to_string(k) + "/Annotation.xml";
+  }
+  std::string path = resolve_path(folder, file_loc);
+  claim_path(path);
+  return {std::move(file_loc), std::move(path)};
+}
+
 void LoadedDocument::remove_created_annotations(const CreatedAnnotations& created) {
-  if (!document_root_.annot_refs) return;
+  if (!annotation_index_.exists()) return;
+  const auto entries = annotation_index_.entries();
   if (created.entry) {
-    annotation_index_.take(document_root_.annot_refs, created.entry_position);
-  } else if (created.list) {
-    annotation_index_.set_list(document_root_.annot_refs, created.entry_position, std::nullopt);
+    (void)annotation_index_.take(created.entry_position);
+  } else if (created.list && created.entry_position < entries.size()) {
+    entries[created.entry_position].list = NotLoaded{};
   }
   if (created.assigned_page_ids) {
-    for (PageAnnotRef& entry : document_root_.annot_refs->pages) entry.id.reset();
+    for (AnnotationIndex::Entry& entry : annotation_index_.entries()) entry.ref.id.reset();
   }
   if (created.index) {
-    annotation_index_.drop(document_root_.annot_refs);
+    annotation_index_.drop();
     document_root_.annotations_path = std::move(unread_index_path_);
     unread_index_path_.reset();
   }

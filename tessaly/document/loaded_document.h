@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tessaly/content/annotation.h"
@@ -70,12 +71,11 @@ struct SignatureStamp {
 // Everything `LoadedDocument::remove_page` took out of the document, so that
 // `LoadedDocument::insert_page` puts the page back exactly as it was.
 struct RemovedPage {
-  // The page's annotation index entry, where it stood in the index, and the
-  // page's annotation list (absent when the entry's file could not be read).
+  // The page's annotation index entry with its list, and where it stood in
+  // the index.
   struct Annotations {
     std::size_t entry_position = 0;
-    PageAnnotRef entry;
-    std::optional<PageAnnotation> list;
+    AnnotationIndex::Entry entry;
     friend bool operator==(const Annotations&, const Annotations&) = default;
   };
 
@@ -119,7 +119,8 @@ enum class ModDateUpdate : std::uint8_t {
 //
 // Invariants: there is one page per entry of Document.xml's page list, in
 // its order (`document_root().page_refs.pages[i]` is the reference of page
-// i); the annotation index's lists run parallel to its entries.
+// i). A part that is in the package but could not be read is written back
+// as it came, and nothing that would write it anew is done.
 //
 // Not safe for concurrent use: the front end holds it behind its editor's
 // lock. Pointers and spans it hands out stay valid until the next change.
@@ -132,16 +133,24 @@ class LoadedDocument {
   // truncated, non-ZIP or oversized file is a "ZIP archive error: "),
   // "Resource not found: " for a missing OFD.xml or Document.xml,
   // "Unsupported OFD version: " for a version other than 1.0, 1.1, 1.2 and
-  // 2.0, and the XML reader's error for an OFD.xml, Document.xml, page,
-  // template, resource file or annotation index that does not read. What is
-  // merely missing is no failure:
-  //   - a page whose content file is missing (or not UTF-8) stays in its
-  //     place as a page without content, with a warning on standard error;
-  //   - a resource file that is missing is left out; a missing font gets
-  //     empty bytes, a missing image the placeholder PNG;
-  //   - a per-page annotation file that is missing or does not read is
-  //     skipped with a warning on standard error;
-  //   - an empty DocID is a warning on standard error.
+  // 2.0, and the XML reader's error for an OFD.xml or Document.xml that
+  // does not read. What is missing or broken elsewhere costs only itself:
+  //   - a page whose content file is missing stays in its place as a page
+  //     without content, with a warning on standard error; so does a page
+  //     whose file is not UTF-8 or does not read, which `page_failure` then
+  //     reports;
+  //   - an object of a page or template that does not read is left out of
+  //     it, with a warning naming part and element, and written back where
+  //     it stood when the part is saved;
+  //   - a resource file or template that is missing or does not read is
+  //     left out (with a warning when it does not read); a missing font
+  //     gets empty bytes, a missing image the placeholder PNG;
+  //   - an annotation index or per-page annotation file that is missing or
+  //     does not read gives no annotations, with a warning on standard
+  //     error; one that is there is kept as it came (`annotation_index`);
+  //   - a missing or empty DocID is a warning on standard error.
+  // Index entries that name the same annotation file share the list read
+  // from it once.
   // ("Standard error" and "standard output" are `sink`'s streams, which
   // the document keeps for every line it writes later.) An error that
   // comes from a part names it in its site, with the element and offset
@@ -160,7 +169,9 @@ class LoadedDocument {
   // removed pages (their content and annotation files) are dropped. Pages
   // that name one content part but no longer hold the same page write it
   // once, for the pages that still match it, and each other page gets a
-  // part of its own, which its page reference then names. ModDate is set to
+  // part of its own, which its page reference then names; annotation index
+  // entries that name one file do the same with their lists. A part that
+  // could not be read is written as it came. ModDate is set to
   // now as `mod_date` says, before OFD.xml is written; the document keeps
   // it even when the save fails later. Fails with the error of the XML
   // writer (nothing written), "ZIP archive error: " or "I/O error: " (`out`
@@ -187,6 +198,15 @@ class LoadedDocument {
   const Page* page_at(std::size_t position) const;
   Page* page_at(std::size_t position);
 
+  // LoadedDocument::page_failure()
+  //
+  // Why the content part of the page at `position` could not be read (it
+  // is in the package, but is not UTF-8 or does not read as a page), while
+  // the page is still without content; its site names the part. Null for
+  // any other page, one whose part is missing included (it is drawn empty),
+  // and when `position` is not below the page count.
+  const OfdError* page_failure(std::size_t position) const;
+
   // The Title of OFD.xml's DocInfo, if any.
   const std::optional<std::string>& title() const;
 
@@ -207,6 +227,13 @@ class LoadedDocument {
   // signatures themselves are not checked.
   const std::vector<SignatureStamp>& signature_stamps() const { return signature_stamps_; }
 
+  // LoadedDocument::annotation_index()
+  //
+  // The annotation index with each entry's list as loaded and changed
+  // since; one without entries when the document has none or its part
+  // could not be read (`AnnotationIndex::unread_part`).
+  const AnnotationIndex& annotation_index() const { return annotation_index_; }
+
   // LoadedDocument::find_font() and the other lookups
   //
   // The first entry with that ID in the document resource files, then in
@@ -226,6 +253,14 @@ class LoadedDocument {
   // not be read.
   const PageAnnotation* page_annotation_at(std::size_t position) const;
   PageAnnotation* page_annotation_at(std::size_t position);
+
+  // LoadedDocument::unread_annotation_part()
+  //
+  // The part a change to the annotations of the page at `position` would
+  // write anew but that could not be read: the annotation index's part,
+  // else the file of the page's entry. Null when the page's annotations
+  // may change (or there is no such page).
+  const UnreadPart* unread_annotation_part(std::size_t position) const;
 
   // LoadedDocument::remove_page()
   //
@@ -275,7 +310,8 @@ class LoadedDocument {
   // empty list (Page_<page reference ID>/Annotation.xml beside the index,
   // or another unused path) when the page has none. Says what it created.
   // Fails with "Invalid OFD structure: " when `position` is not below the
-  // page count.
+  // page count, and when `unread_annotation_part(position)` names a part
+  // (nothing is created then).
   Result<CreatedAnnotations> ensure_page_annotations(std::size_t position);
 
   // LoadedDocument::remove_created_annotations()
@@ -299,6 +335,11 @@ class LoadedDocument {
   bool path_in_use(std::string_view path) const;
   void claim_path(std::string_view path);
   void release_path(std::string_view path);
+  // A new annotation file for the page whose reference ID is `ref_id`
+  // (`fallback` in its name when the ID cannot be part of one): its FileLoc,
+  // Page_<ID>/Annotation.xml beside the index (or another unused name), and
+  // its package path, claimed.
+  std::pair<std::string, std::string> claim_annotation_file(std::string_view ref_id, std::size_t fallback);
   void renumber_pages();
 
   DiagnosticSink diagnostics_ = DiagnosticSink::standard();
@@ -313,14 +354,13 @@ class LoadedDocument {
   std::string base_;
   // The entry Document.xml was read from.
   std::string document_key_;
-  // Keeps the annotation index's entries and lists in `document_root_` in
-  // step with whether each list was read (or created).
   AnnotationIndex annotation_index_;
   // Entries of the package the loaded pages and annotation lists came from;
   // the save drops those no page holds any more.
   std::vector<std::string> loaded_part_keys_;
-  // Content paths of pages whose file was missing at load.
-  std::set<std::string> missing_page_paths_;
+  // Content paths of pages whose part was missing at load (no error) or
+  // was there but could not be read (why not, naming the part).
+  std::map<std::string, std::optional<OfdError>> unread_page_parts_;
   // Entries the templates were read from.
   std::vector<std::string> template_keys_;
   // Lower-cased paths of every part this document placed or may write.
@@ -329,7 +369,7 @@ class LoadedDocument {
   // found (IDs other pages held may have been passed over, and a document
   // without MaxUnitID has 0).
   std::map<std::string, std::uint32_t> added_ref_ids_;
-  // The index path Document.xml named when it could not be read and
+  // The index path Document.xml named when the package lacked it and
   // `ensure_page_annotations` created an index in its place; given back
   // when that index is taken back.
   std::optional<std::string> unread_index_path_;

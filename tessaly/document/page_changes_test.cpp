@@ -40,6 +40,15 @@ LoadedDocument load(const std::vector<std::pair<std::string, std::string>>& inde
   return std::move(*doc);
 }
 
+// What the page changes touch: Document.xml and the annotation index.
+struct Snapshot {
+  DocumentRoot root;
+  AnnotationIndex index;
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+Snapshot snapshot(const LoadedDocument& doc) { return {doc.document_root(), doc.annotation_index()}; }
+
 std::vector<std::string> page_ids(const LoadedDocument& doc) {
   std::vector<std::string> ids;
   for (const Page& page : doc.pages()) ids.push_back(page.id);
@@ -53,7 +62,7 @@ std::string annotation_of(const LoadedDocument& doc, std::size_t position) {
 
 TEST(PageChangesTest, RemovingAPageTakesItsReferenceAndAnnotationsAlong) {
   LoadedDocument doc = load({{"8", "a.xml"}, {"1", "c.xml"}});
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   auto removed = doc.remove_page(0);
   ASSERT_TRUE(removed);
   EXPECT_EQ(removed->position, 0u);
@@ -68,22 +77,22 @@ TEST(PageChangesTest, RemovingAPageTakesItsReferenceAndAnnotationsAlong) {
   EXPECT_EQ(annotation_of(doc, 1), "a");
 
   ASSERT_TRUE(doc.insert_page(std::move(*removed)));
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
   EXPECT_EQ(annotation_of(doc, 0), "c");
   EXPECT_FALSE(doc.remove_page(3));
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
 }
 
 TEST(PageChangesTest, RemovingAPagePairedByPositionKeepsTheOthersPaired) {
   LoadedDocument doc = load({{"", "a.xml"}, {"", "c.xml"}});
   EXPECT_EQ(annotation_of(doc, 1), "c");
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   auto removed = doc.remove_page(0);
   ASSERT_TRUE(removed);
   EXPECT_EQ(annotation_of(doc, 0), "c");
   EXPECT_EQ(annotation_of(doc, 1), "-");
   ASSERT_TRUE(doc.insert_page(std::move(*removed)));
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
 }
 
 TEST(PageChangesTest, InsertRefusesWhatCannotGoBack) {
@@ -98,7 +107,7 @@ TEST(PageChangesTest, InsertRefusesWhatCannotGoBack) {
 
 TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   LoadedDocument doc = load();
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   ASSERT_TRUE(doc.add_page(Page::make("p-new", 210, 297)));
   const PageRef& ref = doc.document_root().page_refs.pages.back();
   EXPECT_EQ(ref.id, "21");
@@ -115,7 +124,7 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   // handed out again.
   auto removed = doc.remove_page(3);
   ASSERT_TRUE(removed);
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
   ASSERT_TRUE(doc.add_page(Page::make("p-next", 210, 297)));
   EXPECT_EQ(doc.document_root().page_refs.pages.back().base_loc, "Pages/Page_4/Content.xml");
   EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "21");
@@ -124,13 +133,13 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
 // Undone in reverse order, adds leave MaxUnitID as it was.
 TEST(PageChangesTest, UndoingAddsInReverseOrderRestoresMaxUnitId) {
   LoadedDocument doc = load();
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));  // 21
   ASSERT_TRUE(doc.add_page(Page::make("b", 210, 297)));  // 22
   auto b = doc.remove_page(4);
   auto a = doc.remove_page(3);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
   ASSERT_TRUE(doc.insert_page(*a));
   ASSERT_TRUE(doc.insert_page(*b));  // redo
   EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
@@ -148,18 +157,18 @@ TEST(PageChangesTest, AddedPagesPassOverIdsInUse) {
 
 TEST(PageChangesTest, EnsuringAnnotationsCreatesTheIndexAndListThenTakesThemBack) {
   LoadedDocument doc = load();
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   auto created = doc.ensure_page_annotations(1);
   ASSERT_TRUE(created) << created.error().display();
   EXPECT_TRUE(created->index);
   EXPECT_TRUE(created->entry);
   EXPECT_TRUE(created->list);
   EXPECT_EQ(doc.document_root().annotations_path, "Annots/Annotations.xml");
-  const auto& entries = doc.document_root().annot_refs->pages;
+  const auto entries = doc.annotation_index().entries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].id, "9");
+  EXPECT_EQ(entries[0].ref.id, "9");
   // Annots/Page_9/Annotation.xml is taken by another entry of the package.
-  EXPECT_EQ(entries[0].base_loc, "Page_9_1/Annotation.xml");
+  EXPECT_EQ(entries[0].ref.base_loc, "Page_9_1/Annotation.xml");
   EXPECT_EQ(created->index_path, "Doc_0/Annots/Annotations.xml");
   EXPECT_EQ(created->list_path, "Doc_0/Annots/Page_9_1/Annotation.xml");
   ASSERT_NE(doc.page_annotation_at(1), nullptr);
@@ -171,13 +180,13 @@ TEST(PageChangesTest, EnsuringAnnotationsCreatesTheIndexAndListThenTakesThemBack
   EXPECT_EQ(*again, (CreatedAnnotations{.page = 1, .entry_position = 0, .index_path = {}, .list_path = {}}));
 
   doc.remove_created_annotations(*created);
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
   EXPECT_FALSE(doc.ensure_page_annotations(3));
 }
 
 TEST(PageChangesTest, EnsuringAnnotationsInAnIndexPairedByPositionNamesThePages) {
   LoadedDocument doc = load({{"", "a.xml"}});
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   auto created = doc.ensure_page_annotations(2);
   ASSERT_TRUE(created);
   EXPECT_FALSE(created->index);
@@ -186,20 +195,20 @@ TEST(PageChangesTest, EnsuringAnnotationsInAnIndexPairedByPositionNamesThePages)
   EXPECT_NE(doc.page_annotation_at(2), nullptr);
   EXPECT_EQ(doc.page_annotation_at(1), nullptr);
   doc.remove_created_annotations(*created);
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
 }
 
 TEST(PageChangesTest, EnsuringAnnotationsOfAnEntryWhoseFileDidNotReadCreatesOnlyTheList) {
   LoadedDocument doc = load({{"1", "a.xml"}, {"9", "missing.xml"}});
   EXPECT_EQ(doc.page_annotation_at(1), nullptr);
-  const DocumentRoot before = doc.document_root();
+  const Snapshot before = snapshot(doc);
   auto created = doc.ensure_page_annotations(1);
   ASSERT_TRUE(created);
   EXPECT_EQ(*created, (CreatedAnnotations{
                           .page = 1, .list = true, .entry_position = 1, .index_path = {}, .list_path = {}}));
   EXPECT_NE(doc.page_annotation_at(1), nullptr);
   doc.remove_created_annotations(*created);
-  EXPECT_EQ(doc.document_root(), before);
+  EXPECT_EQ(snapshot(doc), before);
   EXPECT_EQ(doc.page_annotation_at(1), nullptr);
 }
 

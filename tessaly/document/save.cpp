@@ -59,6 +59,60 @@ struct NoFixup {
   void operator()(T&) const {}
 };
 
+// One part and the holders (pages, or annotation index entries) that name
+// it, by their positions.
+struct PartHolders {
+  std::string key;
+  std::vector<std::size_t> holders;
+};
+
+// The holders below `count`, grouped by the part `key_of` gives each, in
+// the order each part is first named.
+template <class KeyOf>
+std::vector<PartHolders> group_by_part(std::size_t count, KeyOf key_of) {
+  std::vector<PartHolders> groups;
+  std::map<std::string, std::size_t, std::less<>> group_of;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string key = key_of(i);
+    const auto [at, added] = group_of.try_emplace(key, groups.size());
+    if (added) groups.push_back({std::move(key), {}});
+    groups[at->second].holders.push_back(i);
+  }
+  return groups;
+}
+
+// The holders of one part told apart by what they hold: one holder of each
+// different value (`kinds`), the kind of each holder in the order of
+// `holders`, and the kind that keeps the part: the first that `keeps` (it
+// still holds what the part holds), else the first. Every other kind needs
+// a part of its own.
+struct PartKinds {
+  std::vector<std::size_t> kinds;
+  std::vector<std::size_t> kind_of;
+  std::size_t keeper = 0;
+};
+
+template <class Same, class Keeps>
+PartKinds kinds_of(const std::vector<std::size_t>& holders, Same same, Keeps keeps) {
+  PartKinds result;
+  result.kind_of.resize(holders.size());
+  for (std::size_t k = 0; k < holders.size(); ++k) {
+    std::size_t kind = 0;
+    while (kind < result.kinds.size() && !same(result.kinds[kind], holders[k])) ++kind;
+    if (kind == result.kinds.size()) result.kinds.push_back(holders[k]);
+    result.kind_of[k] = kind;
+  }
+  if (result.kinds.size() > 1) {
+    for (std::size_t kind = 0; kind < result.kinds.size(); ++kind) {
+      if (keeps(result.kinds[kind])) {
+        result.keeper = kind;
+        break;
+      }
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 struct LoadedDocument::Saver {
@@ -151,19 +205,56 @@ struct LoadedDocument::Saver {
       }
     }
 
-    const auto& index = doc.document_root_.annot_refs;
-    if (index && doc.document_root_.annotations_path) {
+    // An index that could not be read stays as it came, like every part
+    // the document does not write.
+    if (doc.annotation_index_.exists() && doc.document_root_.annotations_path) {
       const std::string key = index_key();
-      const std::string folder = folder_of(key);
-      for (std::size_t k = 0; k < index->pages.size(); ++k) {
-        const PageAnnotation* list = doc.annotation_index_.list(index, k);
-        if (!list) continue;
-        const std::string list_key = key_of(resolve_path(folder, index->pages[k].base_loc));
-        if (auto r = put(*list, list_key); !r) return r;
-      }
-      if (auto r = put(*index, key); !r) return r;
+      if (auto r = put_annotation_lists(folder_of(key)); !r) return r;
+      if (auto r = put(doc.annotation_index_.record(), key); !r) return r;
     }
     return {};
+  }
+
+  // The annotation files of the index entries, in the index's folder
+  // `folder`. Entries that name one file write it once. When their lists
+  // no longer are the same, the entries whose list still is what the file
+  // holds (one that was never loaded or could not be read always is) keep
+  // it, else the first; every other entry gets a file of its own, which its
+  // index entry then names.
+  Result<void> put_annotation_lists(const std::string& folder) {
+    // Read through a const view: a shared list is never copied to be written.
+    const auto entries = std::as_const(doc.annotation_index_).entries();
+    const auto groups = group_by_part(
+        entries.size(), [&](std::size_t k) { return key_of(resolve_path(folder, entries[k].ref.base_loc)); });
+    for (const PartHolders& group : groups) {
+      const PartKinds parts = kinds_of(
+          group.holders, [&](std::size_t a, std::size_t b) { return entries[a].list == entries[b].list; },
+          [&](std::size_t k) {
+            const PageAnnotation* list = entries[k].read_list();
+            return !list || holds_its_file(*list, group.key);
+          });
+      for (std::size_t kind = 0; kind < parts.kinds.size(); ++kind) {
+        const PageAnnotation* list = entries[parts.kinds[kind]].read_list();
+        if (!list) continue;  // nothing read, nothing to write
+        if (kind == parts.keeper) {
+          if (auto r = put(*list, group.key); !r) return r;
+          continue;
+        }
+        const std::size_t first = parts.kinds[kind];
+        const auto [file_loc, path] = doc.claim_annotation_file(entries[first].ref.id.value_or(""), first);
+        for (std::size_t k = 0; k < group.holders.size(); ++k) {
+          if (parts.kind_of[k] == kind) doc.annotation_index_.entries()[group.holders[k]].ref.base_loc = file_loc;
+        }
+        if (auto r = put(*list, path); !r) return r;
+      }
+    }
+    return {};
+  }
+
+  // Whether `list` writes what the file `key` holds now.
+  bool holds_its_file(const PageAnnotation& list, const std::string& key) {
+    auto text = xml::to_xml(list);
+    return text && source_if_same<PageAnnotation>(*text, key) != nullptr;
   }
 
   // Whether the package written differs from the source in any entry: one
@@ -182,7 +273,7 @@ struct LoadedDocument::Saver {
   // there (nothing, or bytes that are not UTF-8) until the page gets content.
   bool keeps_unread_part(const Page& page, const std::string& text) const {
     static const std::string empty_page = xml::to_xml(Page{}).value_or("");
-    return doc.missing_page_paths_.contains(page.path) && text == empty_page;
+    return doc.unread_page_parts_.contains(page.path) && text == empty_page;
   }
 
   // The content part of `page` under its path: the source bytes while it
@@ -191,7 +282,7 @@ struct LoadedDocument::Saver {
     auto text = xml::to_xml(page);
     if (!text) return std::unexpected(std::move(text.error()));
     if (keeps_unread_part(page, *text)) return {};
-    const bool unread = doc.missing_page_paths_.contains(page.path);
+    const bool unread = doc.unread_page_parts_.contains(page.path);
     if (!unread) {
       if (SharedBytes source = source_if_same<Page>(*text, page.path)) {
         out[page.path] = OutputEntry{std::move(source), {}, nullptr, false};
@@ -206,7 +297,7 @@ struct LoadedDocument::Saver {
   bool reads_as_its_part(const Page& page) {
     auto text = xml::to_xml(page);
     if (!text) return false;
-    if (doc.missing_page_paths_.contains(page.path)) return keeps_unread_part(page, *text);
+    if (doc.unread_page_parts_.contains(page.path)) return keeps_unread_part(page, *text);
     return source_if_same<Page>(*text, page.path) != nullptr;
   }
 
@@ -217,45 +308,23 @@ struct LoadedDocument::Saver {
   // are left as they were.
   Result<void> put_pages() {
     auto& pages = doc.document_root_.page_refs.pages_mgr.pages;
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<std::size_t>> sharing;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      auto& positions = sharing[pages[i].path];
-      if (positions.empty()) order.push_back(pages[i].path);
-      positions.push_back(i);
-    }
-    for (const std::string& path : order) {
-      const std::vector<std::size_t>& positions = sharing[path];
-      // One page of each different record, and which one each page has.
-      std::vector<std::size_t> kinds;
-      std::vector<std::size_t> kind_of(positions.size());
-      for (std::size_t k = 0; k < positions.size(); ++k) {
-        const Page& page = pages[positions[k]];
-        std::size_t kind = 0;
-        while (kind < kinds.size() && !same_part(pages[kinds[kind]], page)) ++kind;
-        if (kind == kinds.size()) kinds.push_back(positions[k]);
-        kind_of[k] = kind;
-      }
-      std::size_t keeper = 0;
-      if (kinds.size() > 1) {
-        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-          if (reads_as_its_part(pages[kinds[kind]])) {
-            keeper = kind;
-            break;
-          }
-        }
-      }
-      if (auto r = put_page(pages[kinds[keeper]]); !r) return r;
-      for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-        if (kind == keeper) continue;
+    const auto groups = group_by_part(pages.size(), [&](std::size_t i) { return pages[i].path; });
+    for (const PartHolders& group : groups) {
+      const PartKinds parts = kinds_of(
+          group.holders, [&](std::size_t a, std::size_t b) { return same_part(pages[a], pages[b]); },
+          [&](std::size_t i) { return reads_as_its_part(pages[i]); });
+      if (auto r = put_page(pages[parts.kinds[parts.keeper]]); !r) return r;
+      for (std::size_t kind = 0; kind < parts.kinds.size(); ++kind) {
+        if (kind == parts.keeper) continue;
         const auto [new_path, base_loc] = new_part_path();
-        for (std::size_t k = 0; k < positions.size(); ++k) {
-          if (kind_of[k] != kind) continue;
-          pages[positions[k]].path = new_path;
-          pages[positions[k]].base_loc = base_loc;
-          doc.document_root_.page_refs.pages[positions[k]].base_loc = base_loc;
+        for (std::size_t k = 0; k < group.holders.size(); ++k) {
+          if (parts.kind_of[k] != kind) continue;
+          const std::size_t i = group.holders[k];
+          pages[i].path = new_path;
+          pages[i].base_loc = base_loc;
+          doc.document_root_.page_refs.pages[i].base_loc = base_loc;
         }
-        auto text = xml::to_xml(pages[kinds[kind]]);
+        auto text = xml::to_xml(pages[parts.kinds[kind]]);
         if (!text) return std::unexpected(std::move(text.error()));
         out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr, false};
       }

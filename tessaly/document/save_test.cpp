@@ -274,7 +274,7 @@ TEST(SaveTest, WritesTheAnnotationsCreatedForADocumentWithoutAny) {
   Entries entries = package();
   std::erase_if(entries, [](const auto& e) { return e.first.starts_with("Doc_0/Annots/"); });
   LoadedDocument doc = load(entries);
-  EXPECT_FALSE(doc.document_root().annot_refs);
+  EXPECT_FALSE(doc.annotation_index().exists());
   auto created = doc.ensure_page_annotations(2);
   ASSERT_TRUE(created);
   Annotation note;

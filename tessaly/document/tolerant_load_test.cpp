@@ -5,8 +5,10 @@
 // what it read and reopens to the same document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessaly/document/loaded_document.h"
@@ -22,7 +24,7 @@ namespace {
 using Entries = std::vector<std::pair<std::string, std::string>>;
 using testing::Capture;
 
-std::string page_with(const std::string& inner) { return parts::xml("Page", inner); }
+std::string page_with(std::string_view inner) { return parts::xml("Page", std::string(inner)); }
 
 // One path object drawn in a layer.
 std::string layer_path(const std::string& attributes, const std::string& children = "") {
@@ -31,6 +33,14 @@ std::string layer_path(const std::string& attributes, const std::string& childre
          "<ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>"
          "</ofd:Content>";
 }
+
+// A layer whose middle object lacks its Boundary.
+constexpr std::string_view kObjectsAroundOneBad =
+    R"(<ofd:Content><ofd:Layer ID="2"><ofd:TextObject ID="4" Boundary="0 0 50 5" Font="3" )"
+    R"(Size="3"><ofd:TextCode X="0" Y="3">text</ofd:TextCode></ofd:TextObject>)"
+    R"(<ofd:PathObject ID="5"><ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData>)"
+    R"(</ofd:PathObject><ofd:PathObject ID="6" Boundary="0 0 9 9"><ofd:AbbreviatedData>)"
+    R"(M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>)";
 
 Entries package(const parts::DocumentParts& d, Entries more) {
   Entries entries = {{"OFD.xml", parts::ofd("Doc_0/Document.xml")},
@@ -186,6 +196,107 @@ std::vector<Case> cases() {
                      EXPECT_EQ(doc.page_at(0)->extract_text(), "p");
                    }});
   }
+  {
+    // Objects of a page and of a template that do not read: each costs only
+    // itself, and is written back where it stood.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.templates = {{"7", "Tpls/T7.xml"}};
+    all.push_back(
+        {"UnreadableObjects",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml",
+                      page_with(R"(<ofd:Template TemplateID="7"/>)" +
+                                std::string(kObjectsAroundOneBad))},
+                     {"Doc_0/Tpls/T7.xml",
+                      page_with(R"(<ofd:Content><ofd:Layer ID="3"><ofd:ImageObject ID="8" )"
+                                R"(Boundary="0 0 9 9" ResourceID="1" CTM="1 0 0 1"/>)"
+                                "</ofd:Layer></ofd:Content>")},
+                     {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}}),
+         {"Warning: Failed to read PathObject ID=5 in 'Doc_0/Pages/Page_0/Content.xml': "
+          "missing field `@Boundary`, left out",
+          "Warning: Failed to read ImageObject ID=8 in 'Doc_0/Tpls/T7.xml': 矩阵需要6个数值, "
+          "left out"},
+         [](const LoadedDocument& doc) {
+           const Page& page = *doc.page_at(0);
+           ASSERT_EQ(page.templates.size(), 1u);
+           EXPECT_TRUE(page.templates[0].content->layers.at(0).objects.empty());
+           ASSERT_EQ(page.objects().size(), 2u);
+           EXPECT_EQ(page.objects()[0]->id(), "4");
+           EXPECT_EQ(page.objects()[1]->id(), "6");
+         }});
+  }
+  {
+    // A page cut short and a page that is not UTF-8: each page shows why it
+    // could not be read; the pages beside them open.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"},
+               {"2", "Pages/Page_1/Content.xml"},
+               {"3", "Pages/Page_2/Content.xml"},
+               {"4", "Pages/Page_3/Content.xml"}};
+    const std::string whole = parts::page("two");
+    all.push_back(
+        {"UnreadablePages",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("one")},
+                     {"Doc_0/Pages/Page_1/Content.xml", whole.substr(0, whole.size() / 2)},
+                     {"Doc_0/Pages/Page_2/Content.xml", parts::page("three")},
+                     {"Doc_0/Pages/Page_3/Content.xml", "<ofd:Page>\xC4\xE3</ofd:Page>"},
+                     {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}}),
+         {"Warning: Failed to read 'Doc_0/Pages/Page_1/Content.xml': Conversion:from_str "
+          "XML解析错误: Error parsing element attribute at offset 123, its page shows the "
+          "error",
+          "警告：页面文件不存在 Doc_0/Pages/Page_3/Content.xml"},
+         [](const LoadedDocument& doc) {
+           ASSERT_EQ(doc.page_count(), 4u);
+           EXPECT_EQ(doc.page_at(0)->extract_text(), "one");
+           EXPECT_EQ(doc.page_at(2)->extract_text(), "three");
+           EXPECT_EQ(doc.page_failure(0), nullptr);
+           EXPECT_EQ(doc.page_failure(2), nullptr);
+           for (const std::size_t unread : {1u, 3u}) {
+             EXPECT_FALSE(doc.page_at(unread)->content);
+             const OfdError* failure = doc.page_failure(unread);
+             ASSERT_NE(failure, nullptr);
+             EXPECT_EQ(failure->site().part,
+                       "Doc_0/Pages/Page_" + std::to_string(unread) + "/Content.xml");
+           }
+           EXPECT_TRUE(doc.page_failure(3)->display().starts_with("Conversion:UTF-8"))
+               << doc.page_failure(3)->display();
+         }});
+  }
+  {
+    // Numbers that read as NaN, in a page, a template, a resource file and
+    // an annotation: the same bytes read twice are the same document.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.templates = {{"7", "Tpls/T7.xml"}};
+    d.annotations = "Annots/Annotations.xml";
+    const std::string nan_object =
+        R"(<ofd:PathObject ID="5" Boundary="0 0 9 9" LineWidth="NaN" Alpha="-nan">)"
+        "<ofd:AbbreviatedData>M 0 0 L 9 9</ofd:AbbreviatedData></ofd:PathObject>";
+    const std::string nan_path =
+        R"(<ofd:Content><ofd:Layer ID="2">)" + nan_object + "</ofd:Layer></ofd:Content>";
+    all.push_back(
+        {"NaNNumbers",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml",
+                      page_with(R"(<ofd:Template TemplateID="7"/>)" + nan_path)},
+                     {"Doc_0/Tpls/T7.xml", page_with(nan_path)},
+                     {"Doc_0/PublicRes.xml",
+                      parts::xml("Res", R"(<ofd:DrawParams><ofd:DrawParam ID="3" )"
+                                        R"(LineWidth="nan"/></ofd:DrawParams>)")},
+                     {"Doc_0/Annots/Annotations.xml",
+                      parts::annotations({{"1", "Page_0/Annotation.xml"}})},
+                     {"Doc_0/Annots/Page_0/Annotation.xml",
+                      parts::xml("PageAnnot", R"(<ofd:Annot ID="a1" Type="Link"><ofd:Appearance )"
+                                              R"(Boundary="0 0 9 9">)" +
+                                                  nan_object + "</ofd:Appearance></ofd:Annot>")}}),
+         {},
+         [](const LoadedDocument& doc) {
+           const auto& path = std::get<PathObject>(doc.page_at(0)->objects()[0]->value);
+           ASSERT_TRUE(path.line_width);
+           EXPECT_TRUE(std::isnan(*path.line_width));
+           ASSERT_EQ(doc.page_at(0)->templates.size(), 1u);
+           ASSERT_NE(doc.page_annotation_at(0), nullptr);
+         }});
+  }
   return all;
 }
 
@@ -222,6 +333,30 @@ TEST_P(TolerantLoadTest, OpensWarnsAndSavesBackWhatItRead) {
     ASSERT_TRUE(written) << name;
     EXPECT_EQ(std::string((*written)->begin(), (*written)->end()), text) << name;
   }
+}
+
+// A page that changes is written anew: the object it set aside goes back
+// where it stood in the drawing order, not after the others.
+TEST(TolerantLoadTest, AChangedPageWritesWhatItSetAsideWhereItStood) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  Capture quiet;
+  auto doc = LoadedDocument::load(testing::make_zip(
+      package(d, {{"Doc_0/Pages/Page_0/Content.xml", page_with(kObjectsAroundOneBad)},
+                  {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}})));
+  ASSERT_TRUE(doc) << doc.error().display();
+  doc->page_at(0)->find_object("6")->set_boundary(Boundary{1, 1, 9, 9});
+  std::vector<std::uint8_t> saved;
+  auto again = save_and_reopen(*doc, &saved);
+  ASSERT_TRUE(again) << again.error().display();
+  auto written = again->archive().get_bytes("Doc_0/Pages/Page_0/Content.xml");
+  ASSERT_TRUE(written);
+  const std::string text((*written)->begin(), (*written)->end());
+  const std::size_t text_object = text.find(R"(<ofd:TextObject ID="4")");
+  const std::size_t set_aside = text.find(R"(<ofd:PathObject ID="5">)");
+  const std::size_t moved = text.find(R"(<ofd:PathObject ID="6" Boundary="1 1 9 9")");
+  EXPECT_TRUE(text_object < set_aside && set_aside < moved) << text;
+  EXPECT_EQ(round_trip_difference(*doc, *again), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(RealProducers, TolerantLoadTest, ::testing::ValuesIn(cases()),

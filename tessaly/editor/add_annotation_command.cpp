@@ -8,6 +8,7 @@ namespace tessaly::editor {
 
 EditResult AddAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
+  if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
   Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
   if (!created) return std::unexpected(EditError::InvalidOperation);
   PageAnnotation* list = document.page_annotation_at(page_index_);

@@ -21,7 +21,9 @@ class AddAnnotationCommand : public EditCommand {
 
   // Appends a copy of the annotation to the page's list, creating the
   // annotation index and the list when the document or the page has none.
-  // Fails with `PageNotFound` past the last page.
+  // Fails with `PageNotFound` past the last page, and with `PartUnreadable`,
+  // changing nothing, when the page's annotation file or the index could
+  // not be read (`LoadedDocument::unread_annotation_part` names it).
   EditResult execute(document::LoadedDocument& document) override;
 
   // Removes the added annotation and whatever execute created for it.
@@ -29,6 +31,7 @@ class AddAnnotationCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   // What the last execute did.

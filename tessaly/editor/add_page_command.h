@@ -27,6 +27,7 @@ class AddPageCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::list(); }
 
  private:
   Page page_;

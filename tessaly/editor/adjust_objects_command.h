@@ -29,10 +29,12 @@ class AdjustObjectsCommand : public EditCommand {
   // height, 0, 0) gets the scale of its new size, any other object its
   // transform followed by the scale from the old size to the new one (the
   // scale itself when it has no transform; unchanged when the old size is
-  // zero). Writes "移动对象 <id> 到 <box>" per object. Skipped: ids the page
-  // does not hold, objects whose box does not read as four numbers, page
-  // blocks (they have no box of their own) and objects whose new box or
-  // transform would not be finite. Fails with `PageNotFound` past the last
+  // zero). Writes "移动对象 <id> 到 <box>" per object. The object of an id
+  // is the one `Page::find_object` finds: members of page blocks are
+  // adjusted where they stand, a block itself never (it has no box of its
+  // own). Skipped: ids the page does not hold, objects whose box does not
+  // read as four numbers and objects whose new box or transform would not
+  // be finite. Fails with `PageNotFound` past the last
   // page, `InvalidOperation` when a delta is not finite.
   EditResult execute(document::LoadedDocument& document) override;
 
@@ -41,6 +43,7 @@ class AdjustObjectsCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   // An adjusted object as execute found it.

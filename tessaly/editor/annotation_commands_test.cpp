@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/capture.h"
 #include "tessaly/editor/add_annotation_command.h"
 #include "tessaly/editor/delete_annotation_command.h"
+#include "tessaly/editor/document_editor.h"
 #include "tessaly/editor/test_document.h"
 
 namespace tessaly::editor {
@@ -49,6 +52,7 @@ TEST(AddAnnotationCommand, CreatesWhatIsMissingAndUndoRemovesIt) {
     auto document = load_sample(kind);
     ASSERT_TRUE(document) << document.error();
     const DocumentRoot root_before = document->document_root();
+    const document::AnnotationIndex index_before = document->annotation_index();
     AddAnnotationCommand command(1, note("n1"));
 
     ASSERT_TRUE(command.execute(*document));
@@ -60,6 +64,7 @@ TEST(AddAnnotationCommand, CreatesWhatIsMissingAndUndoRemovesIt) {
     ASSERT_TRUE(command.undo(*document));
     EXPECT_EQ(document->page_annotation_at(1), nullptr);
     EXPECT_EQ(document->document_root(), root_before);
+    EXPECT_EQ(document->annotation_index(), index_before);
   }
 }
 
@@ -104,6 +109,40 @@ TEST(DeleteAnnotationCommand, AnIdThePageDoesNotHoldIsRefused) {
     EXPECT_EQ(command.execute(*document), std::unexpected(c.error));
   }
   EXPECT_EQ(annotation_ids(*document, 0), (Ids{"a1", "a2", "a3"}));
+}
+
+// What could not be read is never written anew: an add or a delete on a
+// page whose annotation file did not read, or on any page when the index
+// did not, is refused without a change and kept out of the history; the
+// document says which part and why, and saves it as it came.
+TEST(AnnotationCommands, AreRefusedOverAPartThatCouldNotBeRead) {
+  struct Case {
+    std::string part;
+    std::size_t page;
+  };
+  for (const Case& c : {Case{"Doc_0/Pages/Page_0/Annotation.xml", 0}, Case{"Doc_0/Annotations.xml", 1}}) {
+    SCOPED_TRACE(c.part);
+    auto entries = testing::sample_entries(Annotations::Indexed);
+    for (auto& [name, bytes] : entries) {
+      if (name == c.part) bytes = "<ofd:PageAnnot><ofd:Annot";
+    }
+    document::testing::Capture quiet;
+    auto loaded = document::LoadedDocument::load(document::testing::make_zip(entries));
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    DocumentEditor editor = DocumentEditor::make(std::move(*loaded));
+    const auto saved_before = testing::saved_parts(editor.document());
+    ASSERT_EQ(saved_before.at(c.part), "<ofd:PageAnnot><ofd:Annot");
+
+    EXPECT_EQ(editor.add_annotation(c.page, note("n1")), std::unexpected(EditError::PartUnreadable));
+    EXPECT_EQ(editor.delete_annotation(c.page, "a1"), std::unexpected(EditError::PartUnreadable));
+    EXPECT_FALSE(editor.can_undo());
+    EXPECT_FALSE(editor.is_changed_since_saved());
+    const document::UnreadPart* unread = editor.document().unread_annotation_part(c.page);
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(unread->part, c.part);
+    EXPECT_NE(unread->reason.find("XML"), std::string::npos) << unread->reason;
+    EXPECT_EQ(testing::saved_parts(editor.document()), saved_before);
+  }
 }
 
 }  // namespace

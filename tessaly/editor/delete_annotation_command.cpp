@@ -10,6 +10,7 @@ namespace tessaly::editor {
 
 EditResult DeleteAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
+  if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
   PageAnnotation* list = document.page_annotation_at(page_index_);
   if (list == nullptr) return std::unexpected(EditError::InvalidOperation);
   std::vector<Annotation>& annotations = list->annotations;

@@ -19,8 +19,9 @@ class DeleteAnnotationCommand : public EditCommand {
       : page_index_(page_index), annotation_id_(std::move(annotation_id)) {}
 
   // Removes the first annotation of the page with the id. Fails with
-  // `PageNotFound` past the last page and `InvalidOperation` when the page
-  // has no annotation with that id.
+  // `PageNotFound` past the last page, `PartUnreadable` when the page's
+  // annotation file or the index could not be read, and `InvalidOperation`
+  // when the page has no annotation with that id.
   EditResult execute(document::LoadedDocument& document) override;
 
   // Puts the annotation back at its old place. Fails with `NoState` when
@@ -28,6 +29,7 @@ class DeleteAnnotationCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   std::size_t page_index_;

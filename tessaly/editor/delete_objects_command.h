@@ -1,7 +1,8 @@
 // File: delete_objects_command.h
 //
-// Deletes content objects of one page by id; undo puts each back in the
-// layer it came from at the place it held.
+// Deletes content objects of one page by id, members of page blocks too;
+// undo puts each back in the layer or block it came from at the place it
+// held.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tessaly/content/content_object.h"
+#include "tessaly/content/object_walk.h"
 #include "tessaly/editor/edit_command.h"
 
 namespace tessaly::editor {
@@ -18,8 +20,9 @@ class DeleteObjectsCommand : public EditCommand {
   DeleteObjectsCommand(std::size_t page_index, std::vector<std::string> object_ids)
       : page_index_(page_index), object_ids_(std::move(object_ids)) {}
 
-  // Removes each object of the list that the page holds, in list order;
-  // ids the page does not hold are skipped. Writes "删除对象：" with the
+  // Removes each object of the list that the page holds (the first with
+  // its id in drawing order, as `Page::find_object` finds it), in list
+  // order; ids the page does not hold are skipped. Writes "删除对象：" with the
   // list, then one such line per removed object. Fails with
   // `PageNotFound` past the last page.
   EditResult execute(document::LoadedDocument& document) override;
@@ -28,13 +31,12 @@ class DeleteObjectsCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::page(page_index_); }
 
  private:
   // One removed object and the place it held when it was removed.
   struct Removed {
-    std::string id;
-    std::size_t layer_index = 0;
-    std::size_t object_index = 0;
+    ObjectPlace place;
     ContentObject object;
   };
 

@@ -26,6 +26,7 @@ class DeletePageCommand : public EditCommand {
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
+  PageChanges changes() const override { return PageChanges::list(); }
 
  private:
   std::size_t page_index_;

@@ -20,8 +20,11 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   ++revision_;
   EditResult result = command->execute(document_);
+  changes_.add(command->changes());
   if (!result) {
-    saved_depth_.reset();  // it may have done part of its edit
+    // A command refuses to write a part it could not read before it changes
+    // anything; any other failure may have done part of its edit.
+    if (result.error() != EditError::PartUnreadable) saved_depth_.reset();
     return result;
   }
   // The saved state among the undone steps is lost with them.
@@ -41,6 +44,7 @@ EditResult DocumentEditor::undo() {
   std::unique_ptr<EditCommand> command = std::move(undo_stack_.back());
   undo_stack_.pop_back();
   EditResult result = command->undo(document_);
+  changes_.add(command->changes());
   if (!result) {
     saved_depth_.reset();
     return result;
@@ -55,6 +59,7 @@ EditResult DocumentEditor::redo() {
   std::unique_ptr<EditCommand> command = std::move(redo_stack_.back());
   redo_stack_.pop_back();
   EditResult result = command->redo(document_);
+  changes_.add(command->changes());
   if (!result) {
     saved_depth_.reset();
     return result;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tessaly/content/annotation.h"
@@ -48,7 +49,9 @@ class DocumentEditor {
   //
   // Runs `command`; on success records it (dropping the redo history and,
   // beyond `kMaxHistory` steps, the oldest step). A failed command is not
-  // recorded and its error returned.
+  // recorded and its error returned; the document then counts as changed
+  // since saved, unless the command refused with `PartUnreadable`, which
+  // it does before it changes anything.
   EditResult execute(std::unique_ptr<EditCommand> command);
 
   // DocumentEditor::undo(), DocumentEditor::redo()
@@ -69,6 +72,14 @@ class DocumentEditor {
   // not. What a host derives from the document (a renderer that keeps
   // pointers into it) is good while the revision stays the same.
   std::uint64_t revision() const { return revision_; }
+
+  // DocumentEditor::take_changes()
+  //
+  // What the steps run since the last take changed, in pages: each
+  // execute, and each undo or redo with a step to run, adds its command's
+  // changes whether it succeeded or not (a failure may have done part of
+  // its edit). Forgets them, so that each change is taken once.
+  PageChanges take_changes() { return std::exchange(changes_, {}); }
 
   // DocumentEditor::is_changed_since_saved()
   //
@@ -138,6 +149,7 @@ class DocumentEditor {
   document::LoadedDocument document_;
   SelectionState selection_;
   std::uint64_t revision_ = 0;
+  PageChanges changes_;  // since the last take
   std::size_t current_page_ = 0;
   std::deque<std::unique_ptr<EditCommand>> undo_stack_;  // oldest first
   std::vector<std::unique_ptr<EditCommand>> redo_stack_;  // most recently undone last

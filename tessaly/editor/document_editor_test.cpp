@@ -38,6 +38,7 @@ class LoggedCommand : public EditCommand {
   EditResult undo(document::LoadedDocument&) override { return step("undo ", failures_.undo); }
   EditResult redo(document::LoadedDocument&) override { return step("redo ", failures_.redo); }
   std::string description() const override { return name_; }
+  PageChanges changes() const override { return {}; }
 
  private:
   EditResult step(const std::string& what, bool fail) {
@@ -121,6 +122,80 @@ TEST_F(DocumentEditorTest, RevisionCountsEveryStepThatMayHaveChangedTheDocument)
   ASSERT_TRUE(editor_->undo());
   ASSERT_TRUE(editor_->redo());
   EXPECT_EQ(editor_->revision(), start + 4);
+}
+
+Annotation note(std::string id) {
+  Annotation annotation;
+  annotation.id = std::move(id);
+  annotation.annot_type = "Highlight";
+  return annotation;
+}
+
+// Every step says which pages it changed, the same for its execute, undo
+// and redo, also when it fails; each change is taken once.
+TEST_F(DocumentEditorTest, EachStepSaysWhichPagesItChanged) {
+  struct Case {
+    const char* name;
+    std::function<EditResult(DocumentEditor&)> step;
+    PageChanges changes;
+  };
+  const auto on_page = [](std::size_t page, std::vector<std::string> ids) {
+    return [page, ids](DocumentEditor& editor) {
+      editor.set_current_page(page);
+      editor.set_select_objects(ids);
+    };
+  };
+  const Case cases[] = {
+      {"Move", [&](DocumentEditor& e) { on_page(2, {"31"})(e); return e.adjust_selection(5, 5, 0, 0); },
+       PageChanges::page(2)},
+      {"Resize", [&](DocumentEditor& e) { on_page(0, {"14"})(e); return e.adjust_selection(0, 0, 5, 5); },
+       PageChanges::page(0)},
+      {"DeleteObjects", [&](DocumentEditor& e) { on_page(1, {"21"})(e); return e.delete_selection(); },
+       PageChanges::page(1)},
+      {"AddAnnotation", [](DocumentEditor& e) { return e.add_annotation(1, note("n1")); },
+       PageChanges::page(1)},
+      {"DeleteAnnotation", [](DocumentEditor& e) { return e.delete_annotation(2, "c1"); }, PageChanges::page(2)},
+      {"AddPage", [](DocumentEditor& e) { return e.add_page(Page::make("new", 100, 100)); }, PageChanges::list()},
+      {"DeletePage", [](DocumentEditor& e) { return e.delete_page(1); }, PageChanges::list()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(c.step(*editor_));
+    EXPECT_EQ(editor_->take_changes(), c.changes) << "execute";
+    EXPECT_TRUE(editor_->take_changes().empty()) << "taken once";
+    ASSERT_TRUE(editor_->undo());
+    EXPECT_EQ(editor_->take_changes(), c.changes) << "undo";
+    ASSERT_TRUE(editor_->redo());
+    EXPECT_EQ(editor_->take_changes(), c.changes) << "redo";
+    ::testing::internal::GetCapturedStdout();
+  }
+
+  // A step that failed may have done part of its edit; nothing to undo
+  // changed nothing.
+  SetUp();
+  EXPECT_FALSE(editor_->delete_annotation(2, "missing"));
+  EXPECT_EQ(editor_->take_changes(), PageChanges::page(2));
+  ASSERT_TRUE(editor_->undo());
+  EXPECT_TRUE(editor_->take_changes().empty());
+
+  // Several steps before a take add up; pages changed before a change of
+  // the page list may be anywhere after it.
+  ::testing::internal::CaptureStdout();
+  on_page(0, {"12"})(*editor_);
+  editor_->set_select_annotations({"a1"});
+  ASSERT_TRUE(editor_->delete_selection());
+  EXPECT_EQ(editor_->take_changes(), PageChanges::page(0)) << "objects and an annotation of one page";
+  ASSERT_TRUE(editor_->add_annotation(2, note("n1")));
+  ASSERT_TRUE(editor_->delete_page(0));
+  ::testing::internal::GetCapturedStdout();
+  const PageChanges both = editor_->take_changes();
+  EXPECT_EQ(both, (PageChanges{.pages = {2}, .page_list = true}));
+  EXPECT_TRUE(both.may_have_changed(0));
+  EXPECT_TRUE(both.may_have_changed(1));
+  EXPECT_FALSE(PageChanges::page(2).may_have_changed(1));
+  EXPECT_FALSE(PageChanges::list().may_have_changed(1));
 }
 
 TEST_F(DocumentEditorTest, ExecutingDropsTheUndoneSteps) {

@@ -14,6 +14,7 @@
 #include <expected>
 #include <string>
 
+#include "tessaly/editor/page_changes.h"
 #include "tessaly/error.h"
 
 namespace tessaly::document {
@@ -41,6 +42,13 @@ class EditCommand {
 
   // A short text naming the edit.
   virtual std::string description() const = 0;
+
+  // EditCommand::changes()
+  //
+  // The pages execute, undo and redo change: one set for all three, since
+  // each undoes or repeats the others. Also what a failed one may have
+  // changed in part.
+  virtual PageChanges changes() const = 0;
 };
 
 }  // namespace tessaly::editor

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tessaly/editor/adjust_objects_command.h"
 #include "tessaly/editor/delete_objects_command.h"
+#include "tessaly/document/test_package.h"
 #include "tessaly/editor/test_document.h"
 
 namespace tessaly::editor {
@@ -14,6 +18,7 @@ namespace {
 
 using testing::layer_object_ids;
 using testing::load_sample;
+using testing::saved_parts;
 using Layers = std::vector<std::vector<std::string>>;
 
 class ObjectCommandsTest : public ::testing::Test {
@@ -184,6 +189,116 @@ TEST_F(ObjectCommandsTest, ADeltaThatIsNotFiniteIsRefused) {
     EXPECT_EQ(command.execute(*document_), std::unexpected(EditError::InvalidOperation));
   }
   EXPECT_EQ(page().content, original());
+}
+
+// Page 0 of the sample with its objects grouped in page blocks, as several
+// producers write pages: block "40" holds path "41" and block "42", which
+// holds path "43" and text "45"; path "44" follows in the layer.
+std::vector<std::pair<std::string, std::string>> entries_with_page_blocks() {
+  auto entries = testing::sample_entries(testing::Annotations::Indexed);
+  for (auto& [name, text] : entries) {
+    if (name != "Doc_0/Pages/Page_0/Content.xml") continue;
+    text = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+           R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Area>)"
+           R"(<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer ID="10">)"
+           R"(<ofd:TextObject ID="11" Boundary="10 20 30 5" Font="100" Size="4">)"
+           R"(<ofd:TextCode X="0" Y="4">top</ofd:TextCode></ofd:TextObject>)"
+           R"(<ofd:PageBlock ID="40"><ofd:PathObject ID="41" Boundary="10 40 50 20">)"
+           R"(<ofd:AbbreviatedData>M 0 0 L 50 20</ofd:AbbreviatedData></ofd:PathObject>)"
+           R"(<ofd:PageBlock ID="42"><ofd:PathObject ID="43" Boundary="60 60 10 10">)"
+           R"(<ofd:AbbreviatedData>M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)"
+           R"(<ofd:TextObject ID="45" Boundary="60 75 30 5" Font="100" Size="4">)"
+           R"(<ofd:TextCode X="0" Y="4">deep</ofd:TextCode></ofd:TextObject>)"
+           R"(</ofd:PageBlock></ofd:PageBlock>)"
+           R"(<ofd:PathObject ID="44" Boundary="0 0 40 40"><ofd:AbbreviatedData>M 0 0 L 40 40)"
+           R"(</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>)";
+  }
+  return entries;
+}
+
+// The ids of the objects of page 0 in drawing order, and the box of each.
+std::vector<std::string> drawn_objects(const document::LoadedDocument& document) {
+  std::vector<std::string> out;
+  for (const ContentObject* object : document.page_at(0)->objects()) {
+    out.push_back(object->id() + " " + object->boundary().value_or(Boundary{}).to_string());
+  }
+  return out;
+}
+
+struct BlockCase {
+  std::string name;
+  std::vector<std::string> ids;
+  std::optional<std::array<double, 4>> adjust;  // dx, dy, dw, dh; none: delete
+  std::vector<std::string> after;               // `drawn_objects` after the edit
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
+
+class PageBlockCommandsTest : public ::testing::TestWithParam<BlockCase> {};
+
+// Objects inside page blocks are edited where they stand; undo puts the
+// page back exactly, so that what is saved after it is what was saved
+// before, byte for byte.
+TEST_P(PageBlockCommandsTest, EditsMembersWhereTheyStandAndUndoesExactly) {
+  const BlockCase& c = GetParam();
+  auto loaded = document::LoadedDocument::load(document::testing::make_zip(entries_with_page_blocks()));
+  ASSERT_TRUE(loaded) << loaded.error().display();
+  document::LoadedDocument& document = *loaded;
+  const PageContent original = *document.page_at(0)->content;
+  const auto saved_before = saved_parts(document);
+  ASSERT_FALSE(saved_before.empty());
+
+  std::unique_ptr<EditCommand> command;
+  if (c.adjust) {
+    const auto [dx, dy, dw, dh] = *c.adjust;
+    command = std::make_unique<AdjustObjectsCommand>(0, c.ids, dx, dy, dw, dh);
+  } else {
+    command = std::make_unique<DeleteObjectsCommand>(0, c.ids);
+  }
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(command->execute(document));
+  EXPECT_EQ(drawn_objects(document), c.after);
+  ASSERT_TRUE(command->undo(document));
+  EXPECT_EQ(*document.page_at(0)->content, original);
+  ASSERT_TRUE(command->redo(document));
+  EXPECT_EQ(drawn_objects(document), c.after);
+  ASSERT_TRUE(command->undo(document));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(*document.page_at(0)->content, original);
+  EXPECT_EQ(testing::differing_parts(saved_parts(document), saved_before), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageBlockCommandsTest,
+    ::testing::Values(
+        BlockCase{"MoveInABlock", {"41"}, std::array<double, 4>{5, -3, 0, 0},
+                  {"11 10 20 30 5", "41 15 37 50 20", "43 60 60 10 10", "45 60 75 30 5", "44 0 0 40 40"}},
+        BlockCase{"ResizeInANestedBlock", {"43"}, std::array<double, 4>{0, 0, 10, 5},
+                  {"11 10 20 30 5", "41 10 40 50 20", "43 60 60 20 15", "45 60 75 30 5", "44 0 0 40 40"}},
+        BlockCase{"MoveAcrossBlocksAndTheLayer", {"45", "44", "41"}, std::array<double, 4>{1, 1, 0, 0},
+                  {"11 10 20 30 5", "41 11 41 50 20", "43 60 60 10 10", "45 61 76 30 5", "44 1 1 40 40"}},
+        BlockCase{"DeleteInABlock", {"41"}, std::nullopt,
+                  {"11 10 20 30 5", "43 60 60 10 10", "45 60 75 30 5", "44 0 0 40 40"}},
+        // The nested block is left empty, then the outer one too.
+        BlockCase{"DeleteEveryMember", {"43", "41", "45"}, std::nullopt, {"11 10 20 30 5", "44 0 0 40 40"}},
+        // A block has no box of its own: its id deletes nothing.
+        BlockCase{"ABlocksIdIsNoObject", {"42", "40"}, std::nullopt,
+                  {"11 10 20 30 5", "41 10 40 50 20", "43 60 60 10 10", "45 60 75 30 5", "44 0 0 40 40"}}),
+    [](const auto& test_info) { return test_info.param.name; });
+
+// Pages that name one content part share it until one is edited: an edit
+// of one never shows on the other.
+TEST_F(ObjectCommandsTest, AnEditOfAPageThatSharesItsContentChangesThatPageOnly) {
+  document_->page_at(1)->content = page().content;
+  ASSERT_TRUE(document_->page_at(1)->content.shares_with(page().content));
+  AdjustObjectsCommand move(0, {"12"}, 5, 0, 0, 0);
+  DeleteObjectsCommand remove(0, {"11"});
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(move.execute(*document_));
+  ASSERT_TRUE(remove.execute(*document_));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(*document_->page_at(1)->content, original());
+  EXPECT_EQ(object("12").boundary()->x, 15);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tessaly/render/backend_factory.h"
+#include "tessaly/render/picture.h"
 #include "tessaly/render/svg_backend.h"
 
 using tessaly::render::svg::internal::ElementWriter;
@@ -149,19 +150,30 @@ TEST(SvgBackend, TextEmbedsEachFamilyOncePerPage) {
   EXPECT_NE(b.pages().back().content.find("@font-face"), std::string::npos);
 }
 
-TEST(SvgBackend, ImageScaleIsFoldedIntoItsRectangle) {
+TEST(SvgBackend, APictureIsDefinedOncePerPageAndPlacedByUse) {
   PageFixture page;
   auto& b = page.backend;
   render::CachedImage image;
-  image.data_uri = "data:image/png;base64,AA==";
+  image.picture = render::Picture::fixed("data:image/png;base64,AA==");
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(50, 0, 0, 40, 10, 20), 1));
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(0, 1, -1, 0, 5, 5), 0.5));
+  ASSERT_TRUE(b.draw_image(2, 3, 4, 5, image, std::nullopt, 1));
+  ASSERT_TRUE(b.end_page());
   EXPECT_EQ(page.body(),
-            "<image id=\"p3-img2\" x=\"10\" y=\"20\" width=\"50\" height=\"40\" "
-            "preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,AA==\"/>\n"
-            "<image id=\"p3-img3\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" "
-            "preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,AA==\" "
-            "transform=\"matrix(0 1 -1 0 5 5)\" opacity=\"0.5\"/>\n");
+            "<use id=\"p3-img2\" xlink:href=\"#p3-pic2\" transform=\"matrix(50 0 0 40 10 20)\"/>\n"
+            "<use id=\"p3-img3\" xlink:href=\"#p3-pic2\" transform=\"matrix(0 1 -1 0 5 5)\" "
+            "opacity=\"0.5\"/>\n"
+            "<use id=\"p3-img4\" xlink:href=\"#p3-pic2\" transform=\"matrix(4 0 0 5 2 3)\"/>\n"
+            "<defs>\n"
+            "<image id=\"p3-pic2\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" "
+            "xlink:href=\"data:image/png;base64,AA==\"/>\n"
+            "</defs>\n"
+            "</svg>\n");
+  // The next page defines it again.
+  ASSERT_TRUE(b.begin_page(4, Boundary{0, 0, 10, 10}, no_background()));
+  ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(1, 0, 0, 1, 0, 0), 1));
+  ASSERT_TRUE(b.end_page());
+  EXPECT_NE(b.pages().back().content.find("<image id=\"p4-pic"), std::string::npos);
 }
 
 TEST(SvgBackend, ClipGroupsAreInPageSpace) {

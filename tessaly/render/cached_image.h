@@ -1,11 +1,12 @@
 // File: cached_image.h
 //
 // A picture ready to draw: its bytes (shared with the loaded resource, never
-// copied), its format, and the data URI the page document embeds, built once
+// copied), its format, and what writes its data URIs (`Picture`), made once
 // when the picture enters the renderer's image cache.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tessaly/content/shared.h"
@@ -23,10 +24,21 @@ enum class RasterFormat : std::uint8_t {
   Jbig2,  // re-encoded as PNG: no browser shows it
 };
 
+// PixelSize: a picture's size in pixels; {0, 0} where no size is known or
+// asked.
+struct PixelSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+class Picture;
+
 struct CachedImage {
   SharedBytes data;
   RasterFormat format = RasterFormat::Png;
-  std::string data_uri;  // "data:<type>;base64,…"
+  std::shared_ptr<Picture> picture;  // its data URIs; null: nothing to draw
   bool stand_in = false;     // no file to draw: none named, or missing from the package
   bool undecodable = false;  // re-encoding failed: no browser shows what is left
 

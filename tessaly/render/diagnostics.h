@@ -24,6 +24,9 @@ inline constexpr std::string_view kGlyphsNotDrawn =
     "characters only the font's glyph mapping can place";
 inline constexpr std::string_view kPictureNotDrawn = "picture format no browser shows";
 inline constexpr std::string_view kClipTextNotDrawn = "text clip area";
+// A clip path without Boundary whose data encloses nothing: the object is
+// drawn unclipped.
+inline constexpr std::string_view kClipWithoutExtent = "clip path without Boundary or extent";
 inline constexpr std::string_view kStampNotDrawn = "signature stamp";
 inline constexpr std::string_view kPictureMissing = "picture file is missing";
 inline constexpr std::string_view kPictureUndecodable = "picture that cannot be decoded";
@@ -34,6 +37,10 @@ inline constexpr std::string_view kBadFontSize = "font size is not a positive nu
 inline constexpr std::string_view kImageDataMissing = "Image data is not available";
 inline constexpr std::string_view kUnitCycle = "composite graphic unit draws itself: ";
 inline constexpr std::string_view kTooDeep = "objects nested too deep";
+// "page content '<part>' could not be read: <error>": a page whose part
+// the document could not read fails, naming it.
+inline constexpr std::string_view kPageUnread = "page content '";
+inline constexpr std::string_view kCouldNotBeRead = "' could not be read: ";
 
 // "Skipped object <id> on page <index>: <error>"
 void report_skipped(std::ostream& out, std::string_view object_id, std::size_t page_index,

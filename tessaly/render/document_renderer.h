@@ -2,13 +2,14 @@
 //
 // Renders the pages of one document one at a time, as the viewer shows
 // them (the options of `render_page_svg`), keeping what pages share
-// between them: each picture is encoded once, and each font's data read
-// once, for every page. With `Resources::Embedded` every page is the
-// standalone document `render_page_svg` writes, byte for byte. With
-// `Resources::Shared` pages carry no font or picture data: they refer to
-// one document-level resources text (an SVG document of definitions: an
-// @font-face rule per font, one definition per picture) that the host puts
-// into its view once, before the pages that need it.
+// between them: each picture is encoded once at each size pages need it
+// (picture.h), and each font's data read once, for every page. With
+// `Resources::Embedded` every page is the standalone document
+// `render_page_svg` writes, byte for byte. With `Resources::Shared` pages
+// carry no font or picture data: they refer to one document-level
+// resources text (an SVG document of definitions: an @font-face rule per
+// font, one definition per picture) that the host puts into its view once,
+// before the pages that need it.
 //
 //   render::DocumentRenderer pages(doc, render::Resources::Shared);
 //   auto page = pages.render_page(3);

@@ -284,19 +284,17 @@ std::expected<Gradient, std::string> make_gradient(const RadialShading& shading,
   g.x2 = from_object->map_x(outer->x, outer->y);
   g.y2 = from_object->map_y(outer->x, outer->y);
   g.radius = outer_radius;
-  (void)painted;  // the radius alone bounds the gradient; pad covers the rest
+  g.start_radius = inner_radius;
+  (void)painted;  // the circles alone bound the gradient; pad covers the rest
 
+  // Past either circle the end colours go on (pad); a side not extended
+  // goes on transparent. Inside a start circle of no size there is nothing
+  // to leave out.
   std::vector<GradientStop> colours = segment_stops(segments, alpha);
-  // A colour at position p lies on the circle of radius r0 + p (r1 - r0),
-  // measured from the focus as a fraction of the outer radius.
-  const double from = inner_radius / outer_radius;
-  const auto offset = [&](double p) { return from + p * (1 - from); };
-  if (from > 0) {
-    const Color inside = sides.start ? colours.front().color : transparent(colours.front().color);
-    g.stops.push_back(GradientStop{0, inside});
-    g.stops.push_back(GradientStop{from, inside});
+  if (!sides.start && inner_radius > 0) {
+    g.stops.push_back(GradientStop{0, transparent(colours.front().color)});
   }
-  for (const GradientStop& stop : colours) g.stops.push_back({offset(stop.offset), stop.color});
+  g.stops.insert(g.stops.end(), colours.begin(), colours.end());
   if (!sides.end) g.stops.push_back(GradientStop{1, transparent(colours.back().color)});
   return g;
 }

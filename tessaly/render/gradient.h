@@ -5,7 +5,9 @@
 // space, the transform from that space to the page (the object's CTM, box
 // and enclosing transforms), and colour stops at the object's opacity. A
 // side of a shading that is not extended is stopped with transparent stops
-// beyond the shading's end, over the whole extent of what is painted.
+// beyond the shading's end (over the whole extent of what is painted, for
+// an axial one). A radial gradient runs from its start circle to its end
+// circle, as SVG's `fr` and `r` draw it.
 //
 //   auto gradient = render::make_gradient(*shading.axial, object_to_page, alpha,
 //                                         render::page_extent(geometry));
@@ -37,13 +39,16 @@ struct Gradient {
 
   Kind kind = Kind::Linear;
   Spread spread = Spread::Pad;
-  // Linear: from (x1, y1) to (x2, y2). Radial: the focus (x1, y1), the
-  // centre (x2, y2) and the radius of the outer circle.
+  // Linear: from (x1, y1) to (x2, y2). Radial: from the start circle,
+  // centre (x1, y1) and radius `start_radius`, to the end circle, centre
+  // (x2, y2) and radius `radius`; offset 0 lies on the start circle, 1 on
+  // the end circle.
   double x1 = 0;
   double y1 = 0;
   double x2 = 0;
   double y2 = 0;
   double radius = 0;
+  double start_radius = 0;
   Matrix transform;  // the gradient's space to the page
   std::vector<GradientStop> stops;
 

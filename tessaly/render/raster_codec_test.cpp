@@ -4,8 +4,6 @@
 // compared pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "tessaly/limits.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/testdata/raster_fixture.h"
+#include "tessaly/render/testdata/rgba_pixels.h"
 
 using tessaly::render::internal::jbig2_to_png;
 using tessaly::render::internal::tiff_to_png;
@@ -22,33 +21,9 @@ namespace {
 
 using testing::make_jbig2;
 using testing::make_tiff;
+using testing::read_png;
+using testing::Rgba;
 using testing::TiffSpec;
-
-struct Rgba {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;  // 4 bytes each
-  std::uint8_t red(std::uint32_t x, std::uint32_t y) const { return pixels[(y * width + x) * 4]; }
-  std::uint8_t green(std::uint32_t x, std::uint32_t y) const {
-    return pixels[(y * width + x) * 4 + 1];
-  }
-  std::uint8_t blue(std::uint32_t x, std::uint32_t y) const {
-    return pixels[(y * width + x) * 4 + 2];
-  }
-};
-
-Rgba read_png(const std::vector<std::uint8_t>& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Rgba out;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return out;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = image.width;
-  out.height = image.height;
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) out = {};
-  return out;
-}
 
 // A 1-bit picture with a filled 7 by 7 square (a QR code's finder) at the
 // top left, a diagonal line and a white rest.

@@ -18,12 +18,16 @@ struct RenderOptions {
   bool draw_background = true;              // write the page background
   bool show_template_layers = false;        // draw layers of type Template
   bool show_annotation_layers = true;       // draw layers of type Annotation
+  // The largest zoom a page is shown at (4: 400 %): pictures are embedded
+  // no larger than their box needs at it; 0 embeds every picture whole.
+  double largest_zoom = 4;
 
   // RenderOptions::for_viewer()
   //
   // The front end's settings for every page: white, 96 DPI, cache 100,
-  // background on, Template layers off, Annotation layers on. (Templates a
-  // page references are drawn whatever the layer flags say.)
+  // background on, Template layers off, Annotation layers on, pictures for
+  // a zoom of up to 400 %. (Templates a page references are drawn whatever
+  // the layer flags say.)
   static RenderOptions for_viewer() { return {}; }
 
   friend bool operator==(const RenderOptions&, const RenderOptions&) = default;

@@ -28,7 +28,8 @@ struct RenderedPage {
 
 // render_page_svg()
 //
-// Fails only when the page does not exist or has no usable box.
+// Fails only when the page does not exist, its part could not be read, or
+// it has no usable box.
 Result<RenderedPage> render_page_svg(const document::LoadedDocument& doc, std::size_t index);
 
 }  // namespace tessaly::render

@@ -13,6 +13,9 @@
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
+#include "tessaly/render/path_extent.h"
+#include "tessaly/render/picture.h"
+#include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/shading_binding.h"
 
@@ -25,8 +28,6 @@ using internal::interpret_path_data;
 
 namespace {
 
-// Line width, in millimetres, of a path that names none.
-constexpr double kDefaultLineWidth = 0.353;
 // Miter limit of a path that names none.
 constexpr double kDefaultMiterLimit = 3.528;
 
@@ -60,9 +61,6 @@ std::optional<std::string_view> extra_attribute(const xml::Extras& extras, std::
   }
   return std::nullopt;
 }
-
-// Objects, layers and annotations are drawn unless they say Visible="false".
-bool visible(const xml::Extras& extras) { return extra_attribute(extras, "Visible") != "false"; }
 
 // Whether a kept attribute (a pointer or holder, maybe empty) says exactly
 // `word`: the words as producers write them, not every spelling a boolean
@@ -100,11 +98,6 @@ Color paint(const ColorValue& value, double object_alpha) {
   Color color = value.to_color();
   color.alpha = unit_alpha(value.alpha) * object_alpha;
   return color;
-}
-
-bool is_layer_of_type(const Layer& layer, LayerType type, std::string_view name) {
-  if (layer.layer_type) return *layer.layer_type == type;
-  return extra_attribute(layer.extras, "Type") == name;
 }
 
 // One character of UTF-8 text: its code point and its bytes. Bytes that are
@@ -157,6 +150,12 @@ bool drawable(char32_t c) {
   if (c == U' ' || c < 0x20 || c == 0x7F) return false;
   return c != 0xFFFE && c != 0xFFFF;
 }
+
+// A line break in a run is what pretty-printed XML left between its
+// characters, not one of them: it draws nothing and takes no place, so the
+// characters after it keep the places the run's advances give them as if
+// it were not there (and so do the glyph mappings' code positions).
+bool line_break(char32_t c) { return c == U'\n' || c == U'\r'; }
 
 // The advances of a run, one character after another; past the last one
 // the last goes on (none: no advance).
@@ -291,6 +290,7 @@ TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
       std::size_t i = 0;
       while (i < code.text.size()) {
         const Utf8Char c = next_char(code.text, i);
+        if (line_break(c.code)) continue;
         if (reach.out_of_reach(position, c.code)) {
           whole = false;
           elements.dropped_glyphs = true;
@@ -307,6 +307,7 @@ TextElements lay_out(const TextObject& text, const GlyphReach& reach) {
     std::size_t i = 0;
     while (i < code.text.size()) {
       const Utf8Char c = next_char(code.text, i);
+      if (line_break(c.code)) continue;
       if (reach.out_of_reach(position, c.code)) {
         elements.dropped_glyphs = true;
       } else if (drawable(c.code)) {
@@ -470,6 +471,12 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
     return std::unexpected(
         OfdError::invalid_structure("页面 " + std::to_string(index) + " 不存在"));
   }
+  if (const OfdError* failure = doc.page_failure(index)) {
+    const std::string& part = failure->site().part;
+    return std::unexpected(OfdError::render(std::string(kPageUnread) + part +
+                                            std::string(kCouldNotBeRead) + failure->display())
+                               .in_part(part));
+  }
   auto box = document::page_box(*page, doc.document_root().common_data);
   if (!box) return std::unexpected(box.error());
   sink_ = doc.diagnostics();
@@ -491,15 +498,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   draw_template_layers(*page, false, doc);
   if (page->content) {
     for (const Layer& layer : page->content->layers) {
-      if (is_layer_of_type(layer, LayerType::Template, "Template") &&
-          !options_.show_template_layers) {
-        continue;
-      }
-      if (is_layer_of_type(layer, LayerType::Annotation, "Annotation") &&
-          !options_.show_annotation_layers) {
-        continue;
-      }
-      draw_layer(layer, doc);
+      if (page_layer_drawn(layer, options_)) draw_layer(layer, doc);
     }
   }
   draw_template_layers(*page, true, doc);
@@ -524,7 +523,7 @@ void Renderer::draw_template_layers(const Page& page, bool foreground,
 }
 
 void Renderer::draw_layer(const Layer& layer, const document::LoadedDocument& doc) {
-  if (!visible(layer.extras) || layer.visible == false) return;
+  if (!layer_shown(layer)) return;
   save_state();
   layer_draw_param_ = &layer.draw_param_id;
   for (const ContentObject& object : layer.objects) draw_guarded(object, doc);
@@ -600,6 +599,7 @@ Result<void> Renderer::render_object(const ContentObject& object,
   if (depth_ >= limits::kMaxObjectNesting) {
     return std::unexpected(OfdError::render(std::string(kTooDeep)));
   }
+  if (!object_shown(object)) return {};
   return std::visit(
       [&](const auto& value) -> Result<void> {
         using T = std::decay_t<decltype(value)>;
@@ -631,6 +631,7 @@ Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
   // intersection of its clips, one nested group per clip.
   std::vector<std::vector<ClipShape>> groups;
   bool text_area = false;
+  bool without_extent = false;
   for (const Clip& clip : clips->clips) {
     std::vector<ClipShape> shapes;
     for (const ClipArea& area : clip.areas) {
@@ -639,23 +640,39 @@ Result<int> Renderer::begin_clips(const Clips* clips, const Matrix& box_space,
         continue;
       }
       const ClipPath& path = *area.path;
-      auto box = Boundary::from_str(path.boundary);
-      if (!box) return std::unexpected(OfdError::render(box.error()));
+      // A path without Boundary stands where its data puts it in the
+      // area's space: its own extent is its box.
+      Boundary box;
+      if (path.boundary) {
+        auto read = Boundary::from_str(*path.boundary);
+        if (!read) return std::unexpected(OfdError::render(read.error()));
+        box = *read;
+      }
       const bool transformed =
           has_trans_flag(area.extras) ? trans_flag(area.extras) : clips_transformed;
       const Matrix space = transformed && object_ctm ? object_ctm->then(box_space) : box_space;
       const Matrix area_space = area.ctm ? area.ctm->then(space) : space;
-      const Matrix m = object_space(path.ctm, *box, area_space);
+      const Matrix m = object_space(path.ctm, box, area_space);
       auto geometry = interpret_path_data(path.abbreviated_data, m, sink_);
       if (!geometry) return std::unexpected(geometry.error());
       if (!finite(m) || !geometry->all_finite()) {
         return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
+      }
+      // Without a box of its own, a path that encloses nothing says
+      // nothing about where to clip, rather than to hide everything.
+      if (!path.boundary) {
+        const Extent extent = page_extent(*geometry);
+        if (!(extent.max_x > extent.min_x && extent.max_y > extent.min_y)) {
+          without_extent = true;
+          continue;
+        }
       }
       shapes.push_back(ClipShape{std::move(*geometry), path.rule.value_or(FillRule::NonZero)});
     }
     if (!shapes.empty()) groups.push_back(std::move(shapes));
   }
   if (text_area) not_drawn(object_id, kClipTextNotDrawn);
+  if (without_extent) not_drawn(object_id, kClipWithoutExtent);
   int opened = 0;
   for (const auto& shapes : groups) {
     if (auto r = backend_->begin_clip_shapes(shapes); !r) {
@@ -672,7 +689,6 @@ void Renderer::end_groups(int count) {
 }
 
 Result<void> Renderer::render_path(const PathObject& path, const document::LoadedDocument& doc) {
-  if (!visible(path.extras)) return {};
   auto box = path.parse_boundary();
   if (!box) return std::unexpected(OfdError::render(box.error()));
   const Matrix m = object_space(path.ctm, *box, ctm_);
@@ -779,7 +795,6 @@ const CharMap& Renderer::char_map(const RFont& font) {
 // glyphs out of reach are reported before a bad transform fails the
 // object, the paints before the clips, as each step meets them.
 Result<void> Renderer::render_text(const TextObject& text, const document::LoadedDocument& doc) {
-  if (says(look_of(text, &TextLook::visible), "false")) return {};
   const RFont* font = doc.find_font(text.font.font_id);
   if (!font) return std::unexpected(OfdError::resource_not_found(text.font.font_id));
   auto place = text_place(text, ctm_);
@@ -850,7 +865,7 @@ GraphicsState Renderer::text_paint(const TextObject& text, const Boundary& box,
 }
 
 Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
-                                                  const document::LoadedDocument& doc) {
+                                                  const document::LoadedDocument& doc, PixelSize bound) {
   const bool first_on_page = page_images_.insert(image.resource_id).second;
   if (const CachedImage* hit = image_cache_.find(image.resource_id)) {
     // A page drawn by a renderer that has decoded the picture before shows
@@ -885,22 +900,25 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
       media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
     cached.format = *kind;
-    if (auto uri = svg::internal::image_to_data_uri(*media->data, *kind, sink_)) {
-      cached.data_uri = std::move(*uri);
-    } else {
+    cached.picture = Picture::make(media->data, *kind);
+    // Decoded now, at the size this first use needs, so that a picture
+    // that cannot be decoded says so where it is first drawn.
+    if (auto uri = cached.picture->data_uri(bound, sink_); !uri) {
       const std::size_t start = lines.size();
       lines += "Failed to convert image to base64: ";
       lines += uri.error();
       lines += '\n';
       sink_.out() << std::string_view(lines).substr(start);
       cached.undecodable = true;
+      cached.picture.reset();
       // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
       // shows at all.
       if (*kind != RasterFormat::Jbig2) {
-        cached.data_uri = "data:";
-        cached.data_uri += fallback_mime_type(*kind);
-        cached.data_uri += ";base64,";
-        append_base64(cached.data_uri, *media->data);
+        std::string fallback = "data:";
+        fallback += fallback_mime_type(*kind);
+        fallback += ";base64,";
+        append_base64(fallback, *media->data);
+        cached.picture = Picture::fixed(std::move(fallback));
       }
     }
   }
@@ -909,7 +927,6 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
 }
 
 Result<void> Renderer::render_image(const ImageObject& image, const document::LoadedDocument& doc) {
-  if (!visible(image.extras)) return {};
   auto box = image.parse_boundary();
   if (!box) return std::unexpected(OfdError::render(box.error()));
   // The picture fills the unit square its CTM maps; without a CTM it fills
@@ -918,14 +935,15 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
       image.ctm ? *image.ctm : Matrix::make(box->width, 0, 0, box->height, 0, 0);
   const Matrix m = object_space(&own, *box, ctm_);
   if (!finite(m)) return std::unexpected(OfdError::render(std::string(kNonFiniteGeometry)));
-  auto cached = cached_image(image, doc);
+  // Inside a definition the size it is drawn at is not known: whole.
+  auto cached = cached_image(image, doc, defining_ > 0 ? PixelSize{} : needed_pixels(m, options_));
   if (!cached) return std::unexpected(cached.error());
   if ((*cached)->stand_in) {
     not_drawn(image.id, kPictureMissing);
     return {};
   }
   if ((*cached)->undecodable) not_drawn(image.id, kPictureUndecodable);
-  if ((*cached)->data_uri.empty()) {
+  if (!(*cached)->picture) {
     if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
     return {};
   }
@@ -939,7 +957,6 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
 
 Result<void> Renderer::render_composite(const CompositeObject& composite,
                                         const document::LoadedDocument& doc) {
-  if (!visible(composite.extras) || composite.visible == false) return {};
   if (!composite.resource_id) {
     // The older member form: members in the composite's transform.
     save_state();
@@ -1085,7 +1102,7 @@ void Renderer::render_annotations(std::size_t index, const document::LoadedDocum
   const std::optional<std::string>* layer_param = layer_draw_param_;
   layer_draw_param_ = nullptr;
   for (const Annotation& annotation : annotations->annotations) {
-    if (!annotation.appearance || !visible(annotation.extras)) continue;
+    if (!annotation.appearance || !says_visible(annotation.extras)) continue;
     const Appearance& appearance = *annotation.appearance;
     auto box = appearance.parse_boundary();
     if (!box) {

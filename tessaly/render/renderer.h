@@ -63,8 +63,11 @@ class Renderer {
   // Renderer::render_page()
   //
   // Renders one page. Fails with "Invalid OFD structure: 页面 <index> 不存在"
-  // past the last page, and when the page has no usable box (neither its
-  // own nor the document's reads as four numbers of positive size).
+  // past the last page, with "RenderError:page content '<part>' could not be
+  // read: <why>" for a page whose part the document could not read
+  // (`LoadedDocument::page_failure`), and when the page has no usable box
+  // (neither its own nor the document's reads as four numbers of positive
+  // size).
   Result<void> render_page(const document::LoadedDocument& doc, std::size_t index);
 
   // Renderer::render_object()
@@ -146,8 +149,10 @@ class Renderer {
   void end_groups(int count);
 
   const CharMap& char_map(const RFont& font);
+  // The picture of `image` from the cache, or read, typed and first
+  // encoded (at no more than `bound`) into it.
   Result<const CachedImage*> cached_image(const ImageObject& image,
-                                          const document::LoadedDocument& doc);
+                                          const document::LoadedDocument& doc, PixelSize bound);
 
   std::unique_ptr<RenderBackend> backend_;
   RenderOptions options_;

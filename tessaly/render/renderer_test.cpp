@@ -99,6 +99,24 @@ TEST(Renderer, EveryCharacterIsPlacedByItsCodesAdvances) {
   EXPECT_TRUE(contains(body, "x=\"21\" y=\"39\"") && contains(body, ">whole run<")) << body;
 }
 
+// A line break in a run (pretty-printed XML leaves them) draws nothing and
+// takes no place: the characters after it stand where the advances put
+// them as if it were not there, in runs with and without advances.
+TEST(Renderer, ALineBreakInARunTakesNoPlace) {
+  auto r = render(one_page(
+      "<ofd:TextObject ID=\"3\" Boundary=\"20 30 50 10\" Font=\"1\" Size=\"3\">"
+      "<ofd:TextCode X=\"10\" Y=\"3\" DeltaX=\"5 6 7\">A\nB\r\nCD</ofd:TextCode>"
+      "<ofd:TextCode X=\"1\" Y=\"9\">whole\nrun</ofd:TextCode></ofd:TextObject>"));
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  EXPECT_TRUE(contains(body, "x=\"30\" y=\"33\"") && contains(body, ">A<")) << body;
+  EXPECT_TRUE(contains(body, "x=\"35\" y=\"33\"") && contains(body, ">B<")) << body;
+  EXPECT_TRUE(contains(body, "x=\"41\" y=\"33\"") && contains(body, ">C<")) << body;
+  EXPECT_TRUE(contains(body, "x=\"48\" y=\"33\"") && contains(body, ">D<")) << body;
+  EXPECT_EQ(count(body, "<text"), 5u) << body;
+  EXPECT_TRUE(contains(body, ">wholerun<")) << body;
+}
+
 TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
   Fixture f = one_page(
       "<ofd:PathObject ID=\"3\" Boundary=\"10 20 5 5\" CTM=\"2 0 0 2 1 0\">"
@@ -126,7 +144,7 @@ TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
   EXPECT_TRUE(contains(body, "x=\"1\" y=\"0\"") && contains(body, "transform=\"matrix(2 0 0 2 11 20)\""))
       << body;
   // Image: the unit square through CTM and box.
-  EXPECT_TRUE(contains(body, "x=\"10\" y=\"20\" width=\"4\" height=\"3\"")) << body;
+  EXPECT_TRUE(contains(body, "xlink:href=\"#p0-pic5\" transform=\"matrix(4 0 0 3 10 20)\"")) << body;
   // Composite: the unit drawn once in its own space, (2, 2) + (0, 0), and
   // used through ×0.5 → + (100, 100).
   EXPECT_TRUE(contains(body, "<use xlink:href=\"#p0-unit7\" transform=\"matrix(0.5 0 0 0.5 100 100)\"/>"))
@@ -399,6 +417,49 @@ TEST(Renderer, ClipAreasFollowTheObjectsTransformWhereTransFlagSaysSo) {
   EXPECT_TRUE(contains(r.body(), "d=\"M 10 10 L 22 22\"")) << r.body();
 }
 
+// Producers leave out a clip path's Boundary: the path then clips where
+// its data puts it in the area's space. One that encloses nothing says
+// nothing, and the object is drawn unclipped, with one line.
+TEST(Renderer, AClipPathWithoutBoundaryClipsByItsOwnExtent) {
+  auto r = render(one_page(
+      "<ofd:PathObject ID=\"3\" Boundary=\"10 10 20 20\" Fill=\"true\">"
+      "<ofd:FillColor Value=\"0 0 0\"/><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path>"
+      "<ofd:AbbreviatedData>M 1 1 L 5 1 L 5 5 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>"
+      "</ofd:Clip></ofd:Clips><ofd:AbbreviatedData>M 0 0 L 4 0 L 4 4 C</ofd:AbbreviatedData>"
+      "</ofd:PathObject>"
+      "<ofd:PathObject ID=\"4\" Boundary=\"10 10 20 20\" Fill=\"true\">"
+      "<ofd:FillColor Value=\"0 0 0\"/><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path>"
+      "<ofd:AbbreviatedData>M 1 1 L 5 1</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>"
+      "</ofd:Clips><ofd:AbbreviatedData>M 0 0 L 6 0 L 6 6 C</ofd:AbbreviatedData>"
+      "</ofd:PathObject>"));
+  ASSERT_TRUE(r.page);
+  const std::string& body = r.body();
+  EXPECT_TRUE(contains(body, "<clipPath id=\"p0-clip3\">\n                    <path d=\"M 11 11 "
+                             "L 15 11 L 15 15 Z\" clip-rule=\"nonzero\"/>"))
+      << body;
+  EXPECT_EQ(count(body, "<clipPath"), 1u) << body;
+  EXPECT_TRUE(contains(body, "d=\"M 10 10 L 16 10 L 16 16 Z\"")) << body;
+  EXPECT_EQ(r.err, "Not drawn: object 4 on page 0: clip path without Boundary or extent\n");
+  EXPECT_EQ(r.page->skipped_objects, 0u);
+}
+
+// A page whose part could not be read (cut short) opens empty and fails
+// to render with why, naming the part; the pages beside it render.
+TEST(Renderer, APageThatCouldNotBeReadFailsNamingItsPart) {
+  Fixture f = one_page("");
+  f.pages = {"<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Bound", ""};
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+  auto cut = render(*doc, 0);
+  ASSERT_FALSE(cut.page);
+  EXPECT_TRUE(cut.page.error().display().starts_with(
+      "RenderError:page content 'Doc_0/Pages/Page_0/Content.xml' could not be read: "
+      "Conversion:from_str XML解析错误: "))
+      << cut.page.error().display();
+  EXPECT_EQ(cut.page.error().site().part, "Doc_0/Pages/Page_0/Content.xml");
+  EXPECT_TRUE(render(*doc, 1).page);
+}
+
 TEST(Renderer, AnnotationAppearancesDrawEveryObjectInOrder) {
   Fixture f = one_page("");
   f.annotations =
@@ -496,17 +557,40 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "r=\"20\" fx=\"5\" fy=\"5\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"},
+      // The start circle is the gradient's own (fr): offsets run from it
+      // to the end circle, wherever the two stand.
       {"radial between circles, neither side extended",
        "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
        "<ofd:FillColor><ofd:RadialShd StartPoint=\"5 5\" StartRadius=\"5\" EndPoint=\"5 5\" "
        "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
        "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
-       "r=\"20\" fx=\"5\" fy=\"5\">\n"
+       "r=\"20\" fx=\"5\" fy=\"5\" fr=\"5\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
-       "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
-       "<stop offset=\"0.25\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+      {"radial between circles apart, the start disc extended",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd Extend=\"1\" StartPoint=\"10 5\" StartRadius=\"4\" "
+       "EndPoint=\"20 5\" EndRadius=\"15\">" + segments + "</ofd:RadialShd></ofd:FillColor>" +
+           square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
+       "r=\"15\" fx=\"10\" fy=\"5\" fr=\"4\">\n"
+       "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0\"/>\n"},
+      // Shrinking to its end circle, extended past it: drawn from the end
+      // circle out, the end disc painted in the end colour.
+      {"radial shrinking, the end disc extended",
+       "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
+       "<ofd:FillColor><ofd:RadialShd Extend=\"2\" StartPoint=\"20 5\" StartRadius=\"18\" "
+       "EndPoint=\"22 5\" EndRadius=\"6\">" + segments + "</ofd:RadialShd></ofd:FillColor>" +
+           square,
+       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
+       "r=\"18\" fx=\"22\" fy=\"5\" fr=\"6\">\n"
+       "<stop offset=\"0\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#FF0000\"/>\n"
+       "<stop offset=\"1\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -747,10 +831,12 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(page);
-  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 2u);
+  // Picture 7, drawn twice, is defined once.
+  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 1u);
   // The JBIG2 picture as a 1-bit grey PNG of 37 by 37.
   EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACUAAAAlAQAA"), 1u);
-  EXPECT_EQ(count(page->svg, "<image"), 3u);
+  EXPECT_EQ(count(page->svg, "<image"), 2u);
+  EXPECT_EQ(count(page->svg, "<use"), 3u);
   EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
   EXPECT_EQ(count(out, "media format:-------"), 4u);  // the second use of 7 is a cache hit
   EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 1u);

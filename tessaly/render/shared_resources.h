@@ -7,6 +7,12 @@
 // embedding the data (a picture is drawn with <use>, a font named by the
 // family its file is given), so they show only beside it.
 //
+// A picture is defined at the largest size the pages drawn since the last
+// `take_new` need it (see picture.h). A page drawn later that needs it
+// larger than the definition handed out gets a new, larger definition, at
+// least half again as large on each side, so a picture drawn at slowly
+// growing sizes is defined only a few times.
+//
 //   svg::SharedResources shared;
 //   backend.share_resources(&shared);           // pages now refer to `shared`
 //   ... render pages ...
@@ -20,8 +26,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "tessaly/render/cached_image.h"
+#include "tessaly/render/picture.h"
 
 namespace tessaly::render::svg {
 
@@ -39,11 +47,12 @@ class SharedResources {
   // SharedResources::picture_id()
   //
   // The identifier of the definition of `image`'s picture ("d-img<n>"), a
-  // unit square the picture fills, added on its first use. Pictures are
-  // told apart by the bytes they share with the document. Empty for a
-  // picture with no data URI (nothing to draw). The bytes are held as long
-  // as the definition, so that no other picture is taken for this one.
-  std::string picture_id(const render::CachedImage& image);
+  // unit square the picture fills, drawn where it needs `bound` pixels
+  // ({0, 0}: whole); added on its first use. Pictures are told apart by the
+  // bytes they share with the document. Empty for a picture with nothing to
+  // draw. The bytes are held as long as the definition, so that no other
+  // picture is taken for this one.
+  std::string picture_id(const render::CachedImage& image, render::PixelSize bound);
 
   // SharedResources::take_new()
   //
@@ -58,18 +67,27 @@ class SharedResources {
   std::string all() const;
 
  private:
-  std::string all_;      // every definition, in the order added
+  // The definitions of the pictures not yet handed out, appended to `out`.
+  void write_pending(std::string& out) const;
+
+  std::string all_;      // every definition handed out, in the order added
   std::size_t taken_ = 0;  // length of `all_` already handed out by `take_new`
   struct FontFace {
     SharedBytes bytes;
     std::string family;
   };
   std::unordered_map<const void*, FontFace> fonts_;  // by the font's bytes
-  struct Picture {
+  // A picture's latest definition.
+  struct PictureEntry {
     SharedBytes bytes;
+    std::shared_ptr<render::Picture> picture;
     std::string id;
+    render::PixelSize bound;  // covers every use of `id`
+    bool handed_out = false;
   };
-  std::unordered_map<const void*, Picture> pictures_;
+  std::unordered_map<const void*, PictureEntry> pictures_;  // by the picture's bytes
+  std::vector<const void*> pending_;  // pictures whose latest definition is not handed out
+  std::size_t picture_count_ = 0;     // definitions made
 };
 
 }  // namespace tessaly::render::svg

@@ -5,6 +5,7 @@
 
 #include "tessaly/render/internal/base64.h"
 #include "tessaly/render/font_face.h"
+#include "tessaly/render/picture.h"
 #include "tessaly/types/number.h"
 #include "tessaly/xml/internal/element.h"
 
@@ -131,9 +132,12 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
                                     const render::RenderOptions& options) {
   flush_path();
   page_index_ = page_index;
+  ++text_epoch_;
   embedded_families_.clear();
   gradients_.clear();
   open_definitions_.clear();
+  page_pictures_.clear();
+  page_picture_index_.clear();
   SvgPage page;
   page.id = element_id(page_index, "page", next());
   page.width = box.width;
@@ -175,6 +179,13 @@ Result<void> SvgBackend::end_page() {
   while (!open_definitions_.empty()) (void)end_definition();
   if (std::string* out = page_text()) {
     std::vector<std::string>& definitions = pages_.back().definitions;
+    // Each picture once, at the largest size the page draws it.
+    for (const PagePicture& picture : page_pictures_) {
+      if (const auto uri = picture.picture->data_uri(picture.bound)) {
+        definitions.emplace_back();
+        internal::append_picture_definition(definitions.back(), picture.id, *uri);
+      }
+    }
     if (!definitions.empty()) {
       std::size_t size = out->size() + 32;
       for (const std::string& definition : definitions) size += definition.size();
@@ -186,6 +197,9 @@ Result<void> SvgBackend::end_page() {
     }
     *out += "</svg>\n";
   }
+  page_pictures_.clear();
+  page_picture_index_.clear();
+  ++text_epoch_;
   current_page_id_.reset();
   return {};
 }
@@ -299,6 +313,7 @@ std::string SvgBackend::gradient_url(std::string& out, const render::Gradient& g
   } else {
     element.number("cx", gradient.x2).number("cy", gradient.y2).number("r", gradient.radius)
         .number("fx", gradient.x1).number("fy", gradient.y1);
+    if (gradient.start_radius > 0) element.number("fr", gradient.start_radius);
   }
   element.attribute("gradientTransform", transform_attr(gradient.transform));
   if (gradient.spread != render::Gradient::Spread::Pad) {
@@ -436,66 +451,54 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
   return {};
 }
 
+std::string SvgBackend::page_picture(const render::CachedImage& image, render::PixelSize bound,
+                                     std::uint32_t counter) {
+  const auto [at, added] = page_picture_index_.try_emplace(image.picture.get(), page_pictures_.size());
+  if (added) {
+    page_pictures_.push_back({image.picture, element_id(page_index_, "pic", counter), bound});
+  } else {
+    PagePicture& picture = page_pictures_[at->second];
+    picture.bound = render::covering(picture.bound, bound);
+  }
+  return page_pictures_[at->second].id;
+}
+
 Result<void> SvgBackend::draw_image(double x, double y, double width, double height,
                                     const render::CachedImage& image,
                                     const std::optional<Matrix>& transform, double opacity) {
   flush_path();
   std::string* out = page_text();
   const std::uint32_t counter = next();
-  if (!out) return {};
-  // A transform that only scales and moves is folded into the rectangle.
-  std::optional<Matrix> rest = transform;
-  if (rest && rest->b == 0 && rest->c == 0 && rest->a > 0 && rest->d > 0) {
-    x = rest->a * x + rest->e;
-    y = rest->d * y + rest->f;
-    width *= rest->a;
-    height *= rest->d;
-    rest.reset();
+  if (!out || !image.picture) return {};
+  // The picture is defined as a unit square: the rectangle goes into the
+  // transform, inside what is given.
+  Matrix placed = Matrix::make(width, 0, 0, height, x, y);
+  if (transform) placed = placed.then(*transform);
+  // Inside a definition the size it is drawn at is not known: whole.
+  const render::PixelSize bound =
+      open_definitions_.empty() ? render::needed_pixels(placed, options_) : render::PixelSize{};
+  const std::string picture = shared_ ? shared_->picture_id(image, bound) : page_picture(image, bound, counter);
+  if (picture.empty()) return {};
+  opacity = std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0);
+  // A solid picture drawn opaquely exactly where the element just written
+  // drew it covers that element with the same pixels (only the soft edges
+  // of a scaled picture would harden): it takes its place, so a picture
+  // repeated on itself costs a page one element, not thousands.
+  const LastPicture& last = last_picture_;
+  if (opacity == 1 && last.text == out && last.epoch == text_epoch_ && last.end == out->size() &&
+      last.picture == image.picture.get() && last.placed == placed && image.picture->solid()) {
+    out->resize(last.start);
+    --stats_.images;
+    --stats_.elements;
   }
-  if (shared_) {
-    if (const std::string picture = shared_->picture_id(image); !picture.empty()) {
-      // The shared picture is a unit square: the rectangle goes into the
-      // transform, before what is left of the given one.
-      Matrix placed;
-      placed.a = width;
-      placed.d = height;
-      placed.e = x;
-      placed.f = y;
-      if (rest) {
-        const Matrix& r = *rest;
-        Matrix both;
-        both.a = width * r.a;
-        both.b = width * r.b;
-        both.c = height * r.c;
-        both.d = height * r.d;
-        both.e = x * r.a + y * r.c + r.e;
-        both.f = x * r.b + y * r.d + r.f;
-        placed = both;
-      }
-      ElementWriter element(*out, "use");
-      element.id(page_index_, "img", counter)
-          .attribute("xlink:href", "#" + picture)
-          .attribute("transform", transform_attr(placed));
-      opacity_attribute(element, "opacity",
-                        std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
-      element.close();
-      ++stats_.images;
-      ++stats_.elements;
-      return {};
-    }
-  }
-  reserve_more(*out, image.data_uri.size() + 256);
-  ElementWriter element(*out, "image");
+  const std::size_t start = out->size();
+  ElementWriter element(*out, "use");
   element.id(page_index_, "img", counter)
-      .number("x", x)
-      .number("y", y)
-      .number("width", width)
-      .number("height", height)
-      .attribute("preserveAspectRatio", "none")
-      .verbatim_attribute("xlink:href", image.data_uri);
-  if (rest) element.attribute("transform", transform_attr(*rest));
-  opacity_attribute(element, "opacity", std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
+      .attribute("xlink:href", "#" + picture)
+      .attribute("transform", transform_attr(placed));
+  opacity_attribute(element, "opacity", opacity);
   element.close();
+  last_picture_ = {out, start, out->size(), text_epoch_, image.picture.get(), placed};
   ++stats_.images;
   ++stats_.elements;
   return {};
@@ -630,6 +633,7 @@ Result<void> SvgBackend::end_group() {
 
 Result<std::string> SvgBackend::begin_definition() {
   flush_path();
+  ++text_epoch_;
   const std::string id = element_id(page_index_, "unit", next());
   if (!pages_.empty()) open_definitions_.emplace_back(id, std::string());
   return id;
@@ -637,6 +641,7 @@ Result<std::string> SvgBackend::begin_definition() {
 
 Result<void> SvgBackend::end_definition() {
   flush_path();
+  ++text_epoch_;
   if (open_definitions_.empty() || pages_.empty()) return {};
   auto [id, text] = std::move(open_definitions_.back());
   open_definitions_.pop_back();

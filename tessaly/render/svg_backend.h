@@ -3,8 +3,10 @@
 // The backend that writes one SVG 1.1 document per page as text: one
 // element per line, every length in millimetres of the page box (the view
 // box), the pixel size from the DPI, fonts and pictures embedded as data
-// URIs. Every identifier carries the page index ("p3-clip2"), so pages
-// shown together in one HTML document never resolve each other's clips.
+// URIs. A picture is defined once per page, at the largest size the page
+// draws it (picture.h), and drawn by <use> wherever the page draws it.
+// Every identifier carries the page index ("p3-clip2"), so pages shown
+// together in one HTML document never resolve each other's clips.
 //
 //   svg::SvgBackend backend(render::RenderOptions::for_viewer());
 //   ... drive it through render::RenderBackend ...
@@ -12,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -112,6 +116,10 @@ class SvgBackend final : public render::RenderBackend {
   std::string embed_font(std::string& out, const std::string& family);
   std::string* page_text();
   std::uint32_t next() { return ++next_id_; }
+  // The identifier of the page's definition of `image`'s picture (named
+  // after the `counter` of its first use), made to cover `bound`.
+  std::string page_picture(const render::CachedImage& image, render::PixelSize bound,
+                           std::uint32_t counter);
 
   std::optional<render::GraphicsState> style_;
   render::RenderStats stats_;
@@ -130,6 +138,28 @@ class SvgBackend final : public render::RenderBackend {
   std::vector<std::pair<std::string, std::string>> open_definitions_;
   // Gradients written on the current page with their "url(#…)" texts.
   std::vector<std::pair<render::Gradient, std::string>> gradients_;
+  // The pictures the current page draws, in the order first drawn, each
+  // with its definition's identifier and the size it needs; by picture.
+  struct PagePicture {
+    std::shared_ptr<render::Picture> picture;
+    std::string id;
+    render::PixelSize bound;
+  };
+  std::vector<PagePicture> page_pictures_;
+  std::unordered_map<const render::Picture*, std::size_t> page_picture_index_;
+  // The picture element written last, where it stands in its text, while
+  // nothing has been written after it; `text_epoch_` moves whenever the
+  // text written into changes (a page, a definition).
+  struct LastPicture {
+    const std::string* text = nullptr;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::uint64_t epoch = 0;
+    const render::Picture* picture = nullptr;
+    Matrix placed;
+  };
+  LastPicture last_picture_;
+  std::uint64_t text_epoch_ = 0;
 };
 
 }  // namespace tessaly::render::svg

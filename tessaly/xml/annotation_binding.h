@@ -52,7 +52,6 @@ struct Binding<PageAnnotRef> {
   static constexpr auto extras = &PageAnnotRef::extras;
 };
 
-// The loaded per-page lists have no row: they are never read or written.
 template <>
 struct Binding<PageAnnotRefs> {
   static constexpr std::string_view name = "PageAnnotRefs";

@@ -246,13 +246,9 @@ TEST(AnnotationIndexBindingTest, ReadsAProducersIndexAndWritesItBack) {
                                                      {"/Doc_0/Pages/Page_1/Annotation.xml",
                                                       std::nullopt,
                                                       {}}}));
-  EXPECT_TRUE(index.pages_mgr.items.empty());
   EXPECT_EQ(debug_text(index),
             R"(PageAnnotRefs { Page: [PageAnnotRef { FileLoc: "Page_0/Annotation.xml", @PageID: "10" }, )"
             R"(PageAnnotRef { FileLoc: "/Doc_0/Pages/Page_1/Annotation.xml", @PageID: None }] })");
-
-  // The loaded lists are never written.
-  index.push_page_annotation(PageAnnotation{{Annotation{}}, {}});
   EXPECT_EQ(to_xml(index).value(),
             R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016">)"
             R"(<ofd:Page PageID="10"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)"
@@ -273,12 +269,6 @@ TEST(AnnotationBindingTest, AnAnnotationThatDoesNotReadCostsOnlyItself) {
     std::string_view annot;
     std::string_view message;
   };
-  const std::string too_deep = [] {
-    std::string text = R"(<Annot ID="1" Type="T"><Appearance Boundary="0 0 1 1">)";
-    for (int i = 0; i < 65; ++i) text += R"(<PageBlock>)";
-    for (int i = 0; i < 65; ++i) text += R"(</PageBlock>)";
-    return text + "</Appearance></Annot>";
-  }();
   const Case cases[] = {
       {R"(<Annot Type="Stamp"/>)", "missing field `@ID`"},
       {R"(<Annot ID="1"/>)", "missing field `@Type`"},
@@ -300,7 +290,6 @@ TEST(AnnotationBindingTest, AnAnnotationThatDoesNotReadCostsOnlyItself) {
        "missing field `@Size`"},
       {R"(<Annot ID="1" Type="T"><Appearance Boundary="0 0 1 1"><ImageObject Boundary="0 0 1 1" CTM="1 0 0 1 0"/></Appearance></Annot>)",
        "矩阵需要6个数值"},
-      {too_deep, "nesting deeper than 64 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.annot);
@@ -314,7 +303,7 @@ TEST(AnnotationBindingTest, AnAnnotationThatDoesNotReadCostsOnlyItself) {
     EXPECT_EQ(unread[0].reason, c.message);
     ASSERT_EQ(list->annotations.size(), 1u);
     EXPECT_EQ(list->annotations[0].id, "9");
-    ASSERT_EQ(list->extras.elements().size(), 1u);
+    ASSERT_EQ(list->extras.set_aside().size(), 1u);
     auto again = from_xml<PageAnnotation>(to_xml(*list).value());
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *list);

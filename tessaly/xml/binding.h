@@ -104,9 +104,12 @@ struct FieldOptions {
   // diagnostic lines. The value is a `KeptText` (extras.h), which holds
   // the place.
   bool among_extras = false;
-  // For a list of records: an item that does not read is set aside instead
-  // of failing the part. Its element is kept in the record's extras, so a
-  // save writes it back, and the reading notes it (`ReadContext::unread`).
+  // For a list of records or variants: an item that does not read (in a
+  // variant list, also an element that names no variant) is set aside
+  // instead of failing the part. Its element is kept in the record's extras
+  // with its place among the items (`Extras::set_aside`), so a save writes
+  // it back where it stood, and the reading notes it (`ReadContext::unread`).
+  // A part past its caps still fails whole. At most one row of a record.
   bool set_aside_unreadable = false;
 };
 

@@ -48,9 +48,9 @@ struct UnreadElement {
 // from_xml<T>() noting what it set aside
 //
 // As above; the list items the root record's bindings set aside instead of
-// failing (the entries of a resource file, the annotations of a page) are
-// appended to `unread`. Instantiated for Res, PageAnnotRefs and
-// PageAnnotation.
+// failing (the entries of a resource file, the annotations of a page, the
+// objects of a page's content) are appended to `unread`. Instantiated for
+// Res, PageAnnotRefs, PageAnnotation and Page.
 template <class T>
 Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread);
 

@@ -1,15 +1,21 @@
 // Where a part that does not read failed: the element path and the byte
 // offset in the part that the error carries beside its unchanged text.
+// Read through the test root (testdata/object_root.h), whose layer fails
+// on an object that does not read: a page's own layer sets such an object
+// aside instead (page_binding_test.cpp).
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "tessaly/xml/page_binding.h"
+#include "tessaly/xml/internal/document_impl.h"
+#include "tessaly/xml/testdata/object_root.h"
 
 namespace tessaly::xml {
 namespace {
+
+using testing::TestPage;
 
 constexpr std::string_view kNs = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
 
@@ -82,7 +88,7 @@ class ErrorSiteTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ErrorSiteTest, PointsAtWhatFailed) {
   const Case& c = GetParam();
-  auto page = from_xml<Page>(c.text);
+  auto page = from_xml<TestPage>(c.text);
   ASSERT_FALSE(page);
   EXPECT_EQ(page.error().display(), c.display);
   EXPECT_EQ(page.error().site().element, c.element);

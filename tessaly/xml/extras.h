@@ -5,7 +5,9 @@
 // and its other child elements as XML text. Reading ignores them otherwise;
 // writing puts them back after the known attributes and children. Beside
 // them, `KeptText`: an attribute the table names but keeps as one of these
-// (`FieldOptions::among_extras`), its text as read and its place among them.
+// (`FieldOptions::among_extras`), its text as read and its place among them;
+// and `SetAside`: an item of a list that did not read, kept with its place
+// among the list's items (`FieldOptions::set_aside_unreadable`).
 //
 // Most records have none, so a record without extras pays one pointer:
 // the lists are made on the first change through a non-const holder.
@@ -38,6 +40,21 @@ struct KeptText {
   friend bool operator==(const KeptText&, const KeptText&) = default;
 };
 
+// SetAside
+//
+// An item of a record's list that did not read, as its element's XML text
+// in the form of `Extras::Elements`, and its place: the number of the
+// list's items read before it. Writing puts it back before the item that
+// stood after it, so it keeps its place in the list's order (which, for
+// the objects of a layer, is the drawing order); past the list's end, after
+// the last item.
+struct SetAside {
+  std::string element;
+  std::uint32_t place = 0;
+
+  friend bool operator==(const SetAside&, const SetAside&) = default;
+};
+
 class Extras {
  public:
   using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -56,23 +73,33 @@ class Extras {
   }
   Extras& operator=(Extras&&) noexcept = default;
 
-  // The kept attributes and elements; empty lists when there are none.
+  // The kept attributes, elements and set-aside items (in the order they
+  // stood, so by place); empty lists when there are none.
   const Attributes& attributes() const { return lists_ ? lists_->attributes : kNoAttributes; }
   const Elements& elements() const { return lists_ ? lists_->elements : kNoElements; }
+  const std::vector<SetAside>& set_aside() const {
+    return lists_ ? lists_->set_aside : kNoSetAside;
+  }
   // The lists to change, made when there are none yet.
   Attributes& attributes() { return lists().attributes; }
   Elements& elements() { return lists().elements; }
+  std::vector<SetAside>& set_aside() { return lists().set_aside; }
 
-  bool empty() const { return !lists_ || (lists_->attributes.empty() && lists_->elements.empty()); }
+  bool empty() const {
+    return !lists_ ||
+           (lists_->attributes.empty() && lists_->elements.empty() && lists_->set_aside.empty());
+  }
 
   friend bool operator==(const Extras& a, const Extras& b) {
-    return a.attributes() == b.attributes() && a.elements() == b.elements();
+    return a.attributes() == b.attributes() && a.elements() == b.elements() &&
+           a.set_aside() == b.set_aside();
   }
 
  private:
   struct Lists {
     Attributes attributes;
     Elements elements;
+    std::vector<SetAside> set_aside;
   };
 
   Lists& lists() {
@@ -82,6 +109,7 @@ class Extras {
 
   static inline const Attributes kNoAttributes{};
   static inline const Elements kNoElements{};
+  static inline const std::vector<SetAside> kNoSetAside{};
 
   std::unique_ptr<Lists> lists_;
 };

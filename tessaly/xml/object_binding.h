@@ -18,7 +18,7 @@
 //   </Layer>
 //
 // A layer's binding names its objects with
-// `field<&Layer::objects>("$value", kDefaulted)`; the content-object choice
+// `field<&Layer::objects>("$value", kObjects)`; the content-object choice
 // counts nesting against `limits::kMaxObjectNesting` wherever it is used.
 //
 // Every record's table starts with the fields of the first form this
@@ -51,6 +51,12 @@
 #include "tessaly/xml/value_codecs.h"
 
 namespace tessaly::xml {
+
+// The objects of a layer, page block or composite: one that does not read
+// (or names no kind of object) is set aside with a note and costs only
+// itself; a save writes it back where it stood in the drawing order.
+inline constexpr FieldOptions kObjects{.presence = Presence::Defaulted,
+                                       .set_aside_unreadable = true};
 
 // Enumerations
 
@@ -177,11 +183,12 @@ struct Binding<TextObject> {
 
 // Clips
 
+// A clip path's Boundary may be missing (see `ClipPath`).
 template <>
 struct Binding<ClipPath> {
   static constexpr std::string_view name = "Path";
   static constexpr auto fields = std::tuple{
-      field<&ClipPath::boundary>("@Boundary"),
+      field<&ClipPath::boundary>("@Boundary", kOptional),
       field<&ClipPath::abbreviated_data>("AbbreviatedData", kPathData),
       field<&ClipPath::ctm>("@CTM", kOptional),
       field<&ClipPath::rule>("@Rule", kOptional),
@@ -345,7 +352,7 @@ struct Binding<CompositeObject> {
       field<&CompositeObject::id>("@ID", kLenient),
       field<&CompositeObject::boundary>("Boundary", kOlderForm),
       field<&CompositeObject::ctm>("CTM", kOlderForm),
-      field<&CompositeObject::objects>("$value", kDefaulted),
+      field<&CompositeObject::objects>("$value", kObjects),
       field<&CompositeObject::background>("Background", kOptional),
       field<&CompositeObject::border>("Border", kOptional),
       field<&CompositeObject::fill_color>("FillColor", kOptional),
@@ -362,13 +369,14 @@ struct Binding<CompositeObject> {
   };
   static constexpr auto extras = &CompositeObject::extras;
 
-  // A box in either form, and either a unit to draw or members.
+  // A box in either form, and either a unit to draw or members (members
+  // set aside count: the composite is as its producer wrote it).
   static std::expected<void, std::string> finish(const CompositeObject& composite) {
+    const bool members = !composite.objects.empty() || !composite.extras.set_aside().empty();
     if (composite.boundary.empty()) {
-      return std::unexpected(
-          message::missing_field(composite.objects.empty() ? "@Boundary" : "Boundary"));
+      return std::unexpected(message::missing_field(members ? "Boundary" : "@Boundary"));
     }
-    if (!composite.resource_id && composite.objects.empty()) {
+    if (!composite.resource_id && !members) {
       return std::unexpected(message::missing_field("@ResourceID"));
     }
     return {};
@@ -380,7 +388,7 @@ struct Binding<PageBlock> {
   static constexpr std::string_view name = "PageBlock";
   static constexpr auto fields = std::tuple{
       field<&PageBlock::id>("@ID", kLenient),
-      field<&PageBlock::objects>("$value", kDefaulted),
+      field<&PageBlock::objects>("$value", kObjects),
   };
   static constexpr auto extras = &PageBlock::extras;
 };

@@ -453,9 +453,6 @@ TEST(CompositeObjectBindingTest, FailsWithTheBindingMessages) {
       {R"(<CompositeObject ID="c" Boundary="0 0 1 1"/>)", "missing field `@ResourceID`"},
       {R"(<CompositeObject ID="c"><Boundary>0 0 1 1</Boundary></CompositeObject>)",
        "missing field `@ResourceID`"},
-      {R"(<CompositeObject ID="c" Boundary="b"><Layer/></CompositeObject>)",
-       "unknown variant `Layer`, expected one of `TextObject`, `PathObject`, `ImageObject`, "
-       "`CompositeObject`, `PageBlock`"},
       {"<CompositeObject ID=\"c\">" + std::string(kPath) + "<Boundary>b</Boundary>" +
            std::string(kPath) + "</CompositeObject>",
        "duplicate field `$value`"},
@@ -595,7 +592,9 @@ TEST(ResourceEntryBindingTest, UnitsHoldContentAndDrawParamsHoldColours) {
   }
 }
 
-TEST(ContentNestingTest, DeeperThanTheLimitFailsInLayersAndUnits) {
+// The object nested deeper than the limit is set aside, noted with the
+// limit, in layers and units alike: it costs only itself.
+TEST(ContentNestingTest, AnObjectDeeperThanTheLimitIsSetAside) {
   const auto nested = [](std::string_view open, std::string_view close, std::size_t depth) {
     std::string text;
     for (std::size_t i = 0; i < depth; ++i) text += open;
@@ -603,22 +602,36 @@ TEST(ContentNestingTest, DeeperThanTheLimitFailsInLayersAndUnits) {
     for (std::size_t i = 0; i < depth; ++i) text += close;
     return text;
   };
-  const std::string too_deep = std::string(kReadFailure) + "nesting deeper than 64 levels";
   constexpr std::string_view kBlock = R"(<PageBlock ID="b">)";
   constexpr std::string_view kComposite = R"(<CompositeObject ID="c"><Boundary>b</Boundary>)";
+  const auto unread_in_layer = [](const std::string& children) {
+    std::vector<UnreadElement> unread;
+    auto page = from_xml<TestPage>(
+        R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="L">)" +
+            children + "</ofd:Layer></ofd:Content></ofd:Page>",
+        unread);
+    EXPECT_TRUE(page) << page.error().display();
+    return unread;
+  };
+  const std::vector<UnreadElement> too_deep = {
+      {"PathObject", "p", "nesting deeper than 64 levels"}};
   // The path itself is one level: 63 blocks around it fit, 64 do not.
-  EXPECT_EQ(error_of(nested(kBlock, "</PageBlock>", 63)), "(read)");
-  EXPECT_EQ(error_of(nested(kBlock, "</PageBlock>", 64)), too_deep);
-  EXPECT_EQ(error_of(nested(kComposite, "</CompositeObject>", 64)), too_deep);
+  EXPECT_EQ(unread_in_layer(nested(kBlock, "</PageBlock>", 63)), std::vector<UnreadElement>{});
+  EXPECT_EQ(unread_in_layer(nested(kBlock, "</PageBlock>", 64)), too_deep);
+  EXPECT_EQ(unread_in_layer(nested(kComposite, "</CompositeObject>", 64)), too_deep);
 
   const auto in_unit = [&](std::size_t depth) {
-    auto res = read_res(
-        R"(<CompositeGraphicUnits><CompositeGraphicUnit ID="1" Width="1" Height="1"><Content>)" +
-        nested(kComposite, "</CompositeObject>", depth) +
-        "</Content></CompositeGraphicUnit></CompositeGraphicUnits>");
-    return res ? std::string("(read)") : res.error().display();
+    std::vector<UnreadElement> unread;
+    auto res = from_xml<TestRes>(
+        R"(<ofd:Res xmlns:ofd="http://www.ofdspec.org/2016"><ofd:CompositeGraphicUnits>)"
+        R"(<ofd:CompositeGraphicUnit ID="1" Width="1" Height="1"><ofd:Content>)" +
+            nested(kComposite, "</CompositeObject>", depth) +
+            "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits></ofd:Res>",
+        unread);
+    EXPECT_TRUE(res) << res.error().display();
+    return unread;
   };
-  EXPECT_EQ(in_unit(63), "(read)");
+  EXPECT_EQ(in_unit(63), std::vector<UnreadElement>{});
   EXPECT_EQ(in_unit(64), too_deep);
 }
 

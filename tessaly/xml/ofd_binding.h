@@ -34,7 +34,8 @@ template <>
 struct Binding<DocInfo> {
   static constexpr std::string_view name = "DocInfo";
   static constexpr auto fields = std::tuple{
-      field<&DocInfo::doc_id>("DocID"),
+      // Omitted when absent, so that a file without it is written back so.
+      field<&DocInfo::doc_id>("DocID", kOptional),
       field<&DocInfo::title>("Title", kOptional),
       field<&DocInfo::author>("Author", kOptional),
       field<&DocInfo::subject>("Subject", kOptional),

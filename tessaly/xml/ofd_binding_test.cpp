@@ -113,11 +113,17 @@ TEST(OfdBindingTest, AbsentAndEmptyValuesSurviveWriting) {
   ofd.doc_body.doc_root.path = "Doc_0/Document.xml";
   auto xml = to_xml(ofd);
   ASSERT_TRUE(xml);
-  // No DocType attribute for an absent type; an empty title is self-closing.
+  // No DocType attribute for an absent type, no DocID element for an absent
+  // id; an empty title is self-closing.
   EXPECT_EQ(*xml, R"(<?xml version="1.0" encoding="UTF-8"?>)"
                   R"(<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0"><ofd:DocBody>)"
-                  R"(<ofd:DocInfo><ofd:DocID/><ofd:Title/></ofd:DocInfo>)"
+                  R"(<ofd:DocInfo><ofd:Title/></ofd:DocInfo>)"
                   R"(<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)");
+  EXPECT_EQ(read(*xml).value(), ofd);
+  ofd.doc_body.doc_info.doc_id = "";
+  xml = to_xml(ofd);
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<ofd:DocInfo><ofd:DocID/><ofd:Title/></ofd:DocInfo>"), std::string::npos);
   EXPECT_EQ(read(*xml).value(), ofd);
 }
 
@@ -157,8 +163,6 @@ TEST(OfdBindingTest, FailsWithTheReadersMessages) {
       {R"(<OFD Version="1.0"/>)", "missing field `DocBody`"},
       {R"(<OFD Version="1.0"><DocBody><DocRoot>a</DocRoot></DocBody></OFD>)",
        "missing field `DocInfo`"},
-      {R"(<OFD Version="1.0"><DocBody><DocInfo/><DocRoot>a</DocRoot></DocBody></OFD>)",
-       "missing field `DocID`"},
       {R"(<OFD Version="1.0"><DocBody><DocInfo><DocID/></DocInfo><DocRoot> </DocRoot></DocBody></OFD>)",
        "missing field `$value`"},
       {R"(<OFD Version="1.0"><DocBody><DocInfo><DocID/><Title/><Title/></DocInfo></DocBody></OFD>)",

@@ -50,7 +50,7 @@ struct Binding<Layer> {
   static constexpr auto fields = std::tuple{
       field<&Layer::id>("@ID", kLenient),
       field<&Layer::draw_param_id>("@DrawParam", kOptional),
-      field<&Layer::objects>("$value", kDefaulted),
+      field<&Layer::objects>("$value", kObjects),
   };
   static constexpr auto extras = &Layer::extras;
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/xml/testdata/read_back.h"
+
 namespace tessaly::xml {
 namespace {
 
@@ -128,9 +130,6 @@ TEST(PageBindingTest, FailsWithTheReadersMessages) {
       {R"(<Page><Content/><Content/></Page>)", "duplicate field `Content`"},
       {R"(<Page><Content><Layer ID="1"/><Other/><Layer ID="2"/></Content></Page>)",
        "duplicate field `Layer`"},
-      {R"(<Page><Content><Layer ID="1"><Circle/></Layer></Content></Page>)",
-       "unknown variant `Circle`, expected one of `TextObject`, `PathObject`, `ImageObject`, "
-       "`CompositeObject`, `PageBlock`"},
       {R"(<Page><Content><Layer ID="1">words</Layer></Content></Page>)",
        "unknown variant `$text`, expected one of `TextObject`, `PathObject`, `ImageObject`, "
        "`CompositeObject`, `PageBlock`"},
@@ -139,6 +138,96 @@ TEST(PageBindingTest, FailsWithTheReadersMessages) {
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.text), std::string(kPrefix) + std::string(c.message)) << c.text;
   }
+}
+
+// An object that does not read costs only itself: it is set aside with the
+// binding's message, and written back where it stood among the objects, so
+// the drawing order a viewer of the written part sees is the one read. The
+// objects beside it read; inside a page block or composite, so do the
+// block and the composite.
+TEST(PageBindingTest, AnObjectThatDoesNotReadCostsOnlyItselfAndKeepsItsPlace) {
+  constexpr std::string_view kKinds =
+      "expected one of `TextObject`, `PathObject`, `ImageObject`, `CompositeObject`, `PageBlock`";
+  struct Case {
+    std::string_view bad;  // stands between objects 1 and 3 of a layer
+    UnreadElement note;
+  };
+  const Case cases[] = {
+      {R"(<PathObject ID="2"><AbbreviatedData>M 0 0</AbbreviatedData></PathObject>)",
+       {"PathObject", "2", "missing field `@Boundary`"}},
+      {R"(<PathObject ID="2" Boundary="0 0 1 1" Fill="maybe"><AbbreviatedData/></PathObject>)",
+       {"PathObject", "2", "Invalid boolean value 'maybe'"}},
+      {R"(<PathObject ID="2" Boundary="0 0 1 1" Cap="Pointed"><AbbreviatedData/></PathObject>)",
+       {"PathObject", "2",
+        "unknown variant `Pointed`, expected one of `Butt`, `Round`, `Square`"}},
+      {R"(<TextObject ID="2" Boundary="0 0 1 1" Font="1" Size="1"><TextCode X="a">t</TextCode>)"
+       R"(</TextObject>)",
+       {"TextObject", "2", "invalid float literal"}},
+      {R"(<ImageObject ID="2" ID="2" Boundary="0 0 1 1" ResourceID="9"/>)",
+       {"ImageObject", "2", "duplicate attribute `ID`"}},
+      {R"(<ImageObject ID="2" Boundary="0 0 1 1" ResourceID="9" CTM="1 0 0 1 0"/>)",
+       {"ImageObject", "2", "矩阵需要6个数值"}},
+      {R"(<Circle ID="2" R="5"/>)",
+       {"Circle", "2", "unknown variant `Circle`, " + std::string(kKinds)}},
+      {R"(<PageBlock ID="2"><PathObject ID="21" Boundary="0 0 1 1"><AbbreviatedData/>)"
+       R"(</PathObject><TextObject ID="22" Boundary="0 0 1 1"/></PageBlock>)",
+       {"TextObject", "22", "missing field `@Font`"}},
+      {R"(<CompositeObject ID="2"><Boundary>0 0 1 1</Boundary><TextObject ID="22"/>)"
+       R"(<PathObject ID="21" Boundary="0 0 1 1"><AbbreviatedData/></PathObject>)"
+       R"(</CompositeObject>)",
+       {"TextObject", "22", "missing field `@Boundary`"}},
+  };
+  constexpr std::string_view kFirst =
+      R"(<PathObject ID="1" Boundary="0 0 1 1"><AbbreviatedData/></PathObject>)";
+  constexpr std::string_view kLast = R"(<ImageObject ID="3" Boundary="0 0 1 1" ResourceID="9"/>)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    const std::string text = R"(<Page><Content><Layer ID="L">)" + std::string(kFirst) +
+                             std::string(c.bad) + std::string(kLast) + "</Layer></Content></Page>";
+    std::vector<UnreadElement> unread;
+    auto page = from_xml<Page>(text, unread);
+    ASSERT_TRUE(page) << page.error().display();
+    EXPECT_EQ(unread, std::vector<UnreadElement>{c.note});
+    const auto objects = page->objects();
+    const bool inner = c.note.id == "22";
+    ASSERT_EQ(objects.size(), inner ? 3u : 2u);
+    EXPECT_EQ(objects.front()->id(), "1");
+    EXPECT_EQ(objects.back()->id(), "3");
+
+    const std::string xml = to_xml(*page).value();
+    const std::size_t first = xml.find(R"(ID="1")");
+    const std::size_t bad = xml.find(R"(ID=")" + c.note.id + '"');
+    const std::size_t last = xml.find(R"(ID="3")");
+    EXPECT_TRUE(first < bad && bad < last) << xml;
+    testing::expect_reads_back(*page, unread);
+  }
+}
+
+// Objects set aside keep their places among objects added and taken away
+// later: each goes back before the object that stood after it.
+TEST(PageBindingTest, ObjectsSetAsideAtTheEdgesStayThere) {
+  auto page = from_xml<Page>(
+      R"(<Page><Content><Layer ID="L"><Bad ID="a"/>)"
+      R"(<PathObject ID="1" Boundary="0 0 1 1"><AbbreviatedData/></PathObject>)"
+      R"(<Bad ID="b"/><Bad ID="c"/></Layer></Content></Page>)");
+  ASSERT_TRUE(page) << page.error().display();
+  Layer& layer = page->content->layers[0];
+  ASSERT_EQ(layer.objects.size(), 1u);
+  layer.add_object(layer.objects[0]);
+  std::string xml = to_xml(*page).value();
+  EXPECT_NE(xml.find(R"(<ofd:Layer ID="L"><ofd:Bad ID="a"/><ofd:PathObject ID="1")"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find(R"(</ofd:PathObject><ofd:Bad ID="b"/><ofd:Bad ID="c"/><ofd:PathObject)"),
+            std::string::npos)
+      << xml;
+  // With no object left, all of them stay.
+  layer.objects.clear();
+  xml = to_xml(*page).value();
+  EXPECT_NE(xml.find(R"(<ofd:Layer ID="L"><ofd:Bad ID="a"/><ofd:Bad ID="b"/><ofd:Bad ID="c"/>)"
+                     R"(</ofd:Layer>)"),
+            std::string::npos)
+      << xml;
 }
 
 // Producers leave the physical box out of an area: the application box

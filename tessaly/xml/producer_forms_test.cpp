@@ -235,12 +235,23 @@ TEST(ProducerFormsTest, ReadAndWriteBack) {
                               "</Bookmarks>"),
              "nesting deeper than 64 levels");
        }},
-      {"page blocks nested too deep",
+      {"page blocks nested too deep: the one too deep is set aside",
        [] {
-         return fails<Page>("<Page><Content><Layer ID='1'>" +
+         return holds<Page>("<Page><Content><Layer ID='1'>" +
                                 nested("<PageBlock ID='b'>", "</PageBlock>", 65) +
                                 "</Layer></Content></Page>",
-                            "nesting deeper than 64 levels");
+                            [](const Page& p) {
+                              const ContentObject* object = &p.content->layers.at(0).objects.at(0);
+                              std::size_t depth = 1;
+                              while (const auto* block = std::get_if<PageBlock>(&object->value)) {
+                                if (block->objects.empty()) {
+                                  return depth == 64 && block->extras.set_aside().size() == 1;
+                                }
+                                object = &block->objects[0];
+                                ++depth;
+                              }
+                              return false;
+                            });
        }},
   };
   for (const Form& form : forms) EXPECT_TRUE(form.check()) << form.name;

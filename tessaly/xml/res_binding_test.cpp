@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaly/xml/testdata/read_back.h"
+
 namespace tessaly::xml {
 namespace {
 
@@ -258,12 +260,7 @@ TEST(ResBindingTest, AnEntryThatDoesNotReadCostsOnlyItself) {
                           (res->composite_graphic_units &&
                            res->composite_graphic_units->composite_graphic_unit.size() == 1);
     EXPECT_TRUE(one_good);
-    const std::string xml = to_xml(*res).value();
-    std::vector<UnreadElement> again_unread;
-    auto again = from_xml<Res>(xml, again_unread);
-    ASSERT_TRUE(again) << xml;
-    EXPECT_EQ(*again, *res);
-    EXPECT_EQ(again_unread, unread);
+    testing::expect_reads_back(*res, unread);
   }
 }
 

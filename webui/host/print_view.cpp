@@ -158,7 +158,11 @@ void PrintView::start() {
   self_ = shared_from_this();
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The engine's memory cache is what lets every element that shows one
+  // picture share its decoded pixels: without it each decodes its own copy
+  // and decodes it again at every paint, so a picture drawn a few hundred
+  // times takes gigabytes and the page never finishes.
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   // An empty content manager: no user script, no message handler.
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const GObjectPtr<WebKitSettings> settings = locked_down_settings(PageScripts::Allowed);

@@ -103,7 +103,11 @@ struct Window::Core : std::enable_shared_from_this<Core> {
 void Window::Core::build(const WindowOptions& options) {
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The engine's memory cache is what lets every element that shows one
+  // picture share its decoded pixels: without it each decodes its own copy
+  // and decodes it again at every paint, so a picture drawn a few hundred
+  // times takes gigabytes and the page never finishes.
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
   content.reset(webkit_user_content_manager_new());
   const std::string detailed = std::string("script-message-received::") + page::kMessageHandler;

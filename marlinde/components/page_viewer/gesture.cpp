@@ -10,13 +10,25 @@ namespace marlinde::page_viewer {
 using state::Boundary;
 using state::SelectionItem;
 
-std::optional<SelectionItem> hit_test(const std::vector<SelectionItem>& items, double x, double y) {
+namespace {
+
+// Every comparison with NaN fails, so a NaN point is held by no box.
+bool holds(const Boundary& box, double x, double y) {
+  return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
+}
+
+}  // namespace
+
+std::optional<SelectionItem> hit_test(const std::vector<SelectionItem>& items, double x, double y,
+                                      const Reaches& reaches) {
   std::cout << "hit_test: " << tessaly::text::format_number(x) << ", " << tessaly::text::format_number(y)
             << std::endl;
-  for (const SelectionItem& item : items) {
-    const Boundary& box = item.boundary;
-    // Every comparison with NaN fails, so a NaN point hits nothing.
-    if (x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height) return item;
+  // From the last drawn down: content objects first, then annotations.
+  for (const bool annotations : {false, true}) {
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      const bool annotation = item->type_ == state::SelectionItemType::Annotation;
+      if (annotation == annotations && holds(item->boundary, x, y) && (!reaches || reaches(*item))) return *item;
+    }
   }
   return std::nullopt;
 }

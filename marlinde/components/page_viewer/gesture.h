@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,18 @@ namespace marlinde::page_viewer {
 
 // hit_test()
 //
-// Prints "hit_test: " x ", " y, then returns a copy of the first item of
-// `items` whose box holds the point, edges included (a zero-sized box
-// still holds its own edges); none when no box does. A NaN coordinate hits
-// nothing.
-std::optional<state::SelectionItem> hit_test(const std::vector<state::SelectionItem>& items, double x, double y);
+// Prints "hit_test: " x ", " y, then returns a copy of the topmost item
+// whose box holds the point, edges included (a zero-sized box still holds
+// its own edges): `items` are in drawing order, so the last content object
+// that holds it; where none does, the last annotation that does (an
+// annotation marks the content: a click on a highlighted or linked word
+// takes the word). `reaches`, when given, is asked about each item whose
+// box holds the point, from the top down, and passes over those it
+// declines (a path whose line keeps clear of the point). None when no item
+// is taken; a NaN coordinate hits nothing.
+using Reaches = std::function<bool(const state::SelectionItem& item)>;
+std::optional<state::SelectionItem> hit_test(const std::vector<state::SelectionItem>& items, double x, double y,
+                                             const Reaches& reaches = {});
 
 // BoxChange
 //

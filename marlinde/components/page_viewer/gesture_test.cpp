@@ -24,14 +24,16 @@ SelectionItem item(std::string id, Boundary box, SelectionItemType type = Select
   return SelectionItem{.id = std::move(id), .type_ = type, .boundary = box, .transform = std::nullopt};
 }
 
-TEST(HitTest, FirstItemHoldingThePointEdgesIncluded) {
-  // Objects come before annotations in the page items, and an earlier layer
-  // before a later one: the first holder wins.
+TEST(HitTest, TopmostItemHoldingThePointEdgesIncluded) {
+  // The page items in drawing order, objects before annotations: the last
+  // object holding the point wins; annotations only where no object does.
   const std::vector<SelectionItem> items = {
-      item("front", {10, 10, 20, 20}),
       item("back", {0, 0, 50, 50}),
+      item("front", {10, 10, 20, 20}),
       item("dot", {60, 60, 0, 0}),
       item("note", {10, 10, 20, 20}, SelectionItemType::Annotation),
+      item("low note", {70, 70, 20, 20}, SelectionItemType::Annotation),
+      item("high note", {80, 80, 20, 20}, SelectionItemType::Annotation),
   };
   struct Case {
     double x;
@@ -42,6 +44,7 @@ TEST(HitTest, FirstItemHoldingThePointEdgesIncluded) {
       {15, 15, "front"},  {10, 10, "front"},    {30, 30, "front"},     // inside, top-left and bottom-right edges
       {30.000001, 30, "back"}, {50, 50, "back"}, {50.1, 50, std::nullopt},
       {60, 60, "dot"},    {60.01, 60, std::nullopt},                      // a zero-sized box holds its own point
+      {75, 75, "low note"}, {85, 85, "high note"},                          // the upper of two annotations
       {-0.1, 5, std::nullopt}, {kNaN, 15, std::nullopt}, {15, kNaN, std::nullopt},
       {kInf, kInf, std::nullopt},
   };
@@ -53,6 +56,14 @@ TEST(HitTest, FirstItemHoldingThePointEdgesIncluded) {
     });
     EXPECT_EQ(printed.out.rfind("hit_test: ", 0), 0u) << printed.out;
   }
+  // An item the reach declines lets the press through to what lies below.
+  state::testing::capture([&] {
+    const auto below = hit_test(items, 15, 15, [](const SelectionItem& i) { return i.id != "front"; });
+    EXPECT_EQ(below ? below->id : "", "back");
+    EXPECT_EQ(hit_test(items, 15, 15, [](const SelectionItem& i) { return i.type_ == SelectionItemType::Annotation; })
+                  .value_or(SelectionItem{}).id,
+              "note");
+  });
   EXPECT_EQ(state::testing::capture([&] { hit_test(items, 12.5, 3); }).out, "hit_test: 12.5, 3\n");
   EXPECT_FALSE(hit_test({}, 1, 1));
 }

@@ -4,6 +4,11 @@
 #include <type_traits>
 #include <variant>
 
+#include "tessaly/content/object_walk.h"
+#include "tessaly/render/path_extent.h"
+#include "tessaly/render/render_options.h"
+#include "tessaly/render/visibility.h"
+
 namespace marlinde::page_viewer {
 
 namespace {
@@ -49,9 +54,21 @@ std::optional<SelectionItem> annotation_to_selection_item(const tessaly::Annotat
 
 std::vector<SelectionItem> collect_object_items(const tessaly::Page& page, std::size_t page_index) {
   std::vector<SelectionItem> items;
-  for (const tessaly::ContentObject* object : page.objects()) {
-    if (auto item = object_to_selection_item(*object, page_index)) items.push_back(std::move(*item));
-  }
+  if (!page.content) return items;
+  const tessaly::PageContent& content = *page.content;
+  const tessaly::render::RenderOptions options = tessaly::render::RenderOptions::for_viewer();
+  // What the page does not draw cannot be seen, so it is never hit.
+  std::optional<std::size_t> layer;
+  bool layer_drawn = false;
+  tessaly::for_each_object(content, [&](const tessaly::ContentObject& object, const tessaly::ObjectPlace& place) {
+    if (place.layer != layer) {
+      layer = place.layer;
+      layer_drawn = tessaly::render::page_layer_drawn(content.layers[place.layer], options);
+    }
+    if (!layer_drawn || !tessaly::render::object_shown(object)) return tessaly::Walk::Continue;
+    if (auto item = object_to_selection_item(object, page_index)) items.push_back(std::move(*item));
+    return tessaly::Walk::Continue;
+  });
   return items;
 }
 
@@ -62,6 +79,20 @@ std::vector<SelectionItem> collect_annotation_items(const tessaly::PageAnnotatio
     if (auto item = annotation_to_selection_item(annotation, page_index)) items.push_back(std::move(*item));
   }
   return items;
+}
+
+bool item_reaches(const state::EditorHandle& editor, std::size_t page_index, const SelectionItem& item, double x,
+                  double y, double slack) {
+  if (!editor || item.type_ != SelectionItemType::Path) return true;
+  std::lock_guard lock(editor->mutex);
+  const tessaly::Page* page = editor->editor.document().page_at(page_index);
+  const tessaly::ContentObject* object = page ? page->find_object(item.id) : nullptr;
+  const auto* path = object ? std::get_if<tessaly::PathObject>(&object->value) : nullptr;
+  if (path == nullptr) return true;
+  const auto reach = tessaly::render::path_extent(*path);
+  if (!reach) return true;
+  return x >= reach->x - slack && x <= reach->x + reach->width + slack && y >= reach->y - slack &&
+         y <= reach->y + reach->height + slack;
 }
 
 std::vector<SelectionItem> page_items(const state::EditorHandle& editor, std::size_t page_index) {

@@ -1,7 +1,11 @@
 // File: page_viewer/page_items.h
 //
-// The hit-testable items of the shown page: every content object, then
-// every annotation, each with its box in millimetres.
+// The hit-testable items of the shown page, each with its box in
+// millimetres: every content object the page draws, in drawing order (the
+// members of page blocks where their block stands; a composite as one
+// item), then every annotation. What is not drawn (a hidden layer or
+// object) is left out: it cannot be seen, so it is never hit. The content
+// of templates is not the page's own and is not an item.
 //
 //   std::vector<SelectionItem> items = collect_object_items(page, 0);
 //   auto notes = collect_annotation_items(*doc.page_annotation_at(0), 0);
@@ -23,8 +27,8 @@ namespace marlinde::page_viewer {
 // object_to_selection_item()
 //
 // The item of one content object: text `Text`, path `Path`, image `Image`,
-// composite and page block `Unknown`; rotation 0, no transform. Nothing for
-// an object whose box cannot be read (it cannot be hit).
+// composite `Unknown`; rotation 0, no transform. Nothing for an object
+// whose box cannot be read (it cannot be hit).
 std::optional<state::SelectionItem> object_to_selection_item(const tessaly::ContentObject& object,
                                                              std::size_t page_index);
 
@@ -37,11 +41,23 @@ std::optional<state::SelectionItem> annotation_to_selection_item(const tessaly::
 
 // collect_object_items() / collect_annotation_items()
 //
-// The items of every object of `page` (layer by layer, in order) and of
-// every annotation of `annotations`, in order.
+// The items of every object `page` draws, in drawing order, and of every
+// annotation of `annotations`, in order.
 std::vector<state::SelectionItem> collect_object_items(const tessaly::Page& page, std::size_t page_index);
 std::vector<state::SelectionItem> collect_annotation_items(const tessaly::PageAnnotation& annotations,
                                                            std::size_t page_index);
+
+// item_reaches()
+//
+// Whether a press at (`x`, `y`) millimetres, already inside the box of
+// `item` of page `page_index`, reaches it: a path only where its line
+// reaches (`render::path_extent`, give or take `slack` millimetres), so
+// that a short line given the box of the whole page does not take the
+// presses on what is drawn beside it; every other item anywhere in its
+// box. Read under the editor's lock; a path that cannot be found or whose
+// outline does not read is reached anywhere in its box.
+bool item_reaches(const state::EditorHandle& editor, std::size_t page_index, const state::SelectionItem& item,
+                  double x, double y, double slack);
 
 // page_items()
 //

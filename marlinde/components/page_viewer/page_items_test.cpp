@@ -23,12 +23,19 @@ std::vector<std::string> ids_of(const std::vector<SelectionItem>& items) {
   return ids;
 }
 
-TEST(PageItems, ObjectsLayerByLayerThenAnnotationsOfTheCurrentPage) {
+// Items in drawing order: the members of page blocks where their block
+// stands, a composite whole; what the page does not draw is no item.
+TEST(PageItems, ObjectsInDrawingOrderThenAnnotationsOfTheCurrentPage) {
   state::testing::TestApp t;
   const std::string content =
       R"(<ofd:Layer ID="1"><ofd:TextObject ID="t1" Boundary="1 2 30 5" Font="9" Size="3"><ofd:TextCode X="0" Y="3">a</ofd:TextCode></ofd:TextObject>)"
-      R"(<ofd:ImageObject ID="i1" Boundary="5 50 20 10" ResourceID="4"/></ofd:Layer>)"
-      R"(<ofd:Layer ID="2">)" + state::testing::path_object("p1", "10 20 30 40") +
+      R"(<ofd:PageBlock ID="blk"><ofd:ImageObject ID="i1" Boundary="5 50 20 10" ResourceID="4"/>)"
+      R"(<ofd:PageBlock ID="inner">)" + state::testing::path_object("deep", "50 50 5 5") +
+      R"(</ofd:PageBlock></ofd:PageBlock><ofd:PageBlock ID="empty"/></ofd:Layer>)"
+      R"(<ofd:Layer ID="hidden" Visible="false">)" + state::testing::path_object("not-drawn", "0 0 210 297") +
+      R"(</ofd:Layer><ofd:Layer ID="template" Type="Template">)" + state::testing::path_object("tpl", "0 0 210 297") +
+      R"(</ofd:Layer><ofd:Layer ID="2">)" + state::testing::path_object("p1", "10 20 30 40") +
+      R"(<ofd:PathObject ID="ghost" Visible="false" Boundary="0 0 210 297"><ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject>)"
       R"(<ofd:PathObject ID="bad" Boundary="oops"><ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject>)"
       R"(<ofd:CompositeObject ID="c1" Boundary="0 0 5 5" ResourceID="8"/></ofd:Layer>)";
   ASSERT_TRUE(t.load(make_package({.pages = {{}, {.content = content, .annotations = std::vector<std::string>{"a1"}}}})));
@@ -36,20 +43,20 @@ TEST(PageItems, ObjectsLayerByLayerThenAnnotationsOfTheCurrentPage) {
 
   const auto items = page_items(editor, 1);
   // The object whose box does not read cannot be hit, so it is left out.
-  EXPECT_EQ(ids_of(items), (std::vector<std::string>{"t1", "i1", "p1", "c1", "a1"}));
-  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(ids_of(items), (std::vector<std::string>{"t1", "i1", "deep", "p1", "c1", "a1"}));
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[0].type_, SelectionItemType::Text);
   EXPECT_EQ(items[1].type_, SelectionItemType::Image);
   EXPECT_EQ(items[2].type_, SelectionItemType::Path);
-  EXPECT_EQ(items[3].type_, SelectionItemType::Unknown);
-  EXPECT_EQ(items[4].type_, SelectionItemType::Annotation);
-  EXPECT_EQ(items[2], (SelectionItem{.id = "p1",
+  EXPECT_EQ(items[4].type_, SelectionItemType::Unknown);
+  EXPECT_EQ(items[5].type_, SelectionItemType::Annotation);
+  EXPECT_EQ(items[3], (SelectionItem{.id = "p1",
                                      .type_ = SelectionItemType::Path,
                                      .boundary = {10, 20, 30, 40},
                                      .rotation = 0,
                                      .page_index = 1,
                                      .transform = std::nullopt}));
-  EXPECT_EQ(items[4].boundary, (state::Boundary{10, 10, 40, 8}));
+  EXPECT_EQ(items[5].boundary, (state::Boundary{10, 10, 40, 8}));
 
   EXPECT_TRUE(page_items(editor, 0).empty());
   EXPECT_TRUE(page_items(editor, 7).empty());

@@ -10,7 +10,6 @@
 #include "marlinde/components/toolbar/save_command.h"
 #include "marlinde/components/uil_overlay/selection_overlay.h"
 #include "marlinde/state/platform.h"
-#include "marlinde/state/rerender_task.h"
 #include "tessaly/types/number.h"
 #include "tessaly/types/uuid.h"
 #include "webui/component.h"
@@ -155,17 +154,11 @@ webui::Memo<ViewParams> use_view_params(webui::Scope& cx, const AppState& app,
 
 webui::Memo<std::vector<state::SelectionItem>> use_page_items(webui::Scope& cx, const AppState& app) {
   return webui::use_memo(cx, [app] {
-    // Again after each step of the document (the flags change with it),
-    // a page turn and a load.
-    const bool is_modified = app.history.read()->is_modified;
+    // Again after each step of the document (the flags' step count moves
+    // with every one), a page turn and a load.
+    const bool is_modified = app.history.get().is_modified;
     std::cout << "page_items is_modified: " << (is_modified ? "true" : "false") << std::endl;
     return page_items(app.session.read()->editor, app.current_page.get());
-  });
-}
-
-void use_rerender_effect(webui::Scope& cx, const AppState& app, std::size_t page_index) {
-  webui::use_effect(cx, [app, page_index, spawner = cx.spawner()] {
-    if (app.history.read()->is_modified) spawner.spawn(state::rerender_task(app, page_index));
   });
 }
 
@@ -193,7 +186,7 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
     return index < views->size() ? std::optional<state::PageView>((*views)[index]) : std::nullopt;
   });
   const std::optional<state::PageView> shown = shown_view.get();
-  const std::shared_ptr<const std::string> svg = shown ? shown->svg : nullptr;
+  const std::shared_ptr<const std::string> svg = shown ? shown->shown() : nullptr;
   const double zoom = app.view.read()->zoom;
   const state::DragState drag = app.drag.get();
   const std::string cursor = cursor_for_mode(drag);
@@ -205,7 +198,6 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
                                                    webui::use_signal(cx, 0.0), webui::use_signal(cx, 0.0)};
   const auto view_params = use_view_params(cx, app, offsets);
   const auto items = use_page_items(cx, app);
-  use_rerender_effect(cx, app, current_page);
   const std::string key = page_box_key(cx, current_page, svg);
 
   const Pointer pointer{.app = app,

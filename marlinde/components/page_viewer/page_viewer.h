@@ -46,7 +46,8 @@ struct PageViewerProps {
 //
 // Shows the SVG of `DocumentState::current_page` (the "📄 暂无页面内容"
 // placeholder when there is no page, an empty "page-rendering" box while
-// the page is rendered, and the render error in a "page-render-error" box
+// the page is rendered for the first time, its outdated rendering while it
+// is rendered again after a step, and the render error in a "page-render-error" box
 // for a page that cannot be rendered), zoomed by `UiState::zoom`, with the
 // selection drawn over it (`uil_overlay::SelectionOverlay`). The pointer
 // selects, moves and resizes (pointer.h); a right click on a selected item
@@ -55,9 +56,8 @@ struct PageViewerProps {
 // Keys anywhere in the window: Escape closes the menu; unless typed into a
 // text field (`targets_text_entry`), Delete/Backspace delete the
 // selection, Ctrl+z undoes, Ctrl+y and Ctrl+Shift+z redo, Ctrl+s saves; the
-// menu key and Shift+F10 open no web view menu. While
-// `DocumentState::is_modified` is set it spawns the re-render of the page
-// it shows.
+// menu key and Shift+F10 open no web view menu. The page queue renders the
+// page (page_queue.h); the viewer only shows it.
 webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props);
 
 // build_context_menu_props()
@@ -99,12 +99,9 @@ std::string zoom_declaration(double zoom);
 webui::Memo<ViewParams> use_view_params(webui::Scope& cx, const state::AppState& app,
                                         const std::vector<webui::Signal<double>>& offsets);
 
-// The hit-testable items of the current page, recomputed at every write of
-// the document signal (printing "page_items is_modified: " and the flag).
+// The hit-testable items of the current page, recomputed after every step
+// of the document, a page turn and a load (printing "page_items
+// is_modified: " and whether the document changed since saved).
 webui::Memo<std::vector<state::SelectionItem>> use_page_items(webui::Scope& cx, const state::AppState& app);
-
-// Spawns the re-render of `page_index` whenever the document is marked
-// modified.
-void use_rerender_effect(webui::Scope& cx, const state::AppState& app, std::size_t page_index);
 
 }  // namespace marlinde::page_viewer

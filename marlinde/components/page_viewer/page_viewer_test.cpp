@@ -132,14 +132,13 @@ TEST_F(PageViewerTest, KeepsThePageBoxWhileThePageAndItsSvgStay) {
   const webui::NodeId back = page_box()->id;
   EXPECT_NE(back, second);
 
-  // An edit renders the page again; its new SVG replaces the box.
+  // An edit has the page rendered again; its new SVG replaces the box.
   const std::string before = page_box()->raw_html;
   t.app().select_object("1", false);
   capture([&] {
     t.app().delete_selected();
     t.settle();
   });
-  EXPECT_FALSE(t.app().document.get().is_modified) << "the re-render ran and cleared the flag";
   EXPECT_NE(page_box()->raw_html, before);
   EXPECT_EQ(page_box()->raw_html, *t.app().document.get().pages[0].svg);
   EXPECT_NE(page_box()->id, back);

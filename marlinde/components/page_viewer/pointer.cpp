@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "marlinde/components/page_viewer/gesture.h"
+#include "marlinde/components/page_viewer/page_items.h"
 #include "tessaly/editor/debug_text.h"
 #include "tessaly/types/number.h"
 #include "webui/hooks.h"
@@ -23,6 +24,9 @@ using tessaly::text::format_number;
 constexpr int kPrimary = 1;
 constexpr int kSecondary = 2;
 constexpr int kMiddle = 4;
+
+// How far from a line a press still takes it, in CSS pixels at any zoom.
+constexpr double kLineSlackPx = 3;
 
 bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
@@ -84,7 +88,13 @@ void on_mouse_down(const Pointer& pointer, const webui::Event& event) {
   }
   if (press != Press::Select) return;
 
-  const std::optional<SelectionItem> hit = hit_test(pointer.page_items.get(), x_mm, y_mm);
+  const state::EditorHandle editor = app.session.read()->editor;
+  const std::size_t page = app.current_page.get();
+  const double slack = kLineSlackPx / pointer.view.get().pixels_per_millimetre();
+  const std::optional<SelectionItem> hit =
+      hit_test(pointer.page_items.get(), x_mm, y_mm, [&](const SelectionItem& item) {
+        return item_reaches(editor, page, item, x_mm, y_mm, slack);
+      });
   if (!hit) {
     app.clear_selection();
     return;

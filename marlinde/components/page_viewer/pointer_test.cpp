@@ -182,6 +182,104 @@ TEST_F(PointerTest, ClicksSelectControlClicksToggleAndTheEmptyPageClears) {
   }
 }
 
+// A page as producers stack it: a page-sized picture, text over it, a
+// filled rectangle with text over it, two layers that overlap, objects in a
+// page block and in a block inside it, a short line given the whole page as
+// its box, and a hidden layer over everything.
+std::string stacked_content() {
+  const auto text = [](const std::string& id, const std::string& box) {
+    return R"(<ofd:TextObject ID=")" + id + R"(" Boundary=")" + box +
+           R"(" Font="9" Size="3"><ofd:TextCode X="0" Y="3">t</ofd:TextCode></ofd:TextObject>)";
+  };
+  // A path that fills its whole box.
+  const auto rectangle = [](const std::string& id, int x, int y, int w, int h) {
+    const std::string size = std::to_string(w) + " " + std::to_string(h);
+    return R"(<ofd:PathObject ID=")" + id + R"(" Boundary=")" + std::to_string(x) + " " + std::to_string(y) + " " +
+           size + R"(" Fill="true"><ofd:AbbreviatedData>M 0 0 L )" + std::to_string(w) + " 0 L " + size + " L 0 " +
+           std::to_string(h) + " C</ofd:AbbreviatedData></ofd:PathObject>";
+  };
+  return R"(<ofd:Layer ID="1"><ofd:ImageObject ID="picture" Boundary="0 0 210 297" ResourceID="4"/>)" +
+         text("on-picture", "10 10 50 8") + rectangle("rectangle", 20, 100, 100, 50) +
+         text("on-rectangle", "30 110 40 8") + rectangle("lower", 150, 10, 40, 40) + R"(<ofd:PageBlock ID="block">)" +
+         rectangle("in-block", 20, 200, 60, 40) + R"(<ofd:PageBlock ID="inner">)" +
+         rectangle("in-nested", 30, 210, 20, 10) + R"(</ofd:PageBlock></ofd:PageBlock></ofd:Layer>)"
+         R"(<ofd:Layer ID="2">)" + rectangle("upper", 170, 30, 30, 30) +
+         R"(<ofd:PageBlock ID="9"><ofd:PathObject ID="line" Boundary="0 0 210 297">)"
+         R"(<ofd:AbbreviatedData>M 190 100 L 190 250</ofd:AbbreviatedData></ofd:PathObject></ofd:PageBlock>)"
+         R"(</ofd:Layer><ofd:Layer ID="3" Visible="false">)" + rectangle("hidden", 0, 0, 210, 297) + "</ofd:Layer>";
+}
+
+struct HitCase {
+  const char* name;
+  double x, y;      // millimetres
+  const char* hit;  // the object selected
+};
+
+// A click takes what is drawn last under the pointer, across layers and
+// page blocks; what is not drawn takes nothing.
+TEST_F(PointerTest, AClickTakesTheTopmostObjectUnderThePointer) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = stacked_content(), .annotations = Ids{"n1"}}}})));
+  const HitCase cases[] = {
+      {"text over a page-sized picture", 15, 12, "on-picture"},
+      {"the picture beside it", 100, 50, "picture"},
+      {"text over a filled rectangle", 35, 112, "on-rectangle"},
+      {"the rectangle beside it", 100, 140, "rectangle"},
+      {"the upper layer where two overlap", 180, 40, "upper"},
+      {"the lower layer beside it", 155, 15, "lower"},
+      {"an object in a page block", 70, 230, "in-block"},
+      {"an object in a nested block over it", 35, 215, "in-nested"},
+      // The line's box is the whole page: only the line itself takes it.
+      {"the short line on its page-sized box", 190.5, 150, "line"},
+      {"the picture beside the line", 195, 150, "picture"},
+      // The annotation "n1" (10 10 40 8) marks the text: the text is taken.
+      {"text under an annotation", 12, 12, "on-picture"},
+  };
+  for (const HitCase& c : cases) {
+    click(c.x, c.y);
+    EXPECT_EQ(objects(), Ids{c.hit}) << c.name;
+    EXPECT_EQ(annotations(), Ids{}) << c.name;
+  }
+
+  // Control toggles the topmost object, never the picture beneath it.
+  click(15, 12);
+  click(15, 12, /*ctrl=*/true);
+  EXPECT_EQ(objects(), Ids{});
+  click(35, 112, true);
+  click(15, 12, true);
+  EXPECT_EQ(objects(), (Ids{"on-rectangle", "on-picture"}));
+  EXPECT_EQ(frames().size(), 2u);
+  click(35, 112, true);
+  EXPECT_EQ(objects(), Ids{"on-picture"});
+}
+
+// The member of a nested page block is moved, resized and deleted like any
+// other object, each one step that undo takes back exactly.
+TEST_F(PointerTest, AnObjectInsideNestedPageBlocksIsEditedLikeAnyOther) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = stacked_content()}}})));
+  const tessaly::PageContent original = *editor().document().page_at(0)->content;
+  click(35, 215);
+  ASSERT_EQ(objects(), Ids{"in-nested"});
+  ASSERT_EQ(frames().size(), 1u);
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{30, 210, 20, 10}));
+
+  press_handle(8, 100, 100);  // rotate: moves like a body drag
+  move(100 + 10 * kPxPerMm, 100 - 5 * kPxPerMm);
+  release();
+  EXPECT_BOX_NEAR(box("in-nested"), (tessaly::Boundary{40, 205, 20, 10}));
+  press_handle(7, 100, 100);  // Bottom Right
+  move(100 + 4 * kPxPerMm, 100 + 2 * kPxPerMm);
+  release();
+  EXPECT_BOX_NEAR(box("in-nested"), (tessaly::Boundary{40, 205, 24, 12}));
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{40, 205, 24, 12}));
+
+  state::testing::capture([&] { t.app().delete_selected(); });
+  t.settle();
+  EXPECT_EQ(editor().document().page_at(0)->find_object("in-nested"), nullptr);
+  EXPECT_EQ(undo_steps(), 3);
+  for (int i = 0; i < 3; ++i) state::testing::capture([&] { ASSERT_TRUE(t.app().undo()); });
+  EXPECT_EQ(*editor().document().page_at(0)->content, original);
+}
+
 TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {
   click(15, 5);
   const webui::NodeId box_id = page_box().id;

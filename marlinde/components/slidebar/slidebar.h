@@ -16,19 +16,28 @@
 
 namespace marlinde::slidebar {
 
+// How many pages' thumbnails make one block of the list.
+inline constexpr std::size_t kThumbnailBlock = 50;
+
 // Sidebar()
 //
 // Hidden (`UiState::show_sidebar` false): one empty div of class
-// "sidebar-container hidden". Shown: the thumbnails of every page view, a
-// click on one going to that page, and the two buttons; the delete button is
-// disabled below two pages. Action results are dropped.
+// "sidebar-container hidden". Shown: the list of page thumbnails, a click
+// on one going to that page, and the two buttons; the delete button is
+// disabled below two pages. Action results are dropped. The list is made of
+// blocks of `kThumbnailBlock` pages ("thumbnail-block"): the block of the
+// current page and the blocks the web view says show hold their
+// thumbnails, every other is an empty box exactly as high, so that a long
+// document costs a few thumbnails and scrolls as if all were there.
 webui::Node Sidebar(webui::Scope& cx);
 
 // render_thumbnail()
 //
-// The thumbnail of the page at `position`: its SVG as the preview (or
-// "加载中..." for a view not rendered yet) and the label t("page") and
-// `position` + 1; class "thumbnail selected" for the current page.
+// The thumbnail of the page at `position`: its SVG (or the one it showed
+// before a step) as the preview, or a box of the page's shape with
+// "加载中..." for a view not rendered yet (a warning sign for a page that
+// cannot be); and the label t("page") and `position` + 1; class "thumbnail
+// selected" for the current page.
 webui::Node render_thumbnail(const state::AppState& app, std::size_t position, const state::PageView& view,
                              std::size_t current_page, lang::TextFunction t);
 

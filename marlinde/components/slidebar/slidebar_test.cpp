@@ -7,6 +7,7 @@
 
 #include "marlinde/components/component_test_support.h"
 #include "marlinde/state/page_queue.h"
+#include "tessaly/types/number.h"
 #include "webui/component.h"
 
 namespace marlinde::slidebar {
@@ -77,6 +78,59 @@ TEST_F(SidebarTest, APageFarFromTheShownOneShowsLoadingUntilItIsWanted) {
   t.settle();
   EXPECT_NE(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
   EXPECT_EQ(thumbnails()[0]->children.at(0)->text_content(), "加载中...") << "let go when far";
+}
+
+// A long document: only the blocks that show and the current page's block
+// hold thumbnails; every other block is an empty box as high as its
+// thumbnails would be.
+TEST_F(SidebarTest, ALongListMakesOnlyTheThumbnailsOfTheBlocksThatShow) {
+  const std::size_t n = 2 * kThumbnailBlock + 10;
+  std::vector<state::testing::PageSpec> pages(n);
+  pages[kThumbnailBlock + 1].area = "0 0 300 150";  // one landscape page in the second block
+  ASSERT_TRUE(t.load(make_package({.pages = pages})));
+  const auto blocks = [&] { return t.h().find_all({.cls = "thumbnail-block"}); };
+  const auto block_thumbnails = [&](std::size_t block) { return blocks().at(block)->children.size(); };
+  const auto show_block = [&](std::size_t block, bool shown) {
+    state::testing::capture([&] {
+      t.h().fire(*blocks().at(block), "inview", {.in_view = shown});
+      t.settle();
+    });
+  };
+  ASSERT_EQ(blocks().size(), 3u);
+  EXPECT_EQ(thumbnails().size(), kThumbnailBlock) << "the current page's block alone";
+  EXPECT_EQ(block_thumbnails(1), 0u);
+  // As high as its thumbnails: 50 px each besides their previews, each
+  // preview as high as the list's width less 22 px times its page's shape.
+  double aspects = 0;
+  for (std::size_t i = 0; i < kThumbnailBlock; ++i) aspects += i == 1 ? 0.5 : 297.0 / 210.0;
+  std::string expected = "box-sizing: content-box; height: 2500px; padding-top: calc(";
+  tessaly::text::append_number(expected, aspects * 100);
+  expected += "% - ";
+  tessaly::text::append_number(expected, aspects * 22);
+  expected += "px)";
+  EXPECT_EQ(blocks()[1]->attribute("style"), expected);
+
+  // The web view says the last block shows: its thumbnails come; a page
+  // before it is rendered is a box of its page's shape.
+  show_block(2, true);
+  EXPECT_EQ(block_thumbnails(2), 10u);
+  state::testing::capture([&] { t.h().fire(*blocks()[2]->children[9], "inview", {.in_view = true}); });
+  EXPECT_TRUE(t.app().thumbnails_in_view.get().contains(n - 1));
+  show_block(1, true);
+  const webui::testing::DomNode& landscape = *blocks()[1]->children.at(1)->children.at(0)->children.at(0);
+  EXPECT_NE(landscape.attribute("style")->find("aspect-ratio: 1 / 0.5;"), std::string::npos)
+      << *landscape.attribute("style");
+  // Scrolled away, a block empties again and its thumbnails count as hidden.
+  show_block(2, false);
+  EXPECT_EQ(block_thumbnails(2), 0u);
+  EXPECT_FALSE(t.app().thumbnails_in_view.get().contains(n - 1));
+  // The current page's block keeps its thumbnails wherever the list is.
+  t.app().go_to_page(n - 1);
+  show_block(0, false);
+  show_block(1, false);
+  EXPECT_EQ(block_thumbnails(0), 0u);
+  EXPECT_EQ(block_thumbnails(2), 10u);
+  EXPECT_EQ(thumbnails().size(), 10u);
 }
 
 TEST_F(SidebarTest, AddsAPageThatShowsAtOnceAndDeletesTheCurrentOne) {

@@ -1,6 +1,7 @@
 #include "tessaly/render/internal/image_codec.h"
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 
 #include "tessaly/render/internal/base64.h"
@@ -73,6 +74,75 @@ std::optional<RasterFormat> classify_image(std::span<const std::uint8_t> bytes,
   return format_from_text(format);
 }
 
+namespace {
+
+std::uint32_t big_endian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < count; ++i) v = (v << 8) | bytes[at + i];
+  return v;
+}
+
+// The size in a JPEG's first frame header (any SOF marker); {0, 0} when the
+// markers before it do not read.
+PixelSize jpeg_size(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xFF) return {};
+    const std::uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    const std::uint32_t length = big_endian(bytes, at + 2, 2);
+    if (length < 2) return {};
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || at + 9 > bytes.size()) return {};
+      return {big_endian(bytes, at + 7, 2), big_endian(bytes, at + 5, 2)};
+    }
+    if (marker == 0xDA || marker == 0xD9) return {};  // scan data before any frame header
+    at += 2 + length;
+  }
+  return {};
+}
+
+}  // namespace
+
+PixelSize picture_size(std::span<const std::uint8_t> bytes, RasterFormat format) {
+  using namespace std::string_view_literals;
+  switch (format) {
+    case RasterFormat::Png:
+      if (bytes.size() < 24 || !starts_with(bytes, "IHDR"sv, 12)) return {};
+      return {big_endian(bytes, 16, 4), big_endian(bytes, 20, 4)};
+    case RasterFormat::Jpeg:
+      if (!starts_with(bytes, "\xFF\xD8"sv)) return {};
+      return jpeg_size(bytes);
+    case RasterFormat::Tiff: return tiff_size(bytes);
+    case RasterFormat::Bmp:
+    case RasterFormat::Gif:
+    case RasterFormat::WebP:
+    case RasterFormat::Jbig2: break;
+  }
+  return {};
+}
+
+bool is_solid(std::span<const std::uint8_t> bytes, RasterFormat format) {
+  switch (format) {
+    case RasterFormat::Jpeg:
+    case RasterFormat::Jbig2: return true;
+    case RasterFormat::Png: return png_is_solid(bytes);
+    case RasterFormat::Tiff: return tiff_is_solid(bytes);
+    case RasterFormat::Bmp:
+    case RasterFormat::Gif:
+    case RasterFormat::WebP: break;
+  }
+  return false;
+}
+
 std::string_view mime_type(RasterFormat format) {
   return format == RasterFormat::Tiff || format == RasterFormat::Jbig2 ? "image/png"
                                                                        : fallback_mime_type(format);
@@ -95,18 +165,44 @@ std::string_view fallback_mime_type(RasterFormat format) {
 
 namespace tessaly::render::svg::internal {
 
+namespace {
+
+// The picture made smaller to `bound` by its own format's codec; none when
+// it is not larger than that, or the codec cannot read it.
+std::optional<std::vector<std::uint8_t>> smaller_pass_through(std::span<const std::uint8_t> bytes,
+                                                              render::RasterFormat format, render::PixelSize bound) {
+  if (format != render::RasterFormat::Png && format != render::RasterFormat::Jpeg) return std::nullopt;
+  const render::PixelSize own = render::internal::picture_size(bytes, format);
+  if (own.width == 0 || ((bound.width == 0 || bound.width >= own.width) &&
+                         (bound.height == 0 || bound.height >= own.height))) {
+    return std::nullopt;
+  }
+  auto smaller = format == render::RasterFormat::Png ? render::internal::png_to_smaller_png(bytes, bound)
+                                                     : render::internal::jpeg_to_smaller_jpeg(bytes, bound);
+  if (!smaller) return std::nullopt;
+  return std::move(*smaller);
+}
+
+}  // namespace
+
 std::expected<std::string, std::string> image_to_data_uri(std::span<const std::uint8_t> bytes,
                                                           render::RasterFormat format,
-                                                          const DiagnosticSink& sink) {
+                                                          const DiagnosticSink& sink, render::PixelSize bound) {
   std::string uri = "data:";
   if (format == render::RasterFormat::Tiff || format == render::RasterFormat::Jbig2) {
     const bool tiff = format == render::RasterFormat::Tiff;
     if (tiff) sink.out() << "tiff转换格式为PNG\n";
-    auto png = tiff ? render::internal::tiff_to_png(bytes, sink) : render::internal::jbig2_to_png(bytes);
+    auto png = tiff ? render::internal::tiff_to_png(bytes, sink, bound) : render::internal::jbig2_to_png(bytes, bound);
     if (!png) return std::unexpected(std::move(png.error()));
     uri += render::internal::mime_type(format);
     uri += ";base64,";
     render::internal::append_base64(uri, *png);
+    return uri;
+  }
+  if (auto smaller = smaller_pass_through(bytes, format, bound)) {
+    uri += render::internal::mime_type(format);
+    uri += ";base64,";
+    render::internal::append_base64(uri, *smaller);
     return uri;
   }
   uri.reserve(uri.size() + 24 + (bytes.size() + 2) / 3 * 4);

@@ -14,7 +14,7 @@ extern "C" {
 
 #include "tessaly/limits.h"
 #include "tessaly/render/internal/image_codec.h"
-#include "tessaly/render/internal/png_writer.h"
+#include "tessaly/render/internal/scaled_png_writer.h"
 
 namespace tessaly::render::internal {
 namespace {
@@ -83,7 +83,7 @@ bool has_file_header(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, std::string> jbig2_to_png(
-    std::span<const std::uint8_t> bytes) {
+    std::span<const std::uint8_t> bytes, PixelSize bound) {
   Budget budget{{budget_alloc, budget_free, budget_realloc}};
   std::string error;
   const auto failure = [&](std::string_view fallback) {
@@ -109,7 +109,7 @@ std::expected<std::vector<std::uint8_t>, std::string> jbig2_to_png(
   if (pixels == 0) return failure("empty picture");
   if (pixels > limits::kMaxImagePixels) return std::unexpected(std::string("解码失败: picture too large"));
 
-  auto png = PngWriter::start(page->width, page->height, PngWriter::Gray1);
+  auto png = ScaledPngWriter::start(page->width, page->height, PngWriter::Gray1, bound);
   if (!png) return std::unexpected("编码失败: " + png.error());
   // JBIG2 marks black with 1, a grey-level PNG white.
   std::vector<std::uint8_t> row(png->row_bytes());

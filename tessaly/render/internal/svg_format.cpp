@@ -108,4 +108,15 @@ std::string element_id(std::size_t page, std::string_view word, std::uint32_t co
   return out;
 }
 
+void append_picture_definition(std::string& out, std::string_view id, std::string_view data_uri) {
+  reserve_more(out, data_uri.size() + id.size() + 96);
+  ElementWriter(out, "image")
+      .attribute("id", id)
+      .number("width", 1)
+      .number("height", 1)
+      .attribute("preserveAspectRatio", "none")
+      .verbatim_attribute("xlink:href", data_uri)
+      .close();
+}
+
 }  // namespace tessaly::render::svg::internal

@@ -84,4 +84,10 @@ class ElementWriter {
 // The identifier text "p<page>-<word><counter>".
 std::string element_id(std::size_t page, std::string_view word, std::uint32_t counter);
 
+// append_picture_definition()
+//
+// Appends the definition of a picture drawn by <use>: the image element
+// `id` filling the unit square with the picture of `data_uri`.
+void append_picture_definition(std::string& out, std::string_view id, std::string_view data_uri);
+
 }  // namespace tessaly::render::svg::internal

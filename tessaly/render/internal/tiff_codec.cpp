@@ -13,7 +13,7 @@
 
 #include "tessaly/limits.h"
 #include "tessaly/render/internal/image_codec.h"
-#include "tessaly/render/internal/png_writer.h"
+#include "tessaly/render/internal/scaled_png_writer.h"
 
 namespace tessaly::render::internal {
 namespace {
@@ -161,7 +161,7 @@ struct RgbaImageEnd {
 
 // Bands of rows through libtiff's RGBA conversion, which knows every
 // photometric interpretation; each strip or row of tiles is decoded once.
-std::expected<void, std::string> convert_in_bands(TIFF* tif, const Layout& l, PngWriter& png,
+std::expected<void, std::string> convert_in_bands(TIFF* tif, const Layout& l, ScaledPngWriter& png,
                                                   MemoryFile& file) {
   char message[1024] = {};
   TIFFRGBAImage image{};
@@ -202,7 +202,7 @@ bool scanlines_supported(TIFF* tif, const Layout& l) {
   return false;
 }
 
-std::expected<void, std::string> convert_by_scanlines(TIFF* tif, const Layout& l, PngWriter& png,
+std::expected<void, std::string> convert_by_scanlines(TIFF* tif, const Layout& l, ScaledPngWriter& png,
                                                       MemoryFile& file) {
   const tmsize_t size = TIFFScanlineSize(tif);
   if (size <= 0) return decode_failure(file, "cannot read the picture");
@@ -242,18 +242,48 @@ std::expected<void, std::string> convert_by_scanlines(TIFF* tif, const Layout& l
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
-    std::span<const std::uint8_t> bytes, const DiagnosticSink& sink) {
-  MemoryFile file;
-  file.bytes = bytes;
+namespace {
+
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+// The decoder over `file`'s bytes, its messages kept in `file`; null when
+// the bytes are not a TIFF picture.
+TiffHandle open_tiff(MemoryFile& file) {
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-  if (!options) return std::unexpected(std::string("解码失败: out of memory"));
+  if (!options) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keep_error, &file);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), drop_warning, nullptr);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), 256 << 20);
-  std::unique_ptr<TIFF, TiffCloser> tif(
-      TIFFClientOpenExt("picture", "rm", &file, memory_read, memory_write, memory_seek,
-                        memory_close, memory_size, memory_map, memory_unmap, options.get()));
+  return TiffHandle(TIFFClientOpenExt("picture", "rm", &file, memory_read, memory_write, memory_seek,
+                                      memory_close, memory_size, memory_map, memory_unmap, options.get()));
+}
+
+}  // namespace
+
+PixelSize tiff_size(std::span<const std::uint8_t> bytes) {
+  MemoryFile file;
+  file.bytes = bytes;
+  const TiffHandle tif = open_tiff(file);
+  PixelSize size;
+  if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &size.width) ||
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &size.height)) {
+    return {};
+  }
+  return size;
+}
+
+bool tiff_is_solid(std::span<const std::uint8_t> bytes) {
+  MemoryFile file;
+  file.bytes = bytes;
+  const TiffHandle tif = open_tiff(file);
+  return tif && layout_of(tif.get()).extra_samples == 0;
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
+    std::span<const std::uint8_t> bytes, const DiagnosticSink& sink, PixelSize bound) {
+  MemoryFile file;
+  file.bytes = bytes;
+  const TiffHandle tif = open_tiff(file);
   if (!tif) return decode_failure(file, "not a TIFF picture");
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -273,7 +303,7 @@ std::expected<std::vector<std::uint8_t>, std::string> tiff_to_png(
     return decode_failure(MemoryFile{}, "picture too large to convert in parts");
   }
 
-  auto png = PngWriter::start(l.width, l.height, l.output());
+  auto png = ScaledPngWriter::start(l.width, l.height, l.output(), bound);
   if (!png) return encode_failure(png.error());
   sink.out() << "原始图像格式: png\n";
   auto converted = by_scanlines ? convert_by_scanlines(tif.get(), l, *png, file)

@@ -360,7 +360,9 @@ class RecordReader {
       using Item = typename IsVector<List>::Item;
       const std::size_t alternative = variant_index<Item>(local);
       if (alternative == table::npos) {
-        return std::unexpected(message::unknown_variant(local, VariantBinding<Item>::names));
+        std::string unknown = message::unknown_variant(local, VariantBinding<Item>::names);
+        if (f.options.set_aside_unreadable) return set_aside(child, std::move(unknown), index);
+        return std::unexpected(std::move(unknown));
       }
       if (open_ != index) {
         if (seen_[index]) return std::unexpected(message::duplicate_field(f.name));
@@ -371,7 +373,9 @@ class RecordReader {
         list.reserve(list.size() + elements_from(child.node()));
       }
       if (ctx_.object_depth >= limits::kMaxObjectNesting) {
-        return std::unexpected(message::nesting_too_deep(limits::kMaxObjectNesting));
+        std::string too_deep = message::nesting_too_deep(limits::kMaxObjectNesting);
+        if (f.options.set_aside_unreadable) return set_aside(child, std::move(too_deep), index);
+        return std::unexpected(std::move(too_deep));
       }
       if (++ctx_.objects > limits::kMaxPartObjects) {
         return std::unexpected(message::too_many_objects(limits::kMaxPartObjects));
@@ -379,6 +383,11 @@ class RecordReader {
       ++ctx_.object_depth;
       Status read = read_variant_into(table::ensure(out_.*(f.member)), alternative, child, ctx_);
       --ctx_.object_depth;
+      // A part past its caps fails whole: setting objects aside would only
+      // go on paying for them.
+      if (!read && f.options.set_aside_unreadable && !past_caps(ctx_)) {
+        return set_aside(child, std::move(read.error()), index);
+      }
       return read;
     } else {
       if (auto closed = close_run(); !closed) return closed;
@@ -422,7 +431,9 @@ class RecordReader {
           if constexpr (HasBinding<X> && HasExtras<T>) {
             if (f.options.set_aside_unreadable && !past_caps(ctx_)) {
               auto value = read_value<X>(child, f.options, ctx_);
-              if (!value && !past_caps(ctx_)) return set_aside(child, std::move(value.error()));
+              if (!value && !past_caps(ctx_)) {
+                return set_aside(child, std::move(value.error()), index);
+              }
             }
           }
           return std::unexpected(message::duplicate_field(f.name));
@@ -441,7 +452,7 @@ class RecordReader {
           // A part past its caps fails whole: setting items aside would
           // only go on paying for them.
           if (f.options.set_aside_unreadable && !past_caps(ctx_)) {
-            return set_aside(child, std::move(read.error()));
+            return set_aside(child, std::move(read.error()), index);
           }
         }
         return read;
@@ -486,15 +497,40 @@ class RecordReader {
     }
   }
 
-  // Keeps an item that did not read in the extras and notes it.
-  Status set_aside(Element child, std::string reason) {
+  // The items row `index` has read so far.
+  std::size_t items_read(std::size_t index) const {
+    std::size_t count = 0;
+    table::each<T>([&](auto row) {
+      constexpr auto& f = TESSALY_ROW(T, row);
+      if constexpr (!table::kIsFlatten<decltype(f)>) {
+        using V = typename std::remove_cvref_t<decltype(f)>::Value;
+        if constexpr (IsVector<Unwrapped<V>>::value && !std::remove_cvref_t<decltype(f)>::kHeld) {
+          if (row == index) {
+            const auto& member = out_.*(f.member);
+            if constexpr (IsOptional<V>::value) {
+              count = member ? member->size() : 0;
+            } else {
+              count = member.size();
+            }
+          }
+        }
+      }
+    });
+    return count;
+  }
+
+  // Keeps an item of row `index` that did not read in the extras, at its
+  // place among the row's items, and notes it.
+  Status set_aside(Element child, std::string reason, std::size_t index) {
     // The item's failure stops nothing.
     ctx_.failed_element = pugi::xml_node();
     ctx_.failed_attribute = pugi::xml_attribute();
     if constexpr (HasExtras<T>) {
       auto xml = canonical_xml(child);
       if (!xml) return std::unexpected(std::move(xml.error()));
-      (out_.*Binding<T>::extras).elements().push_back(std::move(*xml));
+      (out_.*Binding<T>::extras)
+          .set_aside()
+          .push_back(SetAside{std::move(*xml), static_cast<std::uint32_t>(items_read(index))});
     }
     const pugi::xml_attribute id = child.node().attribute("ID");
     ctx_.unread.push_back(UnreadElement{std::string(child.local_name()),

@@ -4,7 +4,8 @@
 // field table. Attributes go into the start tag in table order, then the
 // record's kept extra attributes, with the rows placed among them
 // (`kAmongExtras`) where they stood; child elements and text follow in
-// table order, then the kept extra elements. An element without content is
+// table order (a list's set-aside items among its items, where they stood),
+// then the kept extra elements. An element without content is
 // self-closing. No white space is written between elements. Internal to the
 // XML binding; `xml::to_xml` (document.h) is the entry point.
 #pragma once
@@ -17,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "tessaly/xml/binding.h"
 #include "tessaly/xml/codecs.h"
@@ -164,13 +166,31 @@ void write_element(std::string& out, std::string_view name, const X& value,
   }
 }
 
+// The items of a list, and the items set aside from it each before the
+// item that stood after it (those past the end after the last).
+template <class List, class WriteItem>
+void write_items(std::string& out, const List& items, const std::vector<SetAside>& set_aside,
+                 WriteItem write_item) {
+  std::size_t next = 0;
+  std::size_t position = 0;
+  for (const auto& item : items) {
+    for (; next < set_aside.size() && set_aside[next].place <= position; ++next) {
+      out += set_aside[next].element;
+    }
+    write_item(item);
+    ++position;
+  }
+  for (; next < set_aside.size(); ++next) out += set_aside[next].element;
+}
+
 template <class F, class U>
-void write_present(std::string& out, const F& f, const U& value) {
+void write_present(std::string& out, const F& f, const U& value,
+                   const std::vector<SetAside>& set_aside = {}) {
   const TextForm form = f.options.trim ? TextForm::Trimmed : TextForm::Exact;
   if constexpr (IsVector<U>::value) {
     using X = typename IsVector<U>::Item;
     if constexpr (HasVariantBinding<X>) {
-      for (const auto& item : value) write_variant(out, item);
+      write_items(out, value, set_aside, [&](const X& item) { write_variant(out, item); });
     } else if (!f.options.container_item.empty()) {
       // An empty container stays, so that it reads back as an empty list.
       if (value.empty()) {
@@ -187,13 +207,24 @@ void write_present(std::string& out, const F& f, const U& value) {
       out += f.xml_name();
       out += '>';
     } else {
-      for (const auto& item : value) write_element(out, f.xml_name(), item, form);
+      write_items(out, value, set_aside,
+                  [&](const X& item) { write_element(out, f.xml_name(), item, form); });
     }
   } else if constexpr (IsArray<U>::value) {
     for (const auto& item : value) write_element(out, f.xml_name(), item, form);
   } else {
     write_element(out, f.xml_name(), value, form);
   }
+}
+
+// The items set aside from the row `f` of `record`.
+template <class R, class F>
+const std::vector<SetAside>& set_aside_of(const R& record, const F& f) {
+  static const std::vector<SetAside> none;
+  if constexpr (HasExtras<R>) {
+    if (f.options.set_aside_unreadable) return (record.*Binding<R>::extras).set_aside();
+  }
+  return none;
 }
 
 template <class R>
@@ -207,6 +238,24 @@ void write_content(std::string& out, const R& record) {
         const auto& member = record.*(F::member);
         using U = Unwrapped<typename F::Value>;
         constexpr bool kIsOptional = IsOptional<typename F::Value>::value;
+        if constexpr (IsVector<U>::value) {
+          static_assert(!f.options.set_aside_unreadable || f.options.container_item.empty(),
+                        "items stand in a container or are set aside, not both");
+          // What was set aside goes back even when no item read.
+          const auto& set_aside = set_aside_of(record, f);
+          if (!set_aside.empty()) {
+            if constexpr (kIsOptional) {
+              if (member) {
+                write_present(out, f, *member, set_aside);
+              } else {
+                write_present(out, f, U{}, set_aside);
+              }
+            } else {
+              write_present(out, f, member, set_aside);
+            }
+            return;
+          }
+        }
         if constexpr (f.is_content()) {
           if constexpr (IsVector<U>::value) {
             if constexpr (kIsOptional) {
