@@ -146,17 +146,20 @@ class Scene {
   }
 
  private:
-  // Waits until this process and its web processes have been quiet for a
-  // second (the pages and thumbnails rendered and laid out in the
-  // background are done), at most 30 s.
+  // Waits until this process and its web processes have been quiet for two
+  // seconds in a row (the pages and thumbnails rendered and laid out in the
+  // background are done; one quiet second can fall between two of them),
+  // at most 30 s.
   void settle() {
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
+    int quiet = 0;
+    while (quiet < 2 && Clock::now() < deadline) {
       const std::vector<pid_t> web = bench::web_processes();
       const double app = bench::cpu_seconds(getpid());
       const double pages = bench::cpu_seconds(web);
       webui::host::testing::run_for(std::chrono::seconds(1));
-      if (bench::cpu_seconds(getpid()) - app < 0.05 && bench::cpu_seconds(web) - pages < 0.05) return;
+      const bool still = bench::cpu_seconds(getpid()) - app < 0.05 && bench::cpu_seconds(web) - pages < 0.05;
+      quiet = still ? quiet + 1 : 0;
     }
   }
 
