@@ -52,11 +52,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
-#include <sstream>
-#include <cctype>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,12 +65,7 @@
 #include "bench/crafted_packages.h"
 #include "bench/drag_target.h"
 #include "bench/synthetic_package.h"
-#include "marlinde/platform/launch.h"
-#include "webui/host/glib_loop.h"
-#include "webui/host/testing/main_loop.h"
-#include "webui/host/testing/page_driver.h"
-#include "webui/host/testing/recorder.h"
-#include "webui/host/testing/scripted_dialogs.h"
+#include "bench/window_probe.h"
 
 extern char** environ;
 
@@ -97,107 +90,13 @@ std::vector<std::uint8_t> read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The application's window with the test hooks: what main opens, plus a
-// recorder and a page driver.
-class ProbeWindow {
- public:
-  explicit ProbeWindow(const std::string& document)
-      : window_(marlinde::platform::open_app_window(loop_, {"marlinde", document},
-                                                    std::make_shared<host::testing::ScriptedDialogs>(),
-                                                    &recorder_)),
-        page_(*window_) {
-    window_->show();
-  }
-
-  bool eval_true(const std::string& condition) {
-    const auto answer = page_.eval("return " + condition + ";");
-    return answer && *answer == "true";
-  }
-  // Spins the loop until `condition` holds in the page and a frame with it
-  // has been drawn.
-  bool wait_for(const std::string& condition) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!recorder_.loaded || !eval_true(condition)) {
-      if (Clock::now() > deadline) return false;
-      g_main_context_iteration(nullptr, FALSE);
-    }
-    return page_.wait_for_frame();
-  }
-  host::testing::PageDriver& page() { return page_; }
-  const host::testing::Recorder& recorder() const { return recorder_; }
-
- private:
-  host::GLibLoop loop_;
-  host::testing::Recorder recorder_;
-  std::unique_ptr<host::Window> window_;
-  host::testing::PageDriver page_;
-};
-
-const std::string kPageShown = "document.querySelector('.page-content > div > svg') !== null";
+using bench::kPageShown;
+using bench::ProbeWindow;
 
 std::string indicator_is(std::size_t page, std::size_t count) {
   return "document.querySelector('.page-indicator').textContent === '" + std::to_string(page) + " / " +
          std::to_string(count) + "'";
 }
-
-// Kilobytes of `field` ("VmRSS", "VmHWM") of process `pid` (0 when it is
-// gone).
-double status_kb(pid_t pid, std::string_view field = "VmRSS") {
-  try {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
-        return std::stod(line.substr(field.size() + 1));
-      }
-    }
-  } catch (const std::exception&) {
-    // the process ended while it was read
-  }
-  return 0;
-}
-
-double rss_kb(pid_t pid) { return status_kb(pid); }
-
-// The kilobytes of `field` of the web processes `root` started (its
-// descendants whose name starts with "WebKitWebProces").
-double web_kb(pid_t root, std::string_view field = "VmRSS") {
-  std::map<pid_t, pid_t> parent;
-  std::map<pid_t, std::string> name;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string id = entry.path().filename().string();
-    if (id.empty() || !std::isdigit(static_cast<unsigned char>(id[0]))) continue;
-    std::string text;
-    try {
-      std::ifstream stat(entry.path() / "stat");
-      text.assign(std::istreambuf_iterator<char>(stat), {});
-    } catch (const std::exception&) {
-      continue;  // the process ended while it was read
-    }
-    const auto open = text.find('(');
-    const auto close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    const pid_t pid = std::stoi(id);
-    name[pid] = text.substr(open + 1, close - open - 1);
-    std::istringstream rest(text.substr(close + 2));
-    char state_code = 0;
-    pid_t ppid = 0;
-    rest >> state_code >> ppid;
-    parent[pid] = ppid;
-  }
-  double total = 0;
-  for (const auto& [pid, process] : name) {
-    if (process.rfind("WebKitWebProces", 0) != 0) continue;
-    for (pid_t up = parent[pid]; up > 1; up = parent[up]) {
-      if (up == root) {
-        total += status_kb(pid, field);
-        break;
-      }
-    }
-  }
-  return total;
-}
-
-double web_rss_kb() { return web_kb(getpid()); }
 
 constexpr const char* kPeakMarker = "peak kB";
 constexpr auto kSettle = std::chrono::seconds(5);
@@ -216,7 +115,8 @@ int probe(const std::string& document, bool settle, const std::string& snapshot 
   if (settle) {
     const auto end = Clock::now() + kSettle;
     while (Clock::now() < end) g_main_context_iteration(nullptr, FALSE);
-    std::printf("\n%s %.0f %.0f\n", kPeakMarker, status_kb(getpid(), "VmHWM"), web_kb(getpid(), "VmHWM"));
+    std::printf("\n%s %.0f %.0f\n", kPeakMarker, bench::status_kb(getpid(), "VmHWM"),
+                bench::status_kb(bench::web_processes(), "VmHWM"));
     std::fflush(stdout);
     if (!snapshot.empty()) window.page().snapshot(snapshot);
   }
@@ -291,8 +191,8 @@ ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
       if (costs.first_page_ms < 0 && seen.find(kShownMarker) != std::string::npos) costs.first_page_ms = ms_since(start);
     }
     // The peaks the probe reports are exact; these samples only guard.
-    const double app = rss_kb(child);
-    const double web = web_kb(child);
+    const double app = bench::status_kb(child);
+    const double web = bench::status_kb(bench::web_processes(child));
     costs.app_kb = std::max(costs.app_kb, app);
     costs.web_kb = std::max(costs.web_kb, web);
     if ((app + web) / 1024 > kGuardMB) {
@@ -502,15 +402,15 @@ void Memory300(benchmark::State& state, fs::path source) {
     std::size_t current = 1;
     bool turned = true;
     while (turned && current < 3) turned = turn_forward(window, current, kPages);
-    const double app_3 = rss_kb(getpid());
-    const double web_3 = web_rss_kb();
+    const double app_3 = bench::status_kb(getpid());
+    const double web_3 = bench::status_kb(bench::web_processes());
     while (turned && current < kPages) turned = turn_forward(window, current, kPages);
     if (!turned) {
       state.SkipWithError("the page did not turn");
       break;
     }
-    const double app_300 = rss_kb(getpid());
-    const double web_300 = web_rss_kb();
+    const double app_300 = bench::status_kb(getpid());
+    const double web_300 = bench::status_kb(bench::web_processes());
     state.SetIterationTime(1);
     state.counters["app_MB_3"] = app_3 / 1024;
     state.counters["app_MB_300"] = app_300 / 1024;

@@ -35,10 +35,12 @@ inline std::string output_path(const std::string& name) { return std::string(MAR
 class AppWindowTest : public host::WindowTest {
  protected:
   // Starts the application with `args` after the program path, as `main`
-  // does, and waits until the window shows its first render.
-  void start(std::vector<std::string> args) {
+  // does, and waits until the window shows its first render. With
+  // `gtk_dialogs` the toolkit's own dialogs show, as in the product, and
+  // the test answers them through their widgets.
+  void start(std::vector<std::string> args, bool gtk_dialogs = false) {
     args.insert(args.begin(), "marlinde");
-    window_ = platform::open_app_window(loop_, std::move(args), dialogs_, &recorder_);
+    window_ = platform::open_app_window(loop_, std::move(args), gtk_dialogs ? nullptr : dialogs_, &recorder_);
     page_ = std::make_unique<host::testing::PageDriver>(*window_);
     window_->show();
     ASSERT_TRUE(host::testing::run_until([&] { return recorder_.loaded && recorder_.batches > 0; }));

@@ -102,8 +102,12 @@ TEST_F(AppWindowTest, CtrlSSavesToTheChosenPathAndTheFileReopens) {
   ASSERT_TRUE(written);
   EXPECT_NE(out.find("保存成功: " + target.string() + "\n"), std::string::npos) << out;
   ASSERT_EQ(dialogs_->save_requests().size(), 1u);
+  // Beside the opened file, under its name.
   EXPECT_EQ(dialogs_->save_requests()[0],
-            (host::SaveRequest{.filter_name = "OFD 文件", .pattern = "*.ofd", .suggested_name = "Marlinde sample.ofd"}));
+            (host::SaveRequest{.filter_name = "OFD 文件",
+                               .pattern = "*.ofd",
+                               .suggested_name = "sample.ofd",
+                               .folder = std::filesystem::absolute("marlinde/testdata").string()}));
 
   ::testing::internal::CaptureStdout();
   auto reopened = tessaly::document::LoadedDocument::load(tessaly::document::testing::read_file(target.string()));

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "marlinde/app_window_fixture.h"
+#include "webui/host/testing/toplevels.h"
 #include "marlinde/state/test_support.h"
 #include "webui/host/testing/x_input.h"
 #include "tessaly/document/loaded_document.h"
@@ -109,6 +110,25 @@ class EditingWindowTest : public AppWindowTest {
     input().release();
   }
   void key(const std::string& keys) { input().key(keys); }
+  // A drag as a hand makes it: pressed, moved `steps` times by (dx, dy)
+  // 16 ms apart and released in one go, without waiting for the page
+  // between (the moves may reach it before it has heard of the press).
+  void stroke(Point from, double dx, double dy, int steps) {
+    const Point at = screen(from);
+    std::vector<std::string> args{"mousemove", "--sync", std::to_string(int(at.x)), std::to_string(int(at.y)),
+                                  "mousedown", "1"};
+    for (int i = 1; i <= steps; ++i) {
+      args.insert(args.end(), {"sleep", "0.016", "mousemove", std::to_string(int(std::lround(at.x + dx * i))),
+                               std::to_string(int(std::lround(at.y + dy * i)))});
+    }
+    args.insert(args.end(), {"sleep", "0.016", "mouseup", "1"});
+    ASSERT_TRUE(host::testing::XInput::run_xdotool(args));
+  }
+  // Keys to whatever window has the keyboard focus, as a user types them
+  // (`key` first gives the focus to the window).
+  void key_to_focus(const std::string& keys) {
+    ASSERT_TRUE(host::testing::XInput::run_xdotool({"key", "--clearmodifiers", keys}));
+  }
   // A point of the web view on the screen.
   Point screen(Point view) {
     const auto [x, y] = input().screen_point(view.x, view.y);
@@ -447,6 +467,136 @@ TEST_F(EditingWindowTest, MoveResizeAnnotateDeleteUndoAndSave) {
   const auto added_box = tessaly::Boundary::from_str(added.appearance->boundary);
   ASSERT_TRUE(added_box.has_value());
   EXPECT_EQ(*added_box, *box) << "the highlight covers the title";
+}
+
+// With an object selected the window keeps up: the zoom, the right click
+// and a handle drag at hand speed all work (nothing runs while the
+// selection stands, and the drag's moves are not lost behind its release).
+TEST_F(EditingWindowTest, WithAnObjectSelectedZoomMenuAndAHandDragWork) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  EXPECT_EQ(eval("return [...document.querySelectorAll('.selection-overlay *')]"
+                 ".filter((e) => getComputedStyle(e).animationName !== 'none').length;"),
+            0)
+      << "nothing of the selection moves by itself";
+
+  ASSERT_TRUE(input().click(".page-controls > div + .zoom-button + div + .zoom-button"));  // +
+  ASSERT_TRUE(wait_until("Math.round(parseFloat(getComputedStyle(document.querySelector('.page-content > div')).zoom) "
+                         "* 100) === 125"));
+  ASSERT_TRUE(frames_are(1, 9)) << "the selection stays over the zoomed page";
+
+  click(on_page(kTitleX, kTitleY), 3);
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
+  snapshot("editing_selected_menu.png");
+  key("Escape");
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') === null")) << "Escape closes the menu";
+
+  // Bottom Right, 8 moves of 3 px: the box grows by 24 px at 125 %.
+  const std::vector<double> before = frame_mm();
+  const int committed = commits([&] {
+    stroke(centre_of(".resize-handle", 7), 3, 0, 8);
+    ASSERT_TRUE(wait_until("Math.abs(document.querySelector('.selection-rect-container').getBoundingClientRect().width"
+                           " * 1.25 - " + std::to_string(before[2] * kPxPerMm * 1.25 + 24) + ") < 1.5"))
+        << "every move of the drag counted";
+  });
+  EXPECT_EQ(committed, 1);
+  EXPECT_NEAR(frame_mm()[2], before[2] + 24 / (kPxPerMm * 1.25), 0.3);
+  snapshot("editing_selected_dragged.png");
+}
+
+// The menu lies wholly inside the window near its right and bottom edges,
+// and closes when what it was opened on may be gone.
+TEST_F(EditingWindowTest, TheMenuOpensInsideTheWindowAndClosesWithItsItem) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  // The page reaches the window's right edge once the annotation panel is
+  // hidden.
+  ASSERT_TRUE(input().click(".toolbar-tab-button:nth-child(4)"));  // 审核
+  click_text("span", "批注");
+  ASSERT_TRUE(wait_until("document.querySelector('.annotation-panel-container.hidden') !== null"));
+  zoom_to(200);
+  // The picture's frame (12 70 124 70 mm): its lower right part scrolled to
+  // the scroll area's lower right corner, then selected by its lower left.
+  Point corner = on_page(130, 138);
+  const Json area = eval("const r = document.querySelector('.page-content').getBoundingClientRect();"
+                         "return [r.right, r.bottom];");
+  eval("document.querySelector('.page-content').scrollBy(" + std::to_string(corner.x - (area[0].get<double>() - 30)) +
+       ", " + std::to_string(corner.y - (area[1].get<double>() - 30)) + "); return true;");
+  ASSERT_TRUE(page_->wait_for_frame());
+  corner = on_page(130, 138);
+  click(on_page(kFrameX, 138));
+  ASSERT_TRUE(frames_are(1, 9));
+  click(corner, 3);
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
+  ASSERT_TRUE(page_->wait_for_frame());
+  const Json menu = eval("const r = document.querySelector('.context-menu').getBoundingClientRect();"
+                         "return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];");
+  EXPECT_GE(menu[0].get<double>(), 0);
+  EXPECT_GE(menu[1].get<double>(), 0);
+  EXPECT_LE(menu[2].get<double>(), menu[4].get<double>()) << "inside the right edge";
+  EXPECT_LE(menu[3].get<double>(), menu[5].get<double>()) << "inside the bottom edge";
+  EXPECT_LT(menu[0].get<double>(), corner.x - 1) << "moved back from the pointer";
+  EXPECT_LT(menu[1].get<double>(), corner.y - 1);
+  snapshot("editing_menu_in_corner.png");
+
+  // A step closes it: an undo (of nothing) here.
+  key("ctrl+z");
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') === null"));
+  // So does a page turn.
+  click(corner, 3);
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') !== null"));
+  ASSERT_TRUE(input().click(".page-indicator + .nav-button"));
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu') === null"));
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
+// The shortcuts act wherever the focus is: after a card's delete took the
+// focus with it, Ctrl+Z gives the annotation back and Ctrl+Shift+Z takes it
+// again, typed as a user types them.
+TEST_F(EditingWindowTest, CtrlZAfterACardsDeleteGivesTheAnnotationBack) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  const std::string cards = "document.querySelectorAll('.annotation-item').length === ";
+  ASSERT_TRUE(wait_until(cards + "1"));
+  ASSERT_TRUE(input().click(".annotation-item button"));
+  ASSERT_TRUE(wait_until(cards + "0"));
+  EXPECT_TRUE(wait_until("document.activeElement === document.body"));
+  key_to_focus("ctrl+z");
+  ASSERT_TRUE(wait_until(cards + "1")) << "Ctrl+Z after the card's delete";
+  snapshot("editing_card_undone.png");
+  key_to_focus("ctrl+shift+z");
+  ASSERT_TRUE(wait_until(cards + "0")) << "Ctrl+Shift+Z";
+  key_to_focus("ctrl+y");
+  EXPECT_TRUE(wait_until(cards + "0")) << "nothing left to redo";
+  key_to_focus("ctrl+z");
+  EXPECT_TRUE(wait_until(cards + "1"));
+}
+
+// Right after the save dialog closes the keys act: the toolkit's own
+// dialog, opened by Ctrl+S and closed by Escape as a user does it, then
+// Delete (typed where the pointer and the focus are, no click between).
+TEST_F(EditingWindowTest, KeysActRightAfterTheSaveDialogCloses) {
+  start({kSample}, true);
+  ASSERT_TRUE(page_shown());
+  click(on_page(kTitleX, kTitleY));
+  ASSERT_TRUE(frames_are(1, 9));
+  key_to_focus("ctrl+s");
+  GtkWindow* dialog = nullptr;
+  ASSERT_TRUE(host::testing::run_until(
+      [&] { return (dialog = host::testing::shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }));
+  ASSERT_TRUE(host::testing::run_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(dialog)); }));
+  host::testing::run_for(std::chrono::milliseconds(300));
+  gint left = 0;
+  gint top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(dialog)), &left, &top);
+  host::testing::XInput::move_pointer(left + 40, top + 40);
+  key_to_focus("Escape");
+  ASSERT_TRUE(host::testing::run_until([&] { return host::testing::shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG) == nullptr; }));
+  key_to_focus("Delete");
+  EXPECT_TRUE(wait_until("!" + kTitleShown)) << "the first key after the dialog deleted the title";
+  EXPECT_TRUE(frames_are(0, 0));
 }
 
 // A move undone while another page is shown: back on the first page, the

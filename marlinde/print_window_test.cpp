@@ -140,7 +140,7 @@ TEST_F(PrintWindowTest, ThePanelListsSelectsAddsAndDeletesAnnotations) {
   ASSERT_TRUE(wait_until("document.querySelectorAll('.annotation-item').length === 2"));
   EXPECT_NE(card_text(1).find("📝 文本"), std::string::npos) << card_text(1);
   EXPECT_NE(card_text(1).find("Checked in the panel"), std::string::npos);
-  EXPECT_NE(card_text(1).find("by: 当前用户"), std::string::npos);
+  EXPECT_NE(card_text(1).find("创建者: 当前用户"), std::string::npos);
   EXPECT_TRUE(wait_until("document.querySelector('.annotation-panel-container textarea') === null"));
   snapshot("print_window_panel_two_cards.png");
 

@@ -38,7 +38,8 @@ constexpr std::array kEventFields{
     EventField{"altKey", &Event::alt_key},       EventField{"metaKey", &Event::meta_key},
     EventField{"key", &Event::key},              EventField{"value", &Event::value},
     EventField{"files", &Event::files},          EventField{"targetTag", &Event::target_tag},
-    EventField{"targetType", &Event::target_type}, EventField{"inView", &Event::in_view},
+    EventField{"targetType", &Event::target_type}, EventField{"targetEditable", &Event::target_editable},
+    EventField{"inView", &Event::in_view},
 };
 
 template <class... F>

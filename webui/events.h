@@ -1,7 +1,8 @@
 // File: events.h
 //
 // Events as native handlers receive them, and the rules that decide
-// `preventDefault` and `stopPropagation` in the page.
+// `preventDefault`, `stopPropagation` and whether the event is posted at all
+// in the page.
 //
 //   el("div").on("contextmenu", open_menu,
 //                {.prevent_default = webui::EventRule::always()});
@@ -46,6 +47,8 @@
 //     targetType          string: event.target.type when the target is an
 //                         input element ("text", "number", "checkbox", ...,
 //                         as the browser normalises it), else ""
+//     targetEditable      boolean: event.target.isContentEditable (an
+//                         element whose content the user edits in place)
 //     inView              boolean: "inview" events (below)
 //
 // "inview" is no DOM event: a listener of it is told, once when it is added
@@ -87,6 +90,7 @@ struct Event {
   std::vector<std::string> files{};  // file inputs: native paths of the chosen files
   std::string target_tag{};          // the element the event was dispatched to ("input", "textarea")
   std::string target_type{};         // its type when it is an input ("text", "number"), else ""
+  bool target_editable = false;      // its content is editable in place (contenteditable)
   bool in_view = false;              // "inview": whether the element shows in the window
 
   bool operator==(const Event&) const = default;
@@ -145,10 +149,14 @@ class EventRule {
 
 // ListenOptions
 //
-// The two decisions a listener declares.
+// The decisions a listener declares: whether the page prevents the event's
+// default action, stops its propagation, and skips posting it (an event the
+// handler would ignore costs no message: a window's pointer moves while no
+// button is held).
 struct ListenOptions {
   EventRule prevent_default{};
   EventRule stop_propagation{};
+  EventRule skip{};
 
   bool operator==(const ListenOptions&) const = default;
 };

@@ -23,7 +23,7 @@ TEST(EventMessage, ReadsEveryDataField) {
       R"({"listener":12,"type":"mousedown","data":{"elementX":1.5,"elementY":-2,"clientX":10,"clientY":20.25,)"
       R"("button":2,"buttons":3,"ctrlKey":true,"shiftKey":true,"altKey":false,"metaKey":true,)"
       R"("key":"F10","value":"v","files":["/tmp/a.ofd","/tmp/b c.ofd"],"targetTag":"input",)"
-      R"("targetType":"number"}})");
+      R"("targetType":"number","targetEditable":true}})");
   ASSERT_TRUE(message.has_value()) << message.error();
   const Event& e = message->event;
   EXPECT_EQ(message->listener, 12u);
@@ -40,6 +40,7 @@ TEST(EventMessage, ReadsEveryDataField) {
   EXPECT_THAT(e.files, ElementsAre("/tmp/a.ofd", "/tmp/b c.ofd"));
   EXPECT_EQ(e.target_tag, "input");
   EXPECT_EQ(e.target_type, "number");
+  EXPECT_TRUE(e.target_editable);
   // What the test DOM posts reads back the same.
   EXPECT_EQ(parse_event_message(event_message_to_json(*message)), *message);
 }
@@ -125,6 +126,19 @@ TEST(Dispatch, DeclaredRulesPreventAndStopWhileHandlersRunLater) {
   EXPECT_FALSE(menu.propagation_stopped);
 
   EXPECT_THAT(log, ElementsAre("handle mousedown 0", "outer mousedown 0", "handle mousedown 2", "outer contextmenu"));
+}
+
+TEST(Dispatch, ASkipRuleKeepsThePageFromPostingTheEvent) {
+  std::vector<int> moves;
+  Body body = [&](Scope&) {
+    return el("div").attr("class", "area").on("mousemove", [&](const Event& e) { moves.push_back(e.buttons); },
+                                              {.skip = EventRule::when({{"buttons", 0}})});
+  };
+  Harness h(staged(body));
+  h.settle();
+  EXPECT_EQ(h.fire(h.get({.cls = "area"}), "mousemove", {.buttons = 0}).posted, 0);
+  EXPECT_EQ(h.fire(h.get({.cls = "area"}), "mousemove", {.buttons = 1}).posted, 1);
+  EXPECT_THAT(moves, ElementsAre(1));
 }
 
 TEST(Dispatch, HandlersRunInALaterJobOneEventAtATime) {

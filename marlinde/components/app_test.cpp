@@ -1,5 +1,6 @@
 #include "marlinde/components/app.h"
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <set>
@@ -102,6 +103,99 @@ TEST_F(AppTest, APageAddedShowsAtOnceInItsThumbnail) {
   ASSERT_EQ(thumbnails.size(), 3u);
   EXPECT_NE(thumbnails[2]->children.at(0)->raw_html.find("<svg"), std::string::npos);
   EXPECT_EQ(h->find({.text = "加载中..."}), nullptr);
+}
+
+// Every word the window shows, in text and in tooltips, placeholders and
+// labels: none is a raw key of the language tables in either language, on
+// any tab, with the annotation form and the print dialog open.
+TEST_F(AppTest, NoRawKeyShowsInEitherLanguage) {
+  start({"marlinde", marlinde::testing::kSamplePath});
+  const auto raw_keys = [&] {
+    std::vector<std::string> found;
+    std::function<void(const DomNode&)> walk = [&](const DomNode& node) {
+      std::vector<std::string> shown;
+      if (node.is_text) shown.push_back(node.text);
+      for (const char* name : {"title", "placeholder", "aria-label"}) {
+        if (auto value = node.attribute(name)) shown.push_back(*value);
+      }
+      for (const std::string& text : shown) {
+        // A key is a word of letters joined by underscores ("no_annotations").
+        std::string word;
+        for (const char c : text + " ") {
+          if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            word += c;
+            continue;
+          }
+          if (word.find('_') != std::string::npos) found.push_back(text);
+          word.clear();
+        }
+      }
+      if (node.tag != "style") {
+        for (const DomNode* child : node.children) walk(*child);
+      }
+    };
+    walk(h->dom().root());
+    return found;
+  };
+  capture([&] {
+    h->fire(*h->get({.cls = "panel-header"}).children.at(2), "click");  // the annotation form
+    h->fire(h->get({.tag = "span", .text = "打印"}), "click");           // the print dialog
+    h->settle();
+  });
+  ASSERT_NE(h->find({.tag = "textarea"}), nullptr);
+  for (const char* tools : {"工具", "Tools"}) {
+    std::vector<std::string> tabs;
+    for (const DomNode* tab : h->find_all({.cls = "toolbar-tab-button"})) tabs.push_back(tab->text_content());
+    ASSERT_EQ(tabs.size(), 5u);
+    for (const std::string& name : tabs) {
+      capture([&] {
+        h->fire(h->get({.cls = "toolbar-tab-button", .text = name}), "click");
+        h->settle();
+      });
+      EXPECT_EQ(raw_keys(), std::vector<std::string>{}) << name;
+    }
+    // To the other language.
+    capture([&] {
+      h->fire(h->get({.cls = "toolbar-tab-button", .text = tools}), "click");
+      h->fire(h->get({.tag = "span", .text = std::string(tools) == "工具" ? "切换语言" : "Switch Language"}), "click");
+      h->settle();
+    });
+  }
+}
+
+// The shortcuts act wherever the focus is: on nothing after the card that
+// held it was deleted, on a toolbar button; keys typed into a text field
+// stay there.
+TEST_F(AppTest, TheShortcutsActWhereverTheFocusIs) {
+  start({"marlinde", marlinde::testing::kSamplePath});
+  const auto cards = [&] { return h->find_all({.cls = "annotation-item"}).size(); };
+  ASSERT_EQ(cards(), 1u);
+  capture([&] {
+    h->fire(*h->get({.cls = "annotation-item"}).children.at(0)->children.at(1), "click");
+    h->settle();
+  });
+  ASSERT_EQ(cards(), 0u) << "the card's delete";
+
+  const auto key = [&](const DomNode& target, webui::Event data) {
+    capture([&] {
+      h->fire(target, "keydown", std::move(data));
+      h->settle();
+    });
+  };
+  key(h->dom().root(), {.ctrl_key = true, .key = "z"});
+  EXPECT_EQ(cards(), 1u) << "Ctrl+Z with the focus on nothing";
+  key(h->get({.cls = "toolbar-tab-button", .text = "审核"}), {.ctrl_key = true, .shift_key = true, .key = "Z"});
+  EXPECT_EQ(cards(), 0u) << "Ctrl+Shift+Z on a toolbar button";
+  key(h->get({.cls = "toolbar-tab-button", .text = "审核"}), {.ctrl_key = true, .key = "z"});
+  ASSERT_EQ(cards(), 1u);
+
+  capture([&] {
+    h->fire(*h->get({.cls = "panel-header"}).children.at(2), "click");  // "+ 添加": the form
+    h->settle();
+  });
+  key(h->get({.tag = "textarea"}), {.ctrl_key = true, .key = "y"});
+  key(h->get({.tag = "textarea"}), {.key = "Delete"});
+  EXPECT_EQ(cards(), 1u) << "the text area keeps its keys";
 }
 
 // Every view of every page shows the document as it is after each step,

@@ -13,10 +13,17 @@ std::string look_up(std::span<const Entry> table, std::string_view key) {
 
 }  // namespace
 
-std::string zh_text(std::string_view key) { return look_up(zh_table(), key); }
+std::string Text::operator()(Key key) const { return look_up(table_, key.view()); }
 
-std::string en_text(std::string_view key) { return look_up(en_table(), key); }
+std::string Text::count(std::size_t count, Key one, Key many) const {
+  return std::to_string(count) + " " + (*this)(count == 1 ? one : many);
+}
 
-TextFunction text_function(std::string_view language) { return language == "zh" ? zh_text : en_text; }
+std::string Text::name(std::string_view name) const { return look_up(table_, name); }
+
+Text text_function(std::string_view language) { return language == "zh" ? zh_text : en_text; }
+
+std::span<const Entry> zh_table() { return kZhTable; }
+std::span<const Entry> en_table() { return kEnTable; }
 
 }  // namespace marlinde::lang

@@ -5,46 +5,109 @@
 //
 //   auto t = marlinde::lang::use_translation<AppState>(cx);   // in a component body
 //   el("button").child(webui::text(t("print")));              // "打印" or "Print"
+//   el("span").child(webui::text(t.count(3, "annotation", "annotations")));  // "3 Annotations"
+//   el("span").child(webui::text(t.name(annotation.annot_type)));  // a name the document gives
 //
-// A key is compared exactly, byte for byte ("Text" and "text" are two keys).
-// A key the chosen table lacks yields the key itself, never the other
-// language's text. The tables are constant data; nothing is loaded or built
-// at start.
+// Every key the code names has a text in both tables: a key written in the
+// code is a `Key`, which does not compile unless both tables hold it. A
+// name that comes from the document (an annotation's kind) is looked up as
+// it is and shown itself when no table holds it. Keys are compared exactly,
+// byte for byte ("Text" and "text" are two keys). The tables are constant
+// data; nothing is loaded or built at start.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "marlinde/lang/tables.h"
 #include "webui/hooks.h"
 #include "webui/scope.h"
 
 namespace marlinde::lang {
 
-// One row of a table.
-struct Entry {
-  std::string_view key;
-  std::string_view text;
+// has_both_texts()
+//
+// Whether both tables hold `key`.
+constexpr bool has_both_texts(std::string_view key) {
+  const auto holds = [key](std::span<const Entry> table) {
+    for (const Entry& entry : table) {
+      if (entry.key == key) return true;
+    }
+    return false;
+  };
+  return holds(kZhTable) && holds(kEnTable);
+}
+
+// Key
+//
+// A key named in the code. Made only at compile time, from text that both
+// tables hold: a key either table lacks is a compile error ("call to
+// consteval function ... is not a constant expression"), so the interface
+// never shows a raw key in either language.
+class Key {
+ public:
+  consteval Key(const char* key) : key_(key) {  // NOLINT: a literal key converts
+    if (!has_both_texts(key_)) throw "this key lacks a text in one of the language tables";
+  }
+
+  constexpr std::string_view view() const { return key_; }
+
+  friend constexpr bool operator==(Key, Key) = default;
+  // A key compared with text made at run time (a test's expectation).
+  friend constexpr bool operator==(Key key, const char* text) { return key.key_ == std::string_view(text); }
+
+ private:
+  std::string_view key_;
 };
 
-// The text function of one language: the table's text for `key`, or a copy
-// of `key` when the table has none. It has no failure.
-using TextFunction = std::string (*)(std::string_view key);
-
-// zh_text() / en_text()
+// Text
 //
+// The text function of one language.
+class Text {
+ public:
+  constexpr explicit Text(std::span<const Entry> table) : table_(table) {}
+
+  // Text::operator()
+  //
+  // The text of `key` in this language.
+  std::string operator()(Key key) const;
+
+  // Text::count()
+  //
+  // `count`, a blank and the text of `one` when `count` is 1, else of
+  // `many`: "1 Annotation", "3 Annotations"; Chinese gives both keys one
+  // text ("1 批注", "3 批注").
+  std::string count(std::size_t count, Key one, Key many) const;
+
+  // Text::name()
+  //
+  // A name that comes from the document rather than the code (an
+  // annotation's kind, "Highlight"): its text when this language's table
+  // holds it, else the name itself ("Squiggly").
+  std::string name(std::string_view name) const;
+
+  friend bool operator==(const Text& a, const Text& b) { return a.table_.data() == b.table_.data(); }
+
+ private:
+  std::span<const Entry> table_;
+};
+
+// The text function of a language; what components keep and pass on.
+using TextFunction = Text;
+
 // The Chinese and the English text functions.
-std::string zh_text(std::string_view key);
-std::string en_text(std::string_view key);
+inline constexpr Text zh_text{kZhTable};
+inline constexpr Text en_text{kEnTable};
 
 // text_function()
 //
 // `zh_text` when `language` is exactly "zh", `en_text` for every other value
 // ("ZH" and "" included).
-TextFunction text_function(std::string_view language);
+Text text_function(std::string_view language);
 
-// The tables themselves, in their fixed order (116 Chinese, 96 English
-// rows).
+// The tables themselves, in their fixed order.
 std::span<const Entry> zh_table();
 std::span<const Entry> en_table();
 
@@ -56,7 +119,7 @@ std::span<const Entry> en_table();
 // text function. `AppState` is the context type holding the `language`
 // signal, a text.
 template <class AppState>
-TextFunction use_translation(webui::Scope& cx) {
+Text use_translation(webui::Scope& cx) {
   const AppState app = webui::use_context<AppState>(cx);
   return text_function(app.language.get());
 }

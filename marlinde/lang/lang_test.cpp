@@ -14,7 +14,7 @@
 namespace marlinde::lang {
 namespace {
 
-using ::testing::UnorderedElementsAre;
+using ::testing::IsEmpty;
 
 std::set<std::string_view> keys_of(std::span<const Entry> table) {
   std::set<std::string_view> keys;
@@ -22,29 +22,32 @@ std::set<std::string_view> keys_of(std::span<const Entry> table) {
   return keys;
 }
 
-TEST(LanguageTables, HoldTheirKeysOnceEnglishWithinChinese) {
+// Every key the interface names has a text in both languages: a key is a
+// `Key`, which compiles only from text both tables hold, so the program
+// itself is the walk over every key the components use. What is left to
+// check here is that the tables agree.
+static_assert(has_both_texts("print") && has_both_texts("no_annotations") && has_both_texts("save_tooltip"));
+static_assert(!has_both_texts("Squiggly") && !has_both_texts("PRINT") && !has_both_texts(""));
+
+TEST(LanguageTables, HoldTheSameKeysEachOnce) {
   const auto zh = keys_of(zh_table());
   const auto en = keys_of(en_table());
-  EXPECT_EQ(zh_table().size(), 117u);
-  EXPECT_EQ(en_table().size(), 97u);
-  EXPECT_EQ(zh.size(), 117u) << "a key twice in the Chinese table";
-  EXPECT_EQ(en.size(), 97u) << "a key twice in the English table";
-  std::vector<std::string_view> only_zh;
-  std::set_difference(zh.begin(), zh.end(), en.begin(), en.end(), std::back_inserter(only_zh));
-  EXPECT_THAT(only_zh, UnorderedElementsAre("add", "Arrow", "Callout", "Circle", "delete_selected", "double_page",
-                                            "Freehand", "Highlight", "Line", "Path", "Rectangle", "Signature",
-                                            "single_page", "Stamp", "Strikeout", "Text", "thumbnails", "Underline",
-                                            "undo", "Watermark"));
-  EXPECT_TRUE(std::includes(zh.begin(), zh.end(), en.begin(), en.end()));
+  EXPECT_EQ(zh.size(), zh_table().size()) << "a key twice in the Chinese table";
+  EXPECT_EQ(en.size(), en_table().size()) << "a key twice in the English table";
+  std::vector<std::string_view> only_one;
+  std::set_symmetric_difference(zh.begin(), zh.end(), en.begin(), en.end(), std::back_inserter(only_one));
+  EXPECT_THAT(only_one, IsEmpty());
+  for (const Entry& entry : zh_table()) EXPECT_FALSE(entry.text.empty()) << entry.key;
+  for (const Entry& entry : en_table()) EXPECT_FALSE(entry.text.empty()) << entry.key;
 }
 
 struct Row {
-  const char* key;
+  Key key;
   const char* zh;
   const char* en;
 };
 
-TEST(LanguageTables, TextsAndTheFallbackToTheKey) {
+TEST(LanguageTables, Texts) {
   const Row rows[] = {
       {"print", "打印", "Print"},
       {"print_failed", "打印失败", "Print failed"},
@@ -62,8 +65,8 @@ TEST(LanguageTables, TextsAndTheFallbackToTheKey) {
       {"file_exists", "文件已存在，是否替换？", "The file already exists. Replace it?"},
       {"replace_file", "替换", "Replace"},
       {"redo", "重做", "Redo"},
-      {"undo", "撤销", "undo"},  // Chinese only: English shows the key
-      {"add", "添加", "add"},
+      {"undo", "撤销", "Undo"},
+      {"add", "添加", "Add"},
       {"Text", "文本", "Text"},
       {"text", "文本", "Text"},
       {"stamp", "章", "Stamp"},
@@ -79,26 +82,40 @@ TEST(LanguageTables, TextsAndTheFallbackToTheKey) {
       {"welcome_title", "欢迎使用 Marlinde", "Welcome to Marlinde"},
       {"welcome_subtitle", "上传 OFD 文件以查看和管理您的文档。",
        "Upload an OFD file to view and manage your documents."},
-      // In neither table: the key itself in both languages.
-      {"add_page_tooltip", "add_page_tooltip", "add_page_tooltip"},
-      {"text_annotation", "text_annotation", "text_annotation"},
-      {"enter_annotation_content", "enter_annotation_content", "enter_annotation_content"},
-      {"no_annotations", "no_annotations", "no_annotations"},
-      {"cancel", "cancel", "cancel"},
-      {"Squiggly", "Squiggly", "Squiggly"},
-      {"PRINT", "PRINT", "PRINT"},
-      {" print", " print", " print"},
-      {"", "", ""},
+      // The annotation panel's own words.
+      {"text_annotation", "文本批注", "Text Note"},
+      {"enter_annotation_content", "输入批注内容", "Enter the annotation's text"},
+      {"no_annotations", "暂无批注", "No annotations"},
+      {"cancel", "取消", "Cancel"},
+      {"print_tooltip", "打印文档", "Print the document"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(zh_text(row.key), row.zh) << row.key;
-    EXPECT_EQ(en_text(row.key), row.en) << row.key;
+    EXPECT_EQ(zh_text(row.key), row.zh) << row.key.view();
+    EXPECT_EQ(en_text(row.key), row.en) << row.key.view();
   }
 }
 
+// A name the document gives (an annotation's kind) is its text when the
+// table holds it, else itself, exactly as written.
+TEST(LanguageTables, NamesFromTheDocument) {
+  const std::pair<const char*, const char*> zh[] = {
+      {"Highlight", "高亮"}, {"Squiggly", "Squiggly"}, {"highlightx", "highlightx"}, {" Text", " Text"}, {"", ""}};
+  for (const auto& [name, text] : zh) EXPECT_EQ(zh_text.name(name), text) << name;
+  EXPECT_EQ(en_text.name("Watermark"), "Watermark");
+  EXPECT_EQ(en_text.name("Squiggly"), "Squiggly");
+}
+
+TEST(LanguageTables, CountsTakeTheFormOfTheirNumber) {
+  EXPECT_EQ(en_text.count(0, "annotation", "annotations"), "0 Annotations");
+  EXPECT_EQ(en_text.count(1, "annotation", "annotations"), "1 Annotation");
+  EXPECT_EQ(en_text.count(2, "annotation", "annotations"), "2 Annotations");
+  EXPECT_EQ(zh_text.count(1, "annotation", "annotations"), "1 批注");
+  EXPECT_EQ(zh_text.count(12, "annotation", "annotations"), "12 批注");
+}
+
 TEST(LanguageTables, OnlyExactlyZhSelectsChinese) {
-  EXPECT_EQ(text_function("zh"), &zh_text);
-  for (const char* other : {"en", "ZH", "", "zh-CN", "zh "}) EXPECT_EQ(text_function(other), &en_text) << other;
+  EXPECT_EQ(text_function("zh"), zh_text);
+  for (const char* other : {"en", "ZH", "", "zh-CN", "zh "}) EXPECT_EQ(text_function(other), en_text) << other;
 }
 
 // ---- use_translation -----------------------------------------------------
@@ -129,7 +146,7 @@ TEST(UseTranslation, SwitchingTheLanguageRendersTheOtherTable) {
   h.settle();
   EXPECT_EQ(h.get({.tag = "span"}).text_content(), "打印|撤销");
   h.fire(h.get({.tag = "button"}), "click");
-  EXPECT_EQ(h.get({.tag = "span"}).text_content(), "Print|undo");
+  EXPECT_EQ(h.get({.tag = "span"}).text_content(), "Print|Undo");
   h.fire(h.get({.tag = "button"}), "click");
   EXPECT_EQ(h.get({.tag = "span"}).text_content(), "打印|撤销");
 }

@@ -39,12 +39,13 @@ webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> DesktopPlat
   return webui::host::read_file(path.native(), kMaxPackageFileBytes);
 }
 
-webui::Future<SaveAnswer> DesktopPlatform::choose_save_path(std::string suggested_name) {
+webui::Future<SaveAnswer> DesktopPlatform::choose_save_path(state::SaveSuggestion suggested) {
   auto [future, completer] = webui::make_future<SaveAnswer>();
   webui::host::SaveRequest request;
   request.filter_name = std::string(state::kSaveFilterName);
   request.pattern = std::string(state::kSaveFilterPattern);
-  request.suggested_name = std::move(suggested_name);
+  request.folder = suggested.folder.native();
+  request.suggested_name = suggested.name.native();
   spawner_.spawn(forward_save_answer(desktop_, std::move(request), completer));
   return future;
 }
@@ -63,6 +64,10 @@ webui::Future<state::PrintResult> DesktopPlatform::print(state::PrintJob job) {
   webui::host::PrintRequest request;
   request.title = std::move(job.title);
   request.html = std::move(job.html);
+  if (job.document_file.has_filename()) {
+    request.file_folder = job.document_file.parent_path().native();
+    request.file_name = job.document_file.stem().native();
+  }
   request.setup = {.paper_name = std::move(job.paper_name),
                    .paper_width_mm = job.paper_width_mm,
                    .paper_height_mm = job.paper_height_mm,

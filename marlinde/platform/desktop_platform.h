@@ -41,9 +41,10 @@ class DesktopPlatform final : public state::Platform {
 
   // DesktopPlatform::choose_save_path()
   //
-  // The native save dialog with the "OFD 文件" filter, answered with the
-  // native path the user chose.
-  webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+  // The native save dialog with the "OFD 文件" filter, in the suggested
+  // folder with the suggested name, answered with the native path the user
+  // chose.
+  webui::Future<std::optional<std::filesystem::path>> choose_save_path(state::SaveSuggestion suggested) override;
 
   // A GTK message dialog over the window, one button per answer.
   webui::Future<std::size_t> ask(state::Question question) override;

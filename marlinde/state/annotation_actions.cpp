@@ -19,7 +19,7 @@ using tessaly::AnnotationType;
 
 // The headline of the notice for a change refused over a part that could
 // not be read.
-constexpr std::string_view kAnnotationsUnreadKey = "annotations_unread";
+constexpr lang::Key kAnnotationsUnreadKey = "annotations_unread";
 constexpr std::string_view kHighlightSubtype = "Highlight";
 
 std::optional<std::string> lookup(const AnnotationProps& props, std::string_view key) {
@@ -173,7 +173,7 @@ std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedD
   if (error != tessaly::EditError::PartUnreadable) return std::nullopt;
   const tessaly::document::UnreadPart* unread = document.unread_annotation_part(page);
   if (!unread) return std::nullopt;
-  return Notice{.kind = NoticeKind::Error, .key = std::string(kAnnotationsUnreadKey),
+  return Notice{.kind = NoticeKind::Error, .key = kAnnotationsUnreadKey,
                 .detail = unread->part + ": " + unread->reason};
 }
 

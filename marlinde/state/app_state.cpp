@@ -33,6 +33,7 @@ AppState use_app_state(webui::Scope& cx) {
   app.notice = webui::use_signal(cx, start.notice);
   app.edit = webui::use_signal(cx, EditState{});
   app.drag = webui::use_signal(cx, DragState{});
+  app.context_menu = webui::use_signal(cx, std::optional<ContextMenuTarget>());
   app.thumbnails_in_view = webui::use_signal(cx, std::set<std::size_t>{});
 
   app.page_count = webui::use_memo(cx, [pages = app.pages] { return pages.read()->size(); });

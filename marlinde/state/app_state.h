@@ -32,7 +32,8 @@
 // keeps its view, a page new to the list gets a view without SVG until it is
 // rendered; `current_page` is kept within the pages, and the editor's
 // current page follows it. When the shown page changes, by a page turn or
-// because it was deleted, the selection is cleared.
+// because it was deleted, the selection is cleared. Every step, load and
+// page turn closes the context menu.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "marlinde/state/context_menu_target.h"
 #include "marlinde/state/document_state.h"
 #include "marlinde/state/drag_state.h"
 #include "marlinde/state/edit_state.h"
@@ -100,6 +102,7 @@ struct AppState {
   webui::Signal<std::optional<Notice>> notice; // the message area's text
   webui::Signal<EditState> edit;
   webui::Signal<DragState> drag;
+  webui::Signal<std::optional<ContextMenuTarget>> context_menu;  // the open context menu's item; none: closed
   webui::Signal<std::set<std::size_t>> thumbnails_in_view;  // pages whose thumbnail shows in the sidebar
 
   // Derived: the number of pages; and the whole records, for readers that
@@ -114,13 +117,14 @@ struct AppState {
 
   // AppState::load_document()
   //
-  // Opens the package `bytes`, renders its first page and publishes the
-  // result (the session with a new editor and the title, one view per page,
+  // Opens the package `bytes`, read from `file` (empty: from no file),
+  // renders its first page and publishes the result (the session with a new
+  // editor, the title and `file`, one view per page,
   // the first rendered or holding its render error, current page 0, fresh
   // history flags), sets zoom 100 and clears the selected ids; the other
   // pages are rendered when wanted (page_queue.h). On failure nothing is
   // written: "Failed to parse OFD document: " and the library's error.
-  ActionResult load_document(std::span<const std::uint8_t> bytes) const;
+  ActionResult load_document(std::span<const std::uint8_t> bytes, std::filesystem::path file = {}) const;
 
   // ---- document actions -------------------------------------------------
 
@@ -209,6 +213,12 @@ struct AppState {
 
   // Empties both id lists, and the editor's selection.
   void clear_selection() const;
+
+  // AppState::close_context_menu()
+  //
+  // Closes the context menu; no write when it is closed. Every step of the
+  // document, every load and every page turn closes it too.
+  void close_context_menu() const;
 
   // AppState::delete_selected()
   //

@@ -54,11 +54,11 @@ TEST(UseTranslation, FollowsTheLanguageOfTheUiState) {
     const char* shown;
   };
   const Row rows[] = {
-      {"zh", "打印|撤销|save_tooltip"},
-      {"en", "Print|undo|save_tooltip"},  // a key the table lacks shows itself
-      {"ZH", "Print|undo|save_tooltip"},
-      {"", "Print|undo|save_tooltip"},
-      {"zh", "打印|撤销|save_tooltip"},
+      {"zh", "打印|撤销|保存 (Ctrl+S)"},
+      {"en", "Print|Undo|Save (Ctrl+S)"},
+      {"ZH", "Print|Undo|Save (Ctrl+S)"},
+      {"", "Print|Undo|Save (Ctrl+S)"},
+      {"zh", "打印|撤销|保存 (Ctrl+S)"},
   };
   TestApp t([] { return webui::component(labels); });
   for (const Row& row : rows) {

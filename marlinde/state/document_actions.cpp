@@ -36,6 +36,7 @@ void AppState::go_to_page(std::size_t index) const {
   // with its selection.
   if (index >= pages.read()->size() || index == current_page.get()) return;
   current_page.set(index);
+  close_context_menu();
   // The editor's selection goes with its page.
   if (const EditorHandle shared = session.read()->editor) {
     if (auto lock = lock_editor(*shared)) shared->editor.set_current_page(index);

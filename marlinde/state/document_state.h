@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,10 +51,12 @@ using EditorHandle = std::shared_ptr<SharedEditor>;
 
 // Session
 //
-// What a load replaces and nothing else changes: the editor and the title.
+// What a load replaces and nothing else changes: the editor, the title and
+// the file the document was read from.
 struct Session {
   std::string title;    // the document's title, "Untitled" without one
   EditorHandle editor;  // absent until a document is open
+  std::filesystem::path file{};  // empty when it was read from no file
 
   friend bool operator==(const Session&, const Session&) = default;
 };

@@ -43,6 +43,8 @@ ActionResult edit_document(const AppState& app, const DocumentStep& step, std::s
   const tessaly::editor::PageChanges changes = editor.take_changes();
   if (!done && changes.empty()) return done;
 
+  // The menu's item, its page or its box may be gone or moved.
+  app.close_context_menu();
   const std::size_t shown_before = app.current_page.get();
   std::size_t shown = shown_before;
   // Written only when a view changes, so that its readers do not wake for

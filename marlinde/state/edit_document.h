@@ -31,12 +31,13 @@ ActionResult as_action(const tessaly::editor::EditResult& result);
 //
 // Runs `step` on the open document's editor under its lock. Then, while
 // the lock is still held, for whatever the editor ran
-// (`DocumentEditor::take_changes`; also a step that failed part-way): when
-// the page list changed, `pages` follows it (kept views stay, new pages get
-// none) and the current page is kept below the page count; every view of a
-// page the step changed is dropped (`drop_changed_pages`), for the page
-// queue to render again; when the shown page changed (its index or, after
-// a deletion, the page at it) the selection is cleared, in the selected ids
+// (`DocumentEditor::take_changes`; also a step that failed part-way): the
+// context menu is closed (its item, page or box may be gone); when the page
+// list changed, `pages` follows it (kept views stay, new pages get none) and
+// the current page is kept below the page count; every view of a page the
+// step changed is dropped (`drop_changed_pages`), for the page queue to
+// render again; when the shown page changed (its index or, after a
+// deletion, the page at it) the selection is cleared, in the selected ids
 // and in the editor, and the editor's current page follows. After a step
 // that succeeded the history flags are set (can undo, can redo, changed
 // since saved, one more step). Fails with "No editor available" without a

@@ -11,7 +11,7 @@
 
 namespace marlinde::state {
 
-ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const {
+ActionResult AppState::load_document(std::span<const std::uint8_t> bytes, std::filesystem::path file) const {
   // Nothing is written until every step has succeeded, so a failed load
   // leaves the open document, its views and the zoom as they were.
   auto loaded = tessaly::document::LoadedDocument::load(bytes);
@@ -20,6 +20,7 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   const std::optional<std::string>& title = loaded->title();
   Session next;
   next.title = title ? *title : std::string(messages::kUntitled);
+  next.file = std::move(file);
   std::vector<PageView> views = page_views(*loaded);
   next.editor = std::make_shared<SharedEditor>(tessaly::editor::DocumentEditor::make(std::move(*loaded)));
   // Only the first page is rendered here, so that it shows as soon as it
@@ -40,6 +41,7 @@ ActionResult AppState::load_document(std::span<const std::uint8_t> bytes) const 
   if (view.read()->zoom != kZoomReset) view.write()->zoom = kZoomReset;
   // The ids named objects of the document just replaced.
   clear_selected_ids(*this);
+  close_context_menu();
   return {};
 }
 

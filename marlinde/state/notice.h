@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "marlinde/lang/lang.h"
+
 namespace marlinde::state {
 
 enum class NoticeKind : std::uint8_t {
@@ -29,7 +31,7 @@ enum class NoticeKind : std::uint8_t {
 // error text, which are not translated).
 struct Notice {
   NoticeKind kind = NoticeKind::Error;
-  std::string key;     // "load_failed", "save_failed", "print_failed", ...
+  lang::Key key;       // "load_failed", "save_failed", "print_failed", ...
   std::string detail{};  // what it concerns and why; may be empty
 
   friend bool operator==(const Notice&, const Notice&) = default;

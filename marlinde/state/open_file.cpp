@@ -69,7 +69,10 @@ webui::Task open_file_coroutine(webui::Receiver<std::filesystem::path> paths, st
       if (!bytes) {
         result = std::unexpected(std::string(messages::kReadFileFailed) + bytes.error());
       } else {
-        result = app.load_document(*bytes);
+        // Where the user stands now: the save dialog starts beside it.
+        std::error_code unresolved;
+        const std::filesystem::path file = std::filesystem::absolute(*path, unresolved).lexically_normal();
+        result = app.load_document(*bytes, unresolved ? *path : file);
       }
     }
     if (result) {

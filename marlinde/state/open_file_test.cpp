@@ -73,6 +73,15 @@ TEST_F(OpenFileCoroutine, LoadsAnOfdFile) {
   EXPECT_EQ(opener.platform->reads, std::vector<std::filesystem::path>{path});
 }
 
+// The document remembers its file where it stands, so that the save
+// dialog starts beside it however the path was written.
+TEST_F(OpenFileCoroutine, TheDocumentKnowsItsFileWhereItStands) {
+  const auto path = dir / "x.ofd";
+  write_file(path, make_package({.title = "From disk"}));
+  open({std::filesystem::relative(path)});
+  EXPECT_EQ(t.app().session.get().file, path);
+}
+
 TEST_F(OpenFileCoroutine, ReportsMissingFilesAndOtherExtensionsWithoutReadingThem) {
   const auto bytes = make_package({});
   for (const char* name : {"Report.OFD", "report.ofd.bak", ".ofd", "ofd", "report.ofd."}) write_file(dir / name, bytes);

@@ -9,7 +9,7 @@
 //   ...
 //   const PlatformHandle platform = webui::use_context<PlatformHandle>(cx);
 //   auto bytes = co_await platform->read_file(path);
-//   auto target = co_await platform->choose_save_path(suggested_file_name(title));
+//   auto target = co_await platform->choose_save_path(save_suggestion(session.file, session.title));
 //   auto printed = co_await platform->print(PrintJob{.title = "OFD文档", .html = html});
 #pragma once
 
@@ -32,9 +32,26 @@ namespace marlinde::state {
 inline constexpr std::string_view kSaveFilterName = "OFD 文件";
 inline constexpr std::string_view kSaveFilterPattern = "*.ofd";
 
-// The name the save dialog suggests: `title` followed by ".ofd" (".ofd"
-// for an empty title).
+// The name the save dialog suggests for a document opened from no file:
+// `title` followed by ".ofd" (".ofd" for an empty title).
 std::string suggested_file_name(std::string_view title);
+
+// SaveSuggestion
+//
+// Where the save dialog starts: a folder and a file name, each a native
+// name as the system gives it. No folder: the dialog's own choice.
+struct SaveSuggestion {
+  std::filesystem::path folder{};
+  std::filesystem::path name{};
+
+  friend bool operator==(const SaveSuggestion&, const SaveSuggestion&) = default;
+};
+
+// save_suggestion()
+//
+// The folder and the name of `file`, the file the document was opened
+// from; without one, no folder and `suggested_file_name(title)`.
+SaveSuggestion save_suggestion(const std::filesystem::path& file, std::string_view title);
 
 // Question
 //
@@ -56,6 +73,9 @@ struct Question {
 struct PrintJob {
   std::string title;              // the print job's name
   std::string html;
+  // The document's file: printing to a file starts beside it, under its
+  // name (with the printer's extension); empty: the system's choice.
+  std::filesystem::path document_file{};
   std::string paper_name = "A4";  // "A4", "A3", "A5", "Letter", "Legal"
   double paper_width_mm = 210;    // the paper upright
   double paper_height_mm = 297;
@@ -88,12 +108,11 @@ class Platform {
 
   // Platform::choose_save_path()
   //
-  // Shows the native save dialog, with the filter above and
-  // `suggested_name` filled in, without blocking the loop; completes with
-  // the chosen path as the system gave it (never converted to display
-  // text), or nothing when the user cancelled.
-  virtual webui::Future<std::optional<std::filesystem::path>> choose_save_path(
-      std::string suggested_name) = 0;
+  // Shows the native save dialog, with the filter above, in the suggested
+  // folder and with the suggested name filled in, without blocking the
+  // loop; completes with the chosen path as the system gave it (never
+  // converted to display text), or nothing when the user cancelled.
+  virtual webui::Future<std::optional<std::filesystem::path>> choose_save_path(SaveSuggestion suggested) = 0;
 
   // Platform::ask()
   //

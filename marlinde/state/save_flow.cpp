@@ -37,7 +37,11 @@ webui::Task save_flow(AppState app, PlatformHandle platform, std::optional<webui
   };
   // A notice about an earlier open or save no longer applies.
   app.dismiss_notice();
-  std::string suggested = suggested_file_name(app.session.read()->title);
+  SaveSuggestion suggested;
+  {
+    const auto session = app.session.read();
+    suggested = save_suggestion(session->file, session->title);
+  }
   // Named before the co_await: g++ 12 mishandles temporaries with
   // destructors inside a co_await expression.
   auto dialog = platform->choose_save_path(std::move(suggested));

@@ -30,8 +30,9 @@ std::filesystem::path with_ofd_extension(std::filesystem::path chosen);
 // save_flow()
 //
 // Clears the message area and shows the save dialog (one filter "OFD 文件"
-// for "*.ofd", the suggested name the document's title followed by
-// ".ofd"). Unless the user cancels, saves to the chosen path, with ".ofd"
+// for "*.ofd", starting in the folder of the file the document was opened
+// from with that file's name, or else with the document's title followed
+// by ".ofd"). Unless the user cancels, saves to the chosen path, with ".ofd"
 // added when it has no extension; when that addition names a file that
 // exists, first asks whether to replace it ("file_exists": "replace_file"
 // or "dialog_cancel"). The outcome is reported (`report_save`). `saved`, when given,

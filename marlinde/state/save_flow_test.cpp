@@ -71,6 +71,27 @@ TEST(WithOfdExtension, AddsItOnlyToANameWithout) {
   for (const auto& [chosen, saved] : cases) EXPECT_EQ(with_ofd_extension(chosen), saved) << chosen;
 }
 
+TEST(SaveSuggestion, BesideTheOpenedFileUnderItsNameElseTheTitle) {
+  EXPECT_EQ(save_suggestion("/home/u/invoices/fapiao 7.ofd", "Report"),
+            (SaveSuggestion{.folder = "/home/u/invoices", .name = "fapiao 7.ofd"}));
+  EXPECT_EQ(save_suggestion("", "Report"), (SaveSuggestion{.name = "Report.ofd"}));
+  EXPECT_EQ(save_suggestion("", ""), (SaveSuggestion{.name = ".ofd"}));
+}
+
+// The dialog starts where the document came from, with its file's name,
+// whatever the document's title.
+TEST_F(SaveFlow, TheDialogStartsBesideTheOpenedFile) {
+  const std::filesystem::path opened = dir / "invoice-0042.ofd";
+  capture([&] {
+    ASSERT_TRUE(t.app().load_document(make_package({.title = "Report", .pages = {{}}}), opened));
+    t.settle();
+  });
+  platform->save_answer.reset();
+  EXPECT_EQ(save().first, false);
+  EXPECT_EQ(platform->suggested_names, std::vector<std::string>{"invoice-0042.ofd"});
+  EXPECT_EQ(platform->suggested_folders, std::vector<std::filesystem::path>{dir.path()});
+}
+
 TEST_F(SaveFlow, ASaveSaysSoBrieflyInTheMessageArea) {
   t.app().show_notice({.kind = NoticeKind::Error, .key = "load_failed", .detail = "earlier"});
   platform->save_answer = dir / "out.ofd";

@@ -99,6 +99,10 @@ void AppState::clear_selection() const {
   if (auto lock = lock_editor(*shared)) shared->editor.clear_selection();
 }
 
+void AppState::close_context_menu() const {
+  if (context_menu.read()->has_value()) context_menu.set(std::nullopt);
+}
+
 void AppState::delete_selected() const {
   if (!session.read()->editor) return;
   std::optional<Notice> refused;

@@ -129,8 +129,9 @@ webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> FakePlatfor
   return future;
 }
 
-webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_path(std::string suggested_name) {
-  suggested_names.push_back(std::move(suggested_name));
+webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_path(SaveSuggestion suggested) {
+  suggested_names.push_back(suggested.name.string());
+  suggested_folders.push_back(std::move(suggested.folder));
   auto [future, completer] = webui::make_future<std::optional<std::filesystem::path>>();
   completer.complete(save_answer);
   return future;

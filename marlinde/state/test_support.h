@@ -135,7 +135,7 @@ class FakePlatform final : public Platform {
  public:
   webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> read_file(
       std::filesystem::path path) override;
-  webui::Future<std::optional<std::filesystem::path>> choose_save_path(std::string suggested_name) override;
+  webui::Future<std::optional<std::filesystem::path>> choose_save_path(SaveSuggestion suggested) override;
   webui::Future<std::size_t> ask(Question question) override;
   void guard_close(std::function<bool()> may_close) override { close_guard = std::move(may_close); }
   void close_window() override { ++windows_closed; }
@@ -153,7 +153,8 @@ class FakePlatform final : public Platform {
 
   std::map<std::filesystem::path, std::string> read_errors;  // path -> the system's text
   std::vector<std::filesystem::path> reads;
-  std::vector<std::string> suggested_names;
+  std::vector<std::string> suggested_names;  // what the save dialog was asked, in order
+  std::vector<std::filesystem::path> suggested_folders;
   std::optional<std::filesystem::path> save_answer;
   std::deque<std::size_t> answers;    // for `ask`, in order
   std::vector<Question> questions;    // what `ask` was asked

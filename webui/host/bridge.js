@@ -129,6 +129,7 @@
     if (isFileInput(target)) data.files = (chosenFiles.get(target) || []).slice();
     if (target instanceof Element) data.targetTag = target.localName;
     if (target instanceof HTMLInputElement) data.targetType = target.type;
+    if (target instanceof HTMLElement) data.targetEditable = target.isContentEditable;
     return data;
   }
 
@@ -187,6 +188,7 @@
       // Decided here and now: the native handler runs after dispatch has ended.
       if (matches(edit.prevent, data)) event.preventDefault();
       if (matches(edit.stop, data)) event.stopPropagation();
+      if (edit.skip !== undefined && matches(edit.skip, data)) return;
       if (isFormField(event.target) && (event.type === 'input' || event.type === 'change')) {
         const posted = postedValues.get(event.target) || [];
         posted.push(data.value);

@@ -174,7 +174,7 @@ TEST_F(BridgeEventTest, MouseDataIsRelativeToTheListeningElement) {
   EXPECT_EQ(inner["type"], "mousedown");
   EXPECT_EQ(inner["data"], Json::parse(R"({"elementX":30,"elementY":20,"clientX":130,"clientY":70,
       "button":2,"buttons":2,"ctrlKey":true,"shiftKey":false,"altKey":false,"metaKey":false,
-      "key":"","value":"","files":[],"targetTag":"div","targetType":"","inView":false})"));
+      "key":"","value":"","files":[],"targetTag":"div","targetType":"","targetEditable":false,"inView":false})"));
   EXPECT_EQ(messages[1]["listener"], 8);
   EXPECT_EQ(messages[1]["data"]["elementX"], 130) << "the outer box's own coordinates";
 }
@@ -256,6 +256,35 @@ TEST_F(BridgeEventTest, RulesPreventAndStopInThePage) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0]["listener"], 2);
   EXPECT_EQ(eval("return document.querySelector('input[type=checkbox]').checked;"), false);
+}
+
+// An event the handler would ignore is not posted at all (a window's
+// pointer moves without a button held): the page decides by the rule.
+TEST_F(BridgeEventTest, ASkipRuleKeepsTheEventInThePage) {
+  apply({Json::parse(R"([
+    {"op":"listen","id":2,"event":"mousedown","listener":5,"prevent":false,"stop":false,"skip":[{"button":0}]}
+  ])")});
+  page_->click_at(130, 70);
+  page_->click_at(130, 70, 3);
+  const auto messages = take_messages(1);
+  ASSERT_EQ(messages.size(), 1u) << "the primary press stayed in the page";
+  EXPECT_EQ(messages[0]["data"]["button"], 2);
+}
+
+// Whether the target's content is edited in place comes with every event.
+TEST_F(BridgeEventTest, AnEditableTargetSaysSo) {
+  apply({Json::parse(R"([
+    {"op":"set_attr","id":2,"name":"contenteditable","value":"true"},
+    {"op":"listen","id":1,"event":"keydown","listener":6,"prevent":false,"stop":false}
+  ])")});
+  page_->click_at(130, 70);
+  page_->press_key(GDK_KEY_a);
+  ASSERT_TRUE(page_->click("input:not([type])"));
+  page_->press_key(GDK_KEY_a);
+  const auto messages = take_messages(2);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["data"]["targetEditable"], true);
+  EXPECT_EQ(messages[1]["data"]["targetEditable"], false) << "a text field is told by its tag and type";
 }
 
 TEST_F(BridgeEventTest, ReplacedAndRemovedListenersPostNothing) {

@@ -48,7 +48,8 @@ struct OpenRequest {
 struct SaveRequest {
   std::string filter_name{};     // shown for the one file-type filter, e.g. "OFD 文件"
   std::string pattern{};         // the filter's file name pattern, e.g. "*.ofd"
-  std::string suggested_name{};  // the file name the dialog starts with
+  std::string suggested_name{};  // the file name the dialog starts with (a native name)
+  std::string folder{};          // the native folder it starts in; empty: its own choice
 
   bool operator==(const SaveRequest&) const = default;
 };
@@ -79,6 +80,11 @@ struct PrintRequest {
   std::string title{};  // the print job's name
   std::string html{};
   PrintSetup setup{};
+  // Where printing to a file starts: a native folder, and a native file
+  // name without extension (the printer adds its format's); each empty:
+  // the toolkit's choice (the job's name for the file).
+  std::string file_folder{};
+  std::string file_name{};
 
   bool operator==(const PrintRequest&) const = default;
 };

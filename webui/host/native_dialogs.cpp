@@ -106,7 +106,11 @@ void NativeDialogs::choose_save_path(const SaveRequest& request, PathChosen done
   gtk_file_filter_set_name(filter, request.filter_name.c_str());
   gtk_file_filter_add_pattern(filter, request.pattern.c_str());
   gtk_file_chooser_add_filter(chooser, filter);
-  gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
+  if (!request.folder.empty()) gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+  // The name box holds text: a native name that is not UTF-8 is shown as
+  // near as it can be.
+  const GCharPtr shown_name(g_filename_display_name(request.suggested_name.c_str()));
+  gtk_file_chooser_set_current_name(chooser, shown_name.get());
   g_signal_connect(pending->dialog.get(), "response",
                    G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
                      std::unique_ptr<Pending<PathChosen>> answered(static_cast<Pending<PathChosen>*>(data));

@@ -78,18 +78,6 @@ GObjectPtr<GtkPageSetup> page_setup(const PrintSetup& setup) {
   return page;
 }
 
-GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request) {
-  GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
-  GtkPaperSize* paper = paper_size(request.setup);
-  gtk_print_settings_set_paper_size(settings.get(), paper);
-  gtk_paper_size_free(paper);
-  gtk_print_settings_set_orientation(settings.get(), orientation(request.setup));
-  gtk_print_settings_set_n_copies(settings.get(), static_cast<gint>(std::clamp(request.setup.copies, 1u, 999u)));
-  if (!request.title.empty()) {
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, request.title.c_str());
-  }
-  return settings;
-}
 
 // PrintView
 //
@@ -375,6 +363,28 @@ void PrintView::release_view() {
 }
 
 }  // namespace
+
+GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request) {
+  GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+  GtkPaperSize* paper = paper_size(request.setup);
+  gtk_print_settings_set_paper_size(settings.get(), paper);
+  gtk_paper_size_free(paper);
+  gtk_print_settings_set_orientation(settings.get(), orientation(request.setup));
+  gtk_print_settings_set_n_copies(settings.get(), static_cast<gint>(std::clamp(request.setup.copies, 1u, 999u)));
+  // The file printer takes its folder as a URI and its name as text.
+  if (!request.file_folder.empty()) {
+    if (const GCharPtr uri{g_filename_to_uri(request.file_folder.c_str(), nullptr, nullptr)}) {
+      gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, uri.get());
+    }
+  }
+  if (!request.file_name.empty()) {
+    const GCharPtr name(g_filename_display_name(request.file_name.c_str()));
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.get());
+  } else if (!request.title.empty()) {
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, request.title.c_str());
+  }
+  return settings;
+}
 
 void print_in_own_view(PrintRequest request, std::shared_ptr<Dialogs> dialogs, HostObserver* observer,
                        std::function<void(PrintResult)> done) {

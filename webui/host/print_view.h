@@ -35,12 +35,22 @@
 #include <memory>
 
 #include "webui/host/dialogs.h"
+#include "webui/host/gobject_ptr.h"
 #include "webui/host/host_observer.h"
+
+typedef struct _GtkPrintSettings GtkPrintSettings;
 
 namespace webui::host {
 
 // The address the print document is loaded at: its only navigation.
 inline constexpr const char* kPrintDocumentUri = "webui-print://document/";
+
+// print_settings()
+//
+// The print settings a print of `request` starts from: paper, orientation,
+// copies, and where the file printer writes (the request's folder, as a
+// URI, and its file name, or the job's name, as text).
+GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request);
 
 // print_in_own_view()
 //

@@ -23,6 +23,7 @@
 #include "webui/host/testing/pdf_tools.h"
 #include "webui/host/testing/recorder.h"
 #include "webui/host/testing/scripted_dialogs.h"
+#include "webui/host/testing/toplevels.h"
 
 namespace webui::host {
 namespace {
@@ -231,6 +232,23 @@ TEST_F(PrintViewTest, CancelledFailedOrClosedWithoutPrintingEachEndOnce) {
   EXPECT_EQ(recorder_.prints.size(), 4u);
 }
 
+// The file printer's folder and name: beside the document's file, under
+// its name, when the request names them (a name that is no UTF-8 shown as
+// near as it can be); else the job's name in the toolkit's folder.
+TEST(PrintSettings, PrintingToAFileStartsWhereTheRequestSays) {
+  testing::init_gtk();
+  const GObjectPtr<GtkPrintSettings> beside =
+      print_settings({.title = "doc", .file_folder = "/home/u/发票", .file_name = "发票 7"});
+  EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR),
+               "file:///home/u/%E5%8F%91%E7%A5%A8");
+  EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "发票 7");
+  const GObjectPtr<GtkPrintSettings> odd = print_settings({.file_name = "bad\xff"});
+  EXPECT_STREQ(gtk_print_settings_get(odd.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "bad\xef\xbf\xbd");
+  const GObjectPtr<GtkPrintSettings> plain = print_settings({.title = "doc"});
+  EXPECT_EQ(gtk_print_settings_get(plain.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR), nullptr);
+  EXPECT_STREQ(gtk_print_settings_get(plain.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "doc");
+}
+
 // The desktop's own step: GTK's print dialog, shown without blocking the
 // loop and filled in from the request; what the user answers goes on.
 TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
@@ -252,13 +270,8 @@ TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
                       [&](PrintResult ended) { result = ended; });
     GtkPrintUnixDialog* dialog = nullptr;
     ASSERT_TRUE(testing::run_until([&] {
-      GList* windows = gtk_window_list_toplevels();
-      for (GList* item = windows; item != nullptr; item = item->next) {
-        if (GTK_IS_PRINT_UNIX_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-          dialog = GTK_PRINT_UNIX_DIALOG(item->data);
-        }
-      }
-      g_list_free(windows);
+      GtkWindow* shown = testing::shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG);
+      dialog = shown != nullptr ? GTK_PRINT_UNIX_DIALOG(shown) : nullptr;
       return dialog != nullptr;
     }));
     EXPECT_FALSE(result.has_value()) << "the dialog waits for the user";

@@ -20,6 +20,7 @@
 #include "webui/host/gobject_ptr.h"
 #include "webui/host/native_dialogs.h"
 #include "webui/host/testing/connection_counter.h"
+#include "webui/host/testing/toplevels.h"
 #include "webui/host/window_fixture.h"
 #include "webui/testing/stage.h"
 
@@ -303,15 +304,8 @@ TEST_F(WindowTest, TheSaveDialogIsAwaitedByATask) {
 // GTK's own choosers (no desktop portal here), answered through their widgets.
 
 GtkFileChooserDialog* shown_chooser() {
-  GtkFileChooserDialog* found = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item != nullptr; item = item->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-      found = GTK_FILE_CHOOSER_DIALOG(item->data);
-    }
-  }
-  g_list_free(toplevels);
-  return found;
+  GtkWindow* shown = testing::shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+  return shown != nullptr ? GTK_FILE_CHOOSER_DIALOG(shown) : nullptr;
 }
 
 bool filter_takes(GtkFileFilter* filter, const char* name, const char* mime_type) {
@@ -370,6 +364,40 @@ TEST_F(WindowTest, NativeDialogsAreModalAndHonourTheirRequests) {
   ASSERT_TRUE(saved.has_value());
   ASSERT_TRUE(saved->has_value());
   EXPECT_EQ(std::filesystem::path(**saved), std::filesystem::path(folder) / "报告.ofd");
+}
+
+// The save dialog starts beside the file the document came from, under
+// its name; a name that is no UTF-8 shows as near as it can be.
+TEST_F(WindowTest, TheSaveDialogStartsInTheFolderWithTheNameGiven) {
+  open();
+  NativeDialogs native(window_->gtk_window());
+  struct Case {
+    std::string name;
+    const char* shown;
+  };
+  const Case cases[] = {{"发票 7.ofd", "发票 7.ofd"}, {"bad\xff.ofd", "bad\xef\xbf\xbd.ofd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::optional<std::optional<std::string>> answer;
+    native.choose_save_path(
+        {.filter_name = "OFD 文件", .pattern = "*.ofd", .suggested_name = c.name, .folder = MARLINDE_TEST_OUTPUT_DIR},
+        [&](std::optional<std::string> path) { answer = std::move(path); });
+    GtkFileChooserDialog* dialog = nullptr;
+    ASSERT_TRUE(testing::run_until([&] { return (dialog = shown_chooser()) != nullptr; }));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    // The dialog reads its folder before it names it.
+    GCharPtr folder;
+    ASSERT_TRUE(testing::run_until([&] {
+      folder.reset(gtk_file_chooser_get_current_folder(chooser));
+      return folder != nullptr;
+    }));
+    EXPECT_STREQ(folder.get(), MARLINDE_TEST_OUTPUT_DIR);
+    const GCharPtr name(gtk_file_chooser_get_current_name(chooser));
+    EXPECT_STREQ(name.get(), c.shown);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(testing::run_until([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->has_value());
+  }
 }
 
 }  // namespace

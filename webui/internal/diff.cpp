@@ -104,8 +104,7 @@ void replay_unit(const Mounted& unit, NodeId parent_dom, std::vector<Edit>& edit
       edits.push_back(edit::Create{unit.dom, unit.tag});
       for (const auto& a : unit.attributes) edits.push_back(edit::SetAttribute{unit.dom, a.name, a.value});
       for (const auto& l : unit.listeners) {
-        edits.push_back(
-            edit::Listen{unit.dom, l.type, l.id, l.options.prevent_default, l.options.stop_propagation, l.window});
+        edits.push_back(edit::Listen{unit.dom, l.type, l.id, l.options, l.window});
       }
       if (unit.html) edits.push_back(edit::SetInnerHtml{unit.dom, *unit.html});
       for (const auto& child : unit.children) replay_unit(*child, unit.dom, edits);
@@ -180,8 +179,7 @@ void Reconciler::mount_element(Mounted& unit, Node&& node, Scope* owner) {
   unit.attributes = std::move(node.attributes_);
   for (auto& spec : node.listeners_) {
     const ListenerId id = listeners_.add(spec.type, std::move(spec.handler));
-    edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options.prevent_default,
-                                  spec.options.stop_propagation, spec.window});
+    edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options, spec.window});
     unit.listeners.push_back(MountedListener{std::move(spec.type), id, std::move(spec.options), spec.window});
   }
   if (node.html_) edits_.push_back(edit::SetInnerHtml{unit.dom, *node.html_});
@@ -259,14 +257,12 @@ void Reconciler::patch_listeners(Mounted& unit, std::vector<ListenerSpec>&& spec
       used[old - unit.listeners.begin()] = 1;
       listeners_.update(old->id, std::move(spec.handler));
       if (old->options != spec.options) {
-        edits_.push_back(edit::Listen{unit.dom, spec.type, old->id, spec.options.prevent_default,
-                                      spec.options.stop_propagation, spec.window});
+        edits_.push_back(edit::Listen{unit.dom, spec.type, old->id, spec.options, spec.window});
       }
       kept.push_back(MountedListener{std::move(spec.type), old->id, std::move(spec.options), spec.window});
     } else {
       const ListenerId id = listeners_.add(spec.type, std::move(spec.handler));
-      edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options.prevent_default,
-                                    spec.options.stop_propagation, spec.window});
+      edits_.push_back(edit::Listen{unit.dom, spec.type, id, spec.options, spec.window});
       kept.push_back(MountedListener{std::move(spec.type), id, std::move(spec.options), spec.window});
     }
   }

@@ -48,7 +48,9 @@ struct ToJson {
   Json operator()(const edit::Listen& e) const {
     Json edit = {{"op", "listen"},         {"id", e.id},
                  {"event", e.event},       {"listener", e.listener},
-                 {"prevent", rule_to_json(e.prevent)}, {"stop", rule_to_json(e.stop)}};
+                 {"prevent", rule_to_json(e.options.prevent_default)},
+                 {"stop", rule_to_json(e.options.stop_propagation)}};
+    if (e.options.skip != EventRule()) edit["skip"] = rule_to_json(e.options.skip);
     if (e.window) edit["window"] = true;
     return edit;
   }

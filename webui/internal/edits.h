@@ -47,7 +47,7 @@
 //       their ids (the applier walks the detached subtree and deletes each
 //       id it knows), and their listeners go with them.
 //   {"op":"listen", "id":N, "event":"click", "listener":L,
-//    "prevent":RULE, "stop":RULE}
+//    "prevent":RULE, "stop":RULE[, "skip":RULE]}
 //       adds a listener for event on the element, replacing the element's
 //       previous listener of that event. When it fires:
 //         data = the event's data (events.h lists the fields; elementX/Y are
@@ -55,7 +55,9 @@
 //                listener's element, in viewport pixels);
 //         if (matches(prevent, data)) event.preventDefault();
 //         if (matches(stop, data)) event.stopPropagation();
-//         post {"listener":L, "type":event.type, "data":data} to native code.
+//         unless (matches(skip, data)):
+//           post {"listener":L, "type":event.type, "data":data} to native code.
+//       "skip" is written only when it is not false.
 //       RULE is false (never), true (always), or an array of objects, each
 //       mapping data field names to values: the rule matches when for some
 //       object every field of data equals (===) the object's value, e.g.
@@ -129,8 +131,7 @@ struct Listen {
   NodeId id;
   std::string event;
   ListenerId listener;
-  EventRule prevent;
-  EventRule stop;
+  ListenOptions options;
   bool window = false;
 };
 struct Unlisten {

@@ -247,7 +247,8 @@ std::expected<void, std::string> Dom::apply(std::string_view batch_json) {
         }
         if (e.contains("window") && !e["window"].is_boolean()) return fail("window is not a flag");
         auto& listeners = e.value("window", false) ? node->window_listeners : node->listeners;
-        listeners[*event] = DomListener{e["listener"].get<ListenerId>(), e["prevent"].dump(), e["stop"].dump()};
+        listeners[*event] = DomListener{e["listener"].get<ListenerId>(), e["prevent"].dump(), e["stop"].dump(),
+                                        e.contains("skip") ? e["skip"].dump() : "false"};
       } else if (op == "unlisten") {
         const auto event = text_of("event");
         if (e.contains("window") && !e["window"].is_boolean()) return fail("window is not a flag");

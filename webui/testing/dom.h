@@ -34,6 +34,7 @@ struct DomListener {
   ListenerId id = 0;
   std::string prevent;  // the rule as JSON text
   std::string stop;
+  std::string skip = "false";
 };
 
 struct DomNode {

@@ -120,7 +120,9 @@ bool Harness::reach(const DomListener& listener, const Event& data, FireResult& 
   const Json posted = Json::parse(message);
   if (rule_holds(listener.prevent, posted["data"])) result.default_prevented = true;
   const bool stop = rule_holds(listener.stop, posted["data"]);
+  if (rule_holds(listener.skip, posted["data"])) return !stop;  // the page posts nothing
   if (auto sent = app_.post_event_json(message); !sent) fatal("event message rejected: " + sent.error());
+  ++result.posted;
   if (stop) result.propagation_stopped = true;
   return !stop;
 }

@@ -46,6 +46,7 @@ struct FireResult {
   bool default_prevented = false;
   bool propagation_stopped = false;
   int listeners = 0;  // listeners reached, target first
+  int posted = 0;     // of those, the ones that posted it (their skip rule did not hold)
 };
 
 class Harness {

@@ -22,7 +22,7 @@ using tessaly::AnnotationType;
 // The add form's kinds: option value and label key, in order.
 struct KindOption {
   std::string_view value;
-  std::string_view label_key;
+  lang::Key label_key;
   AnnotationType kind;
 };
 constexpr std::array<KindOption, 5> kKindOptions{{
@@ -162,7 +162,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
                  .child(webui::el("span")
                             .attr("style", "font-weight: bold;")
                             .child(webui::text(std::string(card_icon(annotation.annot_type)) + " " +
-                                               t(annotation.annot_type))))
+                                               t.name(annotation.annot_type))))
                  .child(webui::el("button")
                             .attr("style", "background: none; border: none; cursor: pointer; color: #ef4444; "
                                            "font-size: 16px;")
@@ -208,7 +208,7 @@ webui::Node AnnotationPanel(webui::Scope& cx) {
                      .child(webui::text(t("annotations"))))
           .child(webui::el("span")
                      .attr("style", "font-size: 12px; color: #6b7280;")
-                     .child(webui::text(std::to_string(listed.size()) + " " + t("annotations"))))
+                     .child(webui::text(t.count(listed.size(), "annotation", "annotations"))))
           .child(webui::el("button")
                      .attr("style", button_style("#3b82f6"))
                      .on("click", [show_form](const webui::Event&) { show_form.set(!show_form.get()); })

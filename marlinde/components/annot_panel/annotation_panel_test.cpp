@@ -78,15 +78,16 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
   add_directly(std::move(squiggly));
   ASSERT_EQ(cards().size(), 3u);
   EXPECT_EQ(count(), "3 批注");
-  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"🟡 高亮", "", "by: Unknown"}));
-  EXPECT_EQ(card_texts(2), (std::vector<std::string>{"📌 Squiggly", "<b>wavy</b>", "by: Zhang"}))
+  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"🟡 高亮", "", "创建者: Unknown"}));
+  EXPECT_EQ(card_texts(2), (std::vector<std::string>{"📌 Squiggly", "<b>wavy</b>", "创建者: Zhang"}))
       << "a remark is text, never markup";
   EXPECT_EQ(delete_button(0).text_content(), "✕");
 
   t.app().language.set("en");
   t.settle();
   EXPECT_EQ(count(), "3 Annotations");
-  EXPECT_EQ(card_texts(0)[0], "🟡 Highlight") << "no English row for the kind: its name";
+  EXPECT_EQ(card_texts(0)[0], "🟡 Highlight");
+  EXPECT_EQ(card_texts(0)[2], "By: Unknown");
   EXPECT_EQ(card_texts(2)[0], "📌 Squiggly");
 
   // The list follows the shown page.
@@ -95,7 +96,7 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
   EXPECT_TRUE(cards().empty());
   EXPECT_EQ(count(), "0 Annotations");
   EXPECT_NE(t.h().find({.tag = "div", .text = "📭"}), nullptr);
-  EXPECT_NE(t.h().find({.tag = "div", .text = "no_annotations"}), nullptr);
+  EXPECT_NE(t.h().find({.tag = "div", .text = "No annotations"}), nullptr);
 }
 
 TEST_F(AnnotationPanelTest, AClickedCardIsTheOnlySelectedAnnotationAndLooksSelected) {
@@ -154,10 +155,10 @@ TEST_F(AnnotationPanelTest, TheAddFormAddsATrimmedAnnotationOfTheChosenKindOrNot
   open_form();
   const DomNode& select = t.h().get({.tag = "select"});
   EXPECT_EQ(std::get<std::string>(select.properties.at("value")), "Text");
-  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "enter_annotation_content...");
+  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "输入批注内容...");
   std::vector<std::string> labels;
   for (const DomNode* option : select.children) labels.push_back(option->text_content());
-  EXPECT_EQ(labels, (std::vector<std::string>{"text_annotation", "高亮", "strikeout", "下划线", "watermark"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"文本批注", "高亮", "删除线", "下划线", "水印"}));
 
   // Blanks, the ideographic space among them, add nothing.
   const std::string blanks = " \t\u3000\n ";
@@ -178,13 +179,13 @@ TEST_F(AnnotationPanelTest, TheAddFormAddsATrimmedAnnotationOfTheChosenKindOrNot
   EXPECT_TRUE(tessaly::document::unit_id_number(added.id)) << added.id;  // the document's number
   EXPECT_EQ(t.h().find({.tag = "textarea"}), nullptr) << "the form closes";
   ASSERT_EQ(cards().size(), 1u);
-  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"📏 下划线", "Check the total", "by: 当前用户"}));
+  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"📏 下划线", "Check the total", "创建者: 当前用户"}));
 
   // Reopened, the form is empty; cancel empties it as well.
   open_form();
   EXPECT_EQ(std::get<std::string>(t.h().get({.tag = "textarea"}).properties.at("value")), "");
   type("draft");
-  fire(button("cancel"), "click");
+  fire(button("取消"), "click");
   EXPECT_EQ(t.h().find({.tag = "textarea"}), nullptr);
   open_form();
   EXPECT_EQ(std::get<std::string>(t.h().get({.tag = "textarea"}).properties.at("value")), "");
@@ -212,14 +213,18 @@ TEST_F(AnnotationPanelTest, WithoutADocumentTheListIsEmptyAndAddingResetsTheForm
   EXPECT_TRUE(t.app().document.get().is_modified);
 }
 
-TEST_F(AnnotationPanelTest, EnglishLabelsTheFormWithTheKeysTheTableLacks) {
+TEST_F(AnnotationPanelTest, EnglishLabelsTheFormAndCountsInTheFormOfTheNumber) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.annotations = std::vector<std::string>{"n1"}}}})));
   t.app().language.set("en");
   t.settle();
-  EXPECT_NE(t.h().find({.tag = "button", .text = "+ add"}), nullptr);
+  EXPECT_EQ(count(), "1 Annotation");
+  EXPECT_NE(t.h().find({.tag = "button", .text = "+ Add"}), nullptr);
   open_form();
   std::vector<std::string> labels;
   for (const DomNode* option : t.h().get({.tag = "select"}).children) labels.push_back(option->text_content());
-  EXPECT_EQ(labels, (std::vector<std::string>{"text_annotation", "Highlight", "strikeout", "Underline", "watermark"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Text Note", "Highlight", "Strikeout", "Underline", "Watermark"}));
+  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "Enter the annotation's text...");
+  EXPECT_NE(t.h().find({.tag = "button", .text = "Cancel"}), nullptr);
 }
 
 }  // namespace

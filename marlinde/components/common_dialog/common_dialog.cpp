@@ -18,10 +18,10 @@ namespace marlinde::common_dialog {
 
 namespace {
 
-constexpr std::string_view kPrintFailedKey = "print_failed";
+constexpr lang::Key kPrintFailedKey = "print_failed";
 
 void report_failure(const state::AppState& app, std::string reason) {
-  app.show_notice({.kind = state::NoticeKind::Error, .key = std::string(kPrintFailedKey), .detail = std::move(reason)});
+  app.show_notice({.kind = state::NoticeKind::Error, .key = kPrintFailedKey, .detail = std::move(reason)});
 }
 
 }  // namespace
@@ -85,7 +85,8 @@ void print_document(const state::AppState& app, const state::PlatformHandle& pla
                     const print::PrintSettings& settings) {
   auto html = print_document_html(app, settings);
   if (html) {
-    auto printing = print::open_print_window(platform, std::move(*html), settings, print::kPrintTitle);
+    auto printing =
+        print::open_print_window(platform, std::move(*html), settings, print::kPrintTitle, app.session.read()->file);
     spawner.spawn(report_print_result(app, std::move(printing)));
   } else {
     report_failure(app, std::move(html.error()));

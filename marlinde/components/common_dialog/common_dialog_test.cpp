@@ -1,6 +1,7 @@
 #include "marlinde/components/common_dialog/common_dialog.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,19 @@ TEST_F(PrintDialogTest, ShowsWhileTheFlagIsSetWithThePageAndThePageCount) {
   open();
   EXPECT_EQ(property(t.h().get({.tag = "select"}), "value"), "A4");
   EXPECT_EQ(property(*inputs("radio")[0], "checked"), "true");
+}
+
+// The print dialog's file output starts beside the document's file.
+TEST_F(PrintDialogTest, PrintingToAFileStartsBesideTheOpenedFile) {
+  const std::filesystem::path file = "/home/user/invoices/invoice 7.ofd";
+  state::testing::capture([&] {
+    ASSERT_TRUE(t.app().load_document(make_package({.pages = {{}}}), file));
+    t.settle();
+  });
+  open();
+  fire(button("打印"), "click");
+  ASSERT_EQ(platform().print_jobs.size(), 1u);
+  EXPECT_EQ(platform().print_jobs[0].document_file, file);
 }
 
 TEST_F(PrintDialogTest, WithoutADocumentNamesPageOneOfNone) {

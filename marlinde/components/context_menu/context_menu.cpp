@@ -54,8 +54,28 @@ state::AnnotationProps annotation_props(const std::optional<std::string>& remark
 
 void add_annotation(const state::AppState& app, AnnotationType kind, const std::optional<std::string>& remark,
                     const std::optional<std::string>& color, const ContextMenuProps& props) {
-  (void)app.add_annotation(annotation_props(remark, color, props.boundary), kind);
+  // A step or a load that came in just before the click closed the menu:
+  // its item, page or box may be gone, and the click with them.
+  if (app.context_menu.read()->has_value()) {
+    (void)app.add_annotation(annotation_props(remark, color, props.boundary), kind);
+  }
   props.on_close();
+}
+
+std::string menu_style(double x, double y) {
+  const std::string left = tessaly::text::format_number(x) + "px";
+  const std::string top = tessaly::text::format_number(y) + "px";
+  // Moved back by as much as it would reach past the window's right or
+  // bottom edge (a translation's percentages are of the menu's own size, so
+  // this holds whatever the menu shows, the note form included), but never
+  // past the left or top edge.
+  const auto back = [](const std::string& at, const char* viewport) {
+    return "calc(-1 * min(" + at + ", max(0px, " + at + " + 100% - " + viewport + ")))";
+  };
+  return "position: fixed; left: " + left + "; top: " + top + "; transform: translate(" + back(left, "100vw") +
+         ", " + back(top, "100vh") +
+         "); background: white; border: 1px solid #ccc; border-radius: 8px; "
+         "box-shadow: 0 4px 12px rgba(0,0,0,0.15); z-index: 1000; min-width: 160px;";
 }
 
 webui::Node ContextMenu(webui::Scope& cx, const ContextMenuProps& props) {
@@ -89,10 +109,7 @@ webui::Node ContextMenu(webui::Scope& cx, const ContextMenuProps& props) {
   webui::Node menu =
       webui::el("div")
           .attr("class", "context-menu")
-          .attr("style", "position: fixed; left: " + tessaly::text::format_number(props.x) +
-                             "px; top: " + tessaly::text::format_number(props.y) +
-                             "px; background: white; border: 1px solid #ccc; border-radius: 8px; "
-                             "box-shadow: 0 4px 12px rgba(0,0,0,0.15); z-index: 1000; min-width: 160px;")
+          .attr("style", menu_style(props.x, props.y))
           .child(webui::el("div")
                      .attr("style", "padding: 8px 12px; border-bottom: 1px solid #eee; font-size: 12px; color: #666;")
                      .child(webui::text("选择颜色:")))

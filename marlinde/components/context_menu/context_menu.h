@@ -9,10 +9,13 @@
 //                                      {.x = 120, .y = 80, .boundary = "10 20 30 5", .on_close = close}));
 //
 // The menu changes the document only through `AppState::add_annotation`,
-// and closes (through `on_close`) after a kind has been chosen; nothing
-// else closes it. It is drawn with `position: fixed` at the click's place in
-// the window, so it must not sit inside a zoomed box (which would scale its
-// place), and presses inside it reach no page handler.
+// and only while the state says it is open (`AppState::context_menu`), and
+// closes (through `on_close`) after a kind has been chosen; the state also
+// closes it at every step of the document, load, page turn and Escape. It
+// is drawn with `position: fixed` at the click's place in the window, moved
+// back to lie wholly inside it near the right and bottom edges, so it must
+// not sit inside a zoomed box (which would scale its place), and presses
+// inside it reach no page handler.
 #pragma once
 
 #include <array>
@@ -72,10 +75,17 @@ state::AnnotationProps annotation_props(const std::optional<std::string>& remark
 // add_annotation()
 //
 // Adds an annotation of `kind` from `annotation_props` to the current page
-// (a refusal, "No editor available" included, is dropped), then closes the
-// menu through `on_close`.
+// (a refusal, "No editor available" included, is dropped) unless the menu
+// was closed meanwhile, then closes the menu through `on_close`.
 void add_annotation(const state::AppState& app, tessaly::AnnotationType kind, const std::optional<std::string>& remark,
                     const std::optional<std::string>& color, const ContextMenuProps& props);
+
+// menu_style()
+//
+// The menu root's style: fixed at (`x`, `y`), CSS pixels of the window,
+// and moved back by what would reach past the window's right or bottom
+// edge, never past its left or top edge.
+std::string menu_style(double x, double y);
 
 // ContextMenu()
 //

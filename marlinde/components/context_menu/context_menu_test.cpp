@@ -32,12 +32,15 @@ TEST(AnnotationProps, TheMapCarriesTheItemsBoxColourRemarkAndCreator) {
   for (const Case& c : cases) EXPECT_EQ(annotation_props(c.remark, c.color, "10 20 30 5"), c.expected);
 }
 
-// The menu mounted alone over a one-page document with one object.
+// The menu mounted alone over a one-page document with one object, open
+// on that object as the state says.
 class ContextMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(t.load(make_package({.pages = {{.content = R"(<ofd:Layer ID="1">)" +
                                                            path_object("1", "10 20 30 5") + "</ofd:Layer>"}}})));
+    t.app().context_menu.set(state::ContextMenuTarget{.target_id = "1", .x = 120.5, .y = 80, .boundary = {10, 20, 30, 5}});
+    t.settle();
   }
 
   ContextMenuProps props{.x = 120.5,
@@ -71,8 +74,12 @@ class ContextMenuTest : public ::testing::Test {
 
 TEST_F(ContextMenuTest, ItsPlaceSwatchesAndItems) {
   const DomNode& menu = t.h().get({.cls = "context-menu"});
+  // At the pointer, moved back by what would reach past the window's right
+  // or bottom edge (a translation's percentages are of the menu's own size).
   EXPECT_EQ(menu.attribute("style"),
-            "position: fixed; left: 120.5px; top: 80px; background: white; border: 1px solid #ccc; "
+            "position: fixed; left: 120.5px; top: 80px; "
+            "transform: translate(calc(-1 * min(120.5px, max(0px, 120.5px + 100% - 100vw))), "
+            "calc(-1 * min(80px, max(0px, 80px + 100% - 100vh)))); background: white; border: 1px solid #ccc; "
             "border-radius: 8px; box-shadow: 0 4px 12px rgba(0,0,0,0.15); z-index: 1000; min-width: 160px;");
   EXPECT_EQ(borders(), (std::vector<std::string>{"#333", "transparent", "transparent", "transparent", "transparent"}));
   EXPECT_EQ(t.h().get({.attribute = std::pair{std::string("title"), std::string("紫色")}}).attribute("style"),
@@ -135,6 +142,19 @@ TEST_F(ContextMenuTest, ANoteIsAddedWithItsTextAndAnEmptyOneOnlyHidesTheForm) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].annot_type, "Text");
   EXPECT_EQ(notes[0].remark, "  ") << "not trimmed";
+  EXPECT_EQ(closed, 1);
+}
+
+// A step that came in just before the click (queued before it, so the menu
+// is still drawn) closed the menu: the click adds nothing.
+TEST_F(ContextMenuTest, AClickAfterAStepClosedTheMenuAddsNothing) {
+  const webui::ListenerId highlight = t.h().get({.tag = "span", .text = "高亮"}).parent->listeners.at("click").id;
+  state::testing::capture([&] {
+    (void)t.app().undo();
+    t.h().app().post_event(webui::EventMessage{highlight, webui::Event{.type = "click"}});
+    t.settle();
+  });
+  EXPECT_TRUE(added().empty());
   EXPECT_EQ(closed, 1);
 }
 

@@ -50,14 +50,24 @@ std::string shortest(double value) {
   return std::string(buffer.data(), end);
 }
 
+// The shortcuts come from the whole window: the focus may be anywhere when
+// the user reaches for them (on a toolbar button, or on nothing after the
+// card that had it was deleted). Escape closes the menu wherever it is
+// typed; other keys typed into a text field are the field's.
 void on_key_down(const AppState& app, const state::PlatformHandle& platform, const webui::Spawner& spawner,
                  const webui::Event& event) {
+  if (event.key == "Escape") {
+    app.close_context_menu();
+    return;
+  }
   if (targets_text_entry(event)) return;
-  // Each check runs on every key, one after the other.
   if (event.key == "Delete" || event.key == "Backspace") app.delete_selected();
-  if (event.ctrl_key && event.key == "z") (void)app.undo();
-  if (event.ctrl_key && event.key == "y") (void)app.redo();
-  if (event.ctrl_key && event.key == "s") spawner.spawn(toolbar::save_command(app, platform));
+  if (!event.ctrl_key) return;
+  // With Shift held the letter comes in upper case.
+  const bool redo = event.key == "y" || (event.shift_key && (event.key == "Z" || event.key == "z"));
+  if (event.key == "z" && !event.shift_key) (void)app.undo();
+  if (redo) (void)app.redo();
+  if (event.key == "s") spawner.spawn(toolbar::save_command(app, platform));
 }
 
 webui::Node placeholder() {
@@ -116,12 +126,16 @@ std::string cursor_for_mode(const state::DragState& drag) {
 }
 
 bool targets_text_entry(const webui::Event& event) {
-  if (event.target_tag == "textarea") return true;
+  if (event.target_editable || event.target_tag == "textarea") return true;
   if (event.target_tag != "input") return false;
-  for (const char* type : {"text", "number", "search", "email", "url", "tel", "password"}) {
-    if (event.target_type == type) return true;
+  for (const char* type : {"checkbox", "radio", "button", "submit", "reset", "file", "image", "range", "color"}) {
+    if (event.target_type == type) return false;
   }
-  return false;
+  return true;
+}
+
+webui::ListenOptions pointer_move_options() {
+  return {.skip = webui::EventRule::when({{"buttons", 0}})};
 }
 
 std::string zoom_declaration(double zoom) { return "zoom: " + shortest(zoom / 100.0) + ";"; }
@@ -177,11 +191,9 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
   const state::DragState drag = app.drag.get();
   const std::string cursor = cursor_for_mode(drag);
 
-  // The viewer's own state: the framed items the overlay draws and the
-  // target of the context menu (both moved by the pointer handlers), and the
-  // pan and offset values of the view.
+  // The viewer's own state: the framed items the overlay draws (moved by
+  // the pointer handlers), and the pan and offset values of the view.
   const auto selected_items = webui::use_signal(cx, std::vector<state::SelectionItem>());
-  const auto context_menu = webui::use_signal(cx, std::optional<ContextMenuTarget>());
   const std::vector<webui::Signal<double>> offsets{webui::use_signal(cx, 0.0), webui::use_signal(cx, 0.0),
                                                    webui::use_signal(cx, 0.0), webui::use_signal(cx, 0.0)};
   const auto view_params = use_view_params(cx, app, offsets);
@@ -192,22 +204,15 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
                         .view = view_params,
                         .page_items = items,
                         .selected_items = selected_items,
-                        .context_menu = context_menu,
                         .page_index = current_page};
   use_overlay_sync(cx, pointer);
-  // The menu belongs to an item of the page it was opened on.
-  webui::use_effect(cx, [app, context_menu] {
-    const std::size_t shown_page = app.current_page.get();
-    const std::optional<ContextMenuTarget> target = context_menu.get();
-    if (target && target->page_index != shown_page) close_context_menu(context_menu);
-  });
   const auto forward_overlay_context_menu = webui::use_callback<const webui::Event&>(
       cx, [pointer](const webui::Event& event) { open_context_menu_at(pointer, event); });
   const auto on_selection_text =
       webui::use_callback<std::string>(cx, [props](std::string text) { notify_selection_text(props, std::move(text)); });
-  const auto on_close_menu = webui::use_callback<>(cx, [context_menu] { close_context_menu(context_menu); });
+  const auto on_close_menu = webui::use_callback<>(cx, [app] { app.close_context_menu(); });
   const std::vector<state::SelectionItem> frames = selected_items.get();
-  const std::optional<ContextMenuTarget> menu_target = context_menu.get();
+  const std::optional<ContextMenuTarget> menu_target = app.context_menu.get();
 
   webui::Node content;
   if (svg) {
@@ -243,33 +248,40 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
     content = rendering_placeholder();
   }
 
-  // The menu key and Shift+F10 would open the web view's own menu.
+  // The menu key and Shift+F10 would open the web view's own menu. Ctrl+S
+  // opens the save dialog: a key the page leaves unhandled the engine hands
+  // back to the toolkit afterwards, which the dialog's grab swallows, and
+  // the engine then drops the first key typed after the dialog.
   const webui::ListenOptions key_options{
-      .prevent_default = webui::EventRule::when({{"key", "ContextMenu"}}).or_when({{"key", "F10"}, {"shiftKey", true}})};
+      .prevent_default = webui::EventRule::when({{"key", "ContextMenu"}})
+                             .or_when({{"key", "F10"}, {"shiftKey", true}})
+                             .or_when({{"key", "s"}, {"ctrlKey", true}})};
   webui::Node root =
       webui::el("div")
           .attr("class", "page-viewer")
           .attr("style", "flex:1; display:flex;user-select: none; flex-direction:column; background:#e5e7eb; outline:none;")
           .attr("tabindex", "0")
-          .on("keydown",
-              [app, platform, spawner = cx.spawner()](const webui::Event& event) {
-                on_key_down(app, platform, spawner, event);
-              },
-              key_options)
+          .on_window("keydown",
+                     [app, platform, spawner = cx.spawner()](const webui::Event& event) {
+                       on_key_down(app, platform, spawner, event);
+                     },
+                     key_options)
           // A gesture ends wherever the button is released: past the viewer,
           // or outside the window.
           .on_window("mouseup", [pointer](const webui::Event& event) { on_mouse_up(pointer, event); })
+          // The pointer is followed wherever it goes, so that a handle
+          // dragged past the page box (a frame may reach past the page)
+          // keeps changing the frames. Listened to all the time, not from
+          // the press on: the moves that follow a press then reach the
+          // handlers before its release however late the page learns of
+          // the press.
+          .on_window("mousemove", [pointer](const webui::Event& event) { on_mouse_move(pointer, event); },
+                     pointer_move_options())
           .child(webui::el("div")
                      .attr("class", "page-content")
                      .attr("style", "flex:1; overflow:auto; cursor:" + cursor +
                                         "; position:relative; justify-content: flex-start;")
                      .child(std::move(content)));
-  // While a button is held the pointer is followed wherever it goes, so that
-  // a handle dragged past the page box (a frame may reach past the page)
-  // keeps changing the frames, and the release commits the whole change.
-  if (drag.pressed) {
-    root.on_window("mousemove", [pointer](const webui::Event& event) { on_mouse_move(pointer, event); });
-  }
   // Outside the zoomed page box, so that it opens at the pointer whatever the
   // zoom, and presses in it reach none of the page box's handlers. A new
   // opening is a new menu.

@@ -52,11 +52,12 @@ struct PageViewerProps {
 // selection drawn over it (`uil_overlay::SelectionOverlay`). The pointer
 // selects, moves and resizes (pointer.h); a right click on a selected item
 // opens the context menu at the pointer (`context_menu::ContextMenu`, drawn
-// outside the zoomed page box, closed when another page is shown). Keys on
-// the viewer, unless typed into a text field, text area or number input:
-// Delete/Backspace delete the selection, Ctrl+z undoes, Ctrl+y redoes,
-// Ctrl+s saves; the menu key and Shift+F10 open no web view menu. The
-// page queue renders the page (page_queue.h); the viewer only shows it.
+// outside the zoomed page box; `AppState::context_menu` says when it shows).
+// Keys anywhere in the window: Escape closes the menu; unless typed into a
+// text field (`targets_text_entry`), Delete/Backspace delete the
+// selection, Ctrl+z undoes, Ctrl+y and Ctrl+Shift+z redo, Ctrl+s saves; the
+// menu key and Shift+F10 open no web view menu. The page queue renders the
+// page (page_queue.h); the viewer only shows it.
 webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props);
 
 // build_context_menu_props()
@@ -79,8 +80,15 @@ std::string cursor_for_mode(const state::DragState& drag);
 // targets_text_entry()
 //
 // Whether a key event was typed into a field that keeps its keys: a text
-// area, or an input taking text or numbers.
+// area, an editable element, or an input other than a box, a button, a
+// file choice, a slider or a colour.
 bool targets_text_entry(const webui::Event& event);
+
+// pointer_move_options()
+//
+// The viewer's window listener of pointer moves, there all the time: the
+// page posts only the moves made with a button held.
+webui::ListenOptions pointer_move_options();
 
 // zoom_declaration()
 //

@@ -150,17 +150,21 @@ TEST_F(PageViewerTest, ShortcutsUndoRedoAndDelete) {
   key("Backspace", false, {.shift_key = true});
   EXPECT_TRUE(t.app().can_undo()) << "Backspace deletes the selection whatever the modifiers";
 
-  key("Z", true, {.shift_key = true});
-  EXPECT_FALSE(can_redo()) << "Ctrl+Shift+Z is not undo";
   key("z", false);
   EXPECT_FALSE(can_redo());
+  key("Z", true);
+  EXPECT_FALSE(can_redo()) << "Caps Lock's Ctrl+Z is not undo";
   key("z", true);
   EXPECT_TRUE(can_redo());
   key("y", true);
   EXPECT_FALSE(can_redo());
+  key("z", true);
+  key("Z", true, {.shift_key = true});
+  EXPECT_FALSE(can_redo()) << "Ctrl+Shift+Z redoes";
 }
 
-// Keys typed into a text field, text area or number input are the field's.
+// Keys typed into a text field, a text area or an editable element are the
+// field's.
 TEST_F(PageViewerTest, ShortcutsIgnoreKeysTypedIntoTextFields) {
   ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1", "2"})}}})));
   t.app().select_object("1", false);
@@ -170,14 +174,17 @@ TEST_F(PageViewerTest, ShortcutsIgnoreKeysTypedIntoTextFields) {
   struct Target {
     const char* tag;
     const char* type;
+    bool editable;
     bool field;
   };
-  const Target targets[] = {{"textarea", "", true},  {"input", "text", true},    {"input", "number", true},
-                            {"input", "search", true}, {"input", "checkbox", false}, {"div", "", false}};
+  const Target targets[] = {
+      {"textarea", "", false, true},        {"input", "text", false, true},   {"input", "number", false, true},
+      {"input", "search", false, true},     {"input", "date", false, true},   {"div", "", true, true},
+      {"input", "checkbox", false, false}, {"input", "button", false, false}, {"div", "", false, false}};
   for (const Target& target : targets) {
-    const webui::Event from{.target_tag = target.tag, .target_type = target.type};
+    const webui::Event from{.target_tag = target.tag, .target_type = target.type, .target_editable = target.editable};
     key("z", true, from);
-    EXPECT_EQ(can_redo(), !target.field) << target.tag << " " << target.type;
+    EXPECT_EQ(can_redo(), !target.field) << target.tag << " " << target.type << " " << target.editable;
     if (can_redo()) key("y", true);
   }
   // Saving is a shortcut too.
@@ -201,7 +208,10 @@ TEST_F(PageViewerTest, TheMenuKeysOpenNoWebViewMenu) {
   EXPECT_TRUE(key("F10", false, {.shift_key = true}).default_prevented);
   EXPECT_FALSE(key("F10").default_prevented);
   EXPECT_FALSE(key("Delete").default_prevented);
-  EXPECT_FALSE(key("s", true).default_prevented);
+  EXPECT_FALSE(key("z", true).default_prevented) << "a text field's own undo stays";
+  // Handled in the page, so that the engine hands nothing back to the
+  // toolkit under the save dialog it opens.
+  EXPECT_TRUE(key("s", true).default_prevented);
 }
 
 TEST(PageViewerHelpers, CursorPerGesture) {

@@ -127,6 +127,9 @@ void handle_resize_start(const state::AppState& app, const webui::Event& event, 
 void on_mouse_move(const Pointer& pointer, const webui::Event& event) {
   if ((event.buttons & kPrimary) == 0) return;
   if (!finite(event.client_x, event.client_y)) return;
+  // A press elsewhere in the window, or a move that came after its
+  // gesture's release: nothing of the viewer's changes.
+  if (!pointer.app.drag.get().pressed) return;
   const ViewParams view = pointer.view.get();
   const double scale = view.pixels_per_millimetre();
   std::optional<BoxChange> change;
@@ -140,7 +143,6 @@ void on_mouse_move(const Pointer& pointer, const webui::Event& event) {
     const double d_y = (drag->current_y - drag->previous_y - view.offset_y - view.pan_y) / scale;
     drag->previous_x = drag->current_x;
     drag->previous_y = drag->current_y;
-    if (!drag->pressed) return;
     std::cout << "Resize operation moving " << format_number(d_x) << format_number(d_y) << std::endl;
     change = handle_change(drag->mode, d_x, d_y);
     if (!change) return;
@@ -199,18 +201,14 @@ void open_context_menu_at(const Pointer& pointer, const webui::Event& event) {
   if (finite(event.element_x, event.element_y) && finite(event.client_x, event.client_y)) {
     const auto [x_mm, y_mm] = pointer.view.get().to_millimetres(event.element_x, event.element_y);
     if (const std::optional<SelectionItem> hit = hit_test(pointer.selected_items.get(), x_mm, y_mm)) {
-      pointer.context_menu.set(ContextMenuTarget{.target_id = hit->id,
+      pointer.app.context_menu.set(ContextMenuTarget{.target_id = hit->id,
                                                  .x = event.client_x,
                                                  .y = event.client_y,
                                                  .page_index = pointer.page_index,
                                                  .boundary = hit->boundary});
     }
   }
-  std::cout << "hit context_menu" << debug_text(pointer.context_menu.get()) << std::endl;
-}
-
-void close_context_menu(const webui::Signal<std::optional<ContextMenuTarget>>& context_menu) {
-  context_menu.set(std::nullopt);
+  std::cout << "hit context_menu" << debug_text(pointer.app.context_menu.get()) << std::endl;
 }
 
 std::vector<SelectionItem> selected_page_items(const std::vector<SelectionItem>& page_items,

@@ -5,11 +5,13 @@
 // a press on a handle of the selection overlay starts a handle drag; moves
 // with the primary button held move or resize the drawn frames; the release
 // commits the gesture's change once. Moves and the release are taken
-// wherever the pointer is (the viewer listens on the window), so a drag
-// past the page box, the viewer or the window loses nothing. A right click on a selected item opens the context menu at the
-// pointer.
+// wherever the pointer is (the viewer listens on the window all the time,
+// so the moves that follow a press are posted before its release whatever
+// the native side is doing), and a drag past the page box, the viewer or
+// the window loses nothing. A right click on a selected item opens the
+// context menu at the pointer (`AppState::context_menu`).
 //
-//   const Pointer pointer{app, view_params, items, selected_items, context_menu, page};
+//   const Pointer pointer{app, view_params, items, selected_items, page};
 //   page_box.on("mousedown", [pointer](const webui::Event& e) { on_mouse_down(pointer, e); },
 //               mouse_down_options(*app.drag.read()));
 //
@@ -36,18 +38,7 @@
 
 namespace marlinde::page_viewer {
 
-// ContextMenuTarget
-//
-// The selected item under a right click, and where the click was.
-struct ContextMenuTarget {
-  std::string target_id;
-  double x = 0;  // CSS pixels of the window (client coordinates): the menu opens there
-  double y = 0;
-  std::size_t page_index = 0;
-  state::Boundary boundary;  // the item's box, millimetres: an annotation added from the menu covers it
-
-  bool operator==(const ContextMenuTarget&) const = default;
-};
+using state::ContextMenuTarget;
 
 // The debug text of the menu target as the "hit context_menu" line shows
 // it: "None", or "Some(ContextMenuTarget { target_id: "1", x: 120.0, … })".
@@ -55,15 +46,14 @@ std::string debug_text(const std::optional<ContextMenuTarget>& target);
 
 // Pointer
 //
-// What the handlers of one viewer reach: the state, the view parameters,
-// the page items, the drawn frames, the menu target, and the page index of
-// the viewer's latest render.
+// What the handlers of one viewer reach: the state (with the menu target),
+// the view parameters, the page items, the drawn frames, and the page index
+// of the viewer's latest render.
 struct Pointer {
   state::AppState app;
   webui::Memo<ViewParams> view;
   webui::Memo<std::vector<state::SelectionItem>> page_items;
   webui::Signal<std::vector<state::SelectionItem>> selected_items;
-  webui::Signal<std::optional<ContextMenuTarget>> context_menu;
   std::size_t page_index = 0;
 };
 
@@ -95,12 +85,13 @@ void handle_resize_start(const state::AppState& app, const webui::Event& event, 
 
 // on_mouse_move()
 //
-// A move of the pointer, anywhere, while a press on the page is held (the
-// viewer listens on the window then): with the primary button held, and
-// during a handle drag, moves the drawn frames of the selected objects by
-// the handle's change for the pointer's movement (in millimetres at the
+// A move of the pointer, anywhere in the window (the page posts the moves
+// made with a button held): while a press on the page or a handle is held
+// with the primary button, moves the drawn frames of the selected objects
+// by the handle's change for the pointer's movement (in millimetres at the
 // current zoom) and adds it to the gesture's totals. Annotation frames
-// stay: annotations are not moved.
+// stay: annotations are not moved. A move without such a press changes
+// nothing, so one posted after its gesture's release is dropped.
 void on_mouse_move(const Pointer& pointer, const webui::Event& event);
 
 // on_mouse_up()
@@ -119,11 +110,6 @@ void on_mouse_up(const Pointer& pointer, const webui::Event& event);
 // the click's client position and the page shown; otherwise the target
 // stays as it was.
 void open_context_menu_at(const Pointer& pointer, const webui::Event& event);
-
-// close_context_menu()
-//
-// Clears the menu target, which closes the menu.
-void close_context_menu(const webui::Signal<std::optional<ContextMenuTarget>>& context_menu);
 
 // selected_page_items()
 //

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -311,12 +312,11 @@ TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {
   EXPECT_EQ(ended.mode, state::kDragNone);
   EXPECT_EQ(ended.dx + ended.dy + ended.dw + ended.dh, 0);
 
-  // A second release, and moves without a press, change nothing; the
-  // window is listened to for moves only while a press is held.
+  // A second release, and moves without a press, change nothing; moves
+  // with no button held are not even posted.
   release();
-  move(600, 400, 0);
+  EXPECT_EQ(t.h().fire_at_window("mousemove", {.client_x = 600, .client_y = 400}).posted, 0);
   state::testing::capture([&] { t.h().fire_at_window("mousemove", {.client_x = 1, .client_y = 1, .buttons = 1}); });
-  EXPECT_EQ(t.h().get({.cls = "page-viewer"}).window_listeners.count("mousemove"), 0u);
   EXPECT_EQ(undo_steps(), 1);
 
   // At 200 % the same pixels are half the millimetres; "Bottom Right" resizes.
@@ -452,6 +452,70 @@ TEST_F(PointerTest, TheMenuAddsAnAnnotationOverTheRightClickedItem) {
   const auto& text = std::get<tessaly::TextObject>(added.appearance->objects[1].value);
   EXPECT_EQ(text.fill_color, tessaly::ColorValue{.value = "0 0 255"});
   EXPECT_EQ(objects(), Ids{"wide"});
+}
+
+// Whatever may take the menu's item away closes the menu at once: left
+// open, it would add its annotation at the old box on whatever page took
+// its place.
+TEST_F(PointerTest, TheMenuClosesWhenItsItemMayBeGone) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"the page deleted", [&] { state::testing::capture([&] { t.app().delete_page(0); }); }},
+      {"the object deleted", [&] { state::testing::capture([&] { t.app().delete_selected(); }); }},
+      {"an undo", [&] { state::testing::capture([&] { (void)t.app().undo(); }); }},
+      {"a redo", [&] { state::testing::capture([&] { (void)t.app().redo(); }); }},
+      {"another document opened", [&] { ASSERT_TRUE(t.load(make_package({.pages = {{}}}))); }},
+      {"another page shown", [&] { state::testing::capture([&] { t.app().go_to_page(1); }); }},
+      {"Escape", [&] { fire(page_box(), "keydown", {.key = "Escape"}); }},
+      {"Escape in the note field",
+       [&] {
+         t.click({.tag = "span", .text = "文本批注"});
+         fire(t.h().get({.tag = "input"}), "keydown", {.key = "Escape"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    click(15, 5);
+    fire(page_box(), "contextmenu", {.element_x = px(15), .element_y = px(5), .client_x = 50, .client_y = 60});
+    ASSERT_NE(t.h().find({.cls = "context-menu"}), nullptr);
+    c.act();
+    t.settle();
+    EXPECT_FALSE(t.app().context_menu.get().has_value());
+    EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+  }
+}
+
+// The page posts a press, the moves after it and the release as they
+// happen, and the native side may take them all in before it renders
+// anything (a busy moment): the moves must not wait for a render that
+// starts listening to them. The release commits every move before it; a
+// move queued behind it changes nothing.
+TEST_F(PointerTest, MovesTakenInBeforeThePressIsRenderedAllCount) {
+  click(15, 5);
+  const DomNode& root = t.h().get({.cls = "page-viewer"});
+  ASSERT_TRUE(root.window_listeners.contains("mousemove")) << "listened to before any press";
+  const webui::ListenerId press = t.h().find_all({.cls = "resize-handle"}).at(7)->listeners.at("mousedown").id;
+  const webui::ListenerId moves = root.window_listeners.at("mousemove").id;
+  const webui::ListenerId release = root.window_listeners.at("mouseup").id;
+  const auto post_now = [&](webui::ListenerId id, const char* type, webui::Event data) {
+    data.type = type;
+    t.h().app().post_event(webui::EventMessage{id, std::move(data)});
+  };
+  state::testing::capture([&] {
+    post_now(press, "mousedown", {.client_x = 100, .client_y = 100, .buttons = 1});
+    for (const double x : {110.0, 119.0, 138.0}) post_now(moves, "mousemove", {.client_x = x, .client_y = 100, .buttons = 1});
+    post_now(release, "mouseup", {});
+    post_now(moves, "mousemove", {.client_x = 300, .client_y = 300, .buttons = 1});
+    t.settle();
+  });
+  EXPECT_NEAR(box("a").width, 10 + 38 / kPxPerMm, 1e-9);
+  EXPECT_EQ(box("a").height, 10);
+  EXPECT_EQ(undo_steps(), 1);
+  EXPECT_BOX_NEAR(frames()[0], (Boundary{10, 0, 10 + 38 / kPxPerMm, 10}));
 }
 
 // Keys typed into the menu's note field are the field's: Backspace there

@@ -159,8 +159,11 @@ std::string print_single_page(std::string_view svg, const PrintSettings& setting
 }
 
 webui::Future<state::PrintResult> open_print_window(const state::PlatformHandle& platform, std::string html,
-                                                    const PrintSettings& settings, std::string_view title) {
-  return platform->print(print_job_for(settings, std::move(html), std::string(title)));
+                                                    const PrintSettings& settings, std::string_view title,
+                                                    std::filesystem::path document_file) {
+  state::PrintJob job = print_job_for(settings, std::move(html), std::string(title));
+  job.document_file = std::move(document_file);
+  return platform->print(std::move(job));
 }
 
 }  // namespace marlinde::print

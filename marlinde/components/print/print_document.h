@@ -117,9 +117,11 @@ std::string print_single_page(std::string_view svg, const PrintSettings& setting
 // open_print_window()
 //
 // Hands `html` to the platform, which prints it in a window of its own on
-// the settings' paper (`print_job_for`); the future completes when the
-// print has ended.
+// the settings' paper (`print_job_for`), a print to a file starting beside
+// `document_file` under its name; the future completes when the print has
+// ended.
 webui::Future<state::PrintResult> open_print_window(const state::PlatformHandle& platform, std::string html,
-                                                    const PrintSettings& settings, std::string_view title);
+                                                    const PrintSettings& settings, std::string_view title,
+                                                    std::filesystem::path document_file = {});
 
 }  // namespace marlinde::print

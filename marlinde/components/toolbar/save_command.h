@@ -18,8 +18,8 @@ namespace marlinde::toolbar {
 // save_command()
 //
 // The save flow of the state (`state::save_flow`): the save dialog (one
-// filter "OFD 文件" for "*.ofd", the suggested name the document's title
-// followed by ".ofd") and, unless the user cancels, the save to the chosen
+// filter "OFD 文件" for "*.ofd", in the opened file's folder with its name,
+// or the document's title followed by ".ofd") and, unless the user cancels, the save to the chosen
 // path (".ofd" added when it has none). Prints "保存成功: " and the path on
 // stdout, or "保存失败: " and the action's error text on stderr, and says
 // the same in the message area.

@@ -40,7 +40,7 @@ ClickHandler on_click(const AppState& app, F action) {
 webui::Node button(ToolbarButtonProps props) { return webui::component(ToolbarButton, std::move(props)); }
 
 // A tool button: marked active while its code is the current tool.
-webui::Node tool_button(const TabValues& v, const char* icon, const char* label, const char* tooltip,
+webui::Node tool_button(const TabValues& v, const char* icon, lang::Key label, lang::Key tooltip,
                         std::uint8_t code) {
   return button({.icon = icon,
                  .label = v.t(label),
@@ -51,13 +51,13 @@ webui::Node tool_button(const TabValues& v, const char* icon, const char* label,
 
 // A button of the review tab that is marked by a tool code no button writes
 // and does nothing.
-webui::Node inert_tool_button(const TabValues& v, const char* icon, const char* label, const char* tooltip,
+webui::Node inert_tool_button(const TabValues& v, const char* icon, lang::Key label, lang::Key tooltip,
                               std::uint8_t code) {
   return button({.icon = icon, .label = v.t(label), .tooltip = v.t(tooltip), .onclick = ClickHandler::make({}),
                  .active = v.tool == code});
 }
 
-webui::Node layout_button(const TabValues& v, const char* icon, const char* label, const char* tooltip,
+webui::Node layout_button(const TabValues& v, const char* icon, lang::Key label, lang::Key tooltip,
                           std::uint8_t mode) {
   return button({.icon = icon,
                  .label = v.t(label),

@@ -50,15 +50,15 @@ webui::Task open_chosen_file(AppState app, PlatformHandle platform, webui::Spawn
     state::report_load_failure(app, path, std::string(state::messages::kReadFileFailed) + bytes.error());
     co_return;
   }
-  if (auto loaded = app.load_document(*bytes); !loaded) state::report_load_failure(app, path, loaded.error());
+  if (auto loaded = app.load_document(*bytes, path); !loaded) state::report_load_failure(app, path, loaded.error());
 }
 
-webui::Node tab_header(const lang::TextFunction t, const webui::Signal<std::string>& active_tab, const char* name) {
+webui::Node tab_header(const lang::TextFunction t, const webui::Signal<std::string>& active_tab, lang::Key name) {
   return webui::component(
       TabButton, TabButtonProps{.children = webui::text(t(name)),
-                                .active = active_tab.get() == name,
+                                .active = active_tab.get() == name.view(),
                                 .onclick = ClickHandler::make([active_tab, name](const webui::Event&) {
-                                  active_tab.set(name);
+                                  active_tab.set(std::string(name.view()));
                                 })});
 }
 

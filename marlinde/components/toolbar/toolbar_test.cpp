@@ -224,17 +224,17 @@ TEST(Toolbar, TheTabsShowTheirContents) {
   EXPECT_NE(t.h().get({.cls = "toolbar-button"}).attribute("style")->find("color: #e5e7eb;"), std::string::npos);
 }
 
-TEST(Toolbar, TheLanguageSwitchRelabelsEverythingButTheTooltipKeys) {
+TEST(Toolbar, TheLanguageSwitchRelabelsEverythingTooltipsIncluded) {
   ComponentHarness t(toolbar);
   EXPECT_NE(t.h().find({.tag = "span", .text = "打印"}), nullptr);
-  EXPECT_NE(t.h().find({.tag = "div", .attribute = std::pair<std::string, std::string>{"title", "save_tooltip"}}),
+  EXPECT_NE(t.h().find({.tag = "div", .attribute = std::pair<std::string, std::string>{"title", "保存 (Ctrl+S)"}}),
             nullptr);
   t.click({.cls = "toolbar-tab-button", .text = "工具"});
   t.click({.tag = "span", .text = "切换语言"});
   EXPECT_EQ(t.app().ui.get().language, "en");
   EXPECT_NE(t.h().find({.tag = "span", .text = "Print"}), nullptr);
   EXPECT_NE(t.h().find({.cls = "toolbar-tab-button", .text = "Home"}), nullptr);
-  EXPECT_NE(t.h().find({.tag = "div", .attribute = std::pair<std::string, std::string>{"title", "save_tooltip"}}),
+  EXPECT_NE(t.h().find({.tag = "div", .attribute = std::pair<std::string, std::string>{"title", "Save (Ctrl+S)"}}),
             nullptr);
   t.click({.tag = "span", .text = "Switch Language"});
   EXPECT_EQ(t.app().ui.get().language, "zh");

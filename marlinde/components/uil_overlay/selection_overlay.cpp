@@ -16,14 +16,10 @@ using state::HandleKind;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRotateHandleAbove = 15;  // pixels from the frame's top edge to the handle's centre
 
+// Nothing here moves by itself: an endless animation over the page makes
+// the engine draw the page beneath it again at every frame, which under
+// software drawing takes the whole machine while the selection stands.
 constexpr const char* kStylesheet =
-    "@keyframes selection-pulse {\n"
-    "  0%, 100% { opacity: 1; }\n"
-    "  50% { opacity: 0.3; }\n"
-    "}\n"
-    ".selection-pulse {\n"
-    "  animation: selection-pulse 1.5s ease-in-out infinite;\n"
-    "}\n"
     ".resize-handle:hover, .rotate-handle:hover {\n"
     "  background: #3b82f6;\n"
     "  transform: translate(-50%, -50%) scale(1.2);\n"
@@ -148,8 +144,8 @@ std::vector<webui::Node> render_selection_item(const OverlayItem& item, const st
                      .attr("class", "selection-pulse")
                      .attr("style",
                            "position: absolute;\ntop: -2px;\nleft: -2px;\nright: -2px;\nbottom: -2px;\n"
-                           "border: 2px solid #3b82f6;\nborder-radius: 2px;\n"
-                           "animation: selection-pulse 1.5s ease-in-out infinite;\npointer-events: none;")));
+                           "border: 2px solid #3b82f6;\nborder-radius: 2px;\nopacity: 0.6;\n"
+                           "pointer-events: none;")));
   if (item.type_ == state::SelectionItemType::Annotation) return nodes;
 
   const double handle_top = item.top - kRotateHandleAbove;

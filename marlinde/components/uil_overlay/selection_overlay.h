@@ -1,7 +1,7 @@
 // File: uil_overlay/selection_overlay.h
 //
 // The selection drawn over the page image: a dashed blue frame with a
-// pulsing outline per selected item and, for every item but an annotation,
+// steady outline per selected item and, for every item but an annotation,
 // a rotate handle above the frame and eight resize handles around it.
 // Pressing a handle starts a handle drag (`page_viewer::handle_resize_start`).
 //

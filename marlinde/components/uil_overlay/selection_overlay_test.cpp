@@ -41,8 +41,7 @@ TEST_F(OverlayTest, WithoutItemsOnlyTheRootItsEventAreaAndTheStylesheet) {
   // The root covers the page box, its positioning parent, exactly.
   const std::string html = t->h().html();
   EXPECT_EQ(html.find("<div class=\"selection-overlay\" style=\"position: absolute;\ninset: 0;\npointer-events: none;\n"
-                      "z-index: 100;\"><div style=\"pointer-events: auto;\"></div></div><style>@keyframes selection-pulse {\n"
-                      "  0%, 100% { opacity: 1; }\n  50% { opacity: 0.3; }\n}\n"),
+                      "z-index: 100;\"><div style=\"pointer-events: auto;\"></div></div><style>.resize-handle:hover"),
             0u)
       << html;
   EXPECT_NE(html.find(".resize-handle:active, .rotate-handle:active {\n  cursor: grabbing;\n}"),
@@ -87,6 +86,16 @@ TEST_F(OverlayTest, AnAnnotationGetsAFrameWithoutHandles) {
   EXPECT_EQ(all("resize-handle").size(), 8u);
   // A frame near the top puts its rotate handle above the overlay.
   EXPECT_NE(style(*all("rotate-handle").at(0)).find("top: -7.44px;"), std::string::npos);
+}
+
+// A standing selection costs the engine nothing: an endless animation over
+// the page has it draw the page again at every frame.
+TEST_F(OverlayTest, AStandingSelectionSetsNothingInMotion) {
+  show({item("n", {0, 0, 10, 10}, SelectionItemType::Annotation), item("p", {0, 2, 5, 5})});
+  const std::string html = t->h().html();
+  for (const char* moving : {"animation", "@keyframes", "transition", "infinite"}) {
+    EXPECT_EQ(html.find(moving), std::string::npos) << moving << " in " << html;
+  }
 }
 
 // A box a resize turned inside out is drawn between its edges; the handles
