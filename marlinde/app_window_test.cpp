@@ -206,6 +206,13 @@ TEST_F(AppWindowTest, ALongListOfThumbnailsScrollsAsIfEveryThumbnailWereThere) {
   const std::string kBlocks = "document.querySelectorAll('.thumbnail-block')";
   ASSERT_EQ(eval("return " + kBlocks + ".length;"), 3);
   EXPECT_EQ(eval("return document.querySelectorAll('.thumbnail').length;"), 50) << "the first block alone";
+  // Of those, only the thumbnails that show draw their pages.
+  ASSERT_TRUE(wait_until("document.querySelectorAll('.thumbnail-preview').length >= 2"));
+  EXPECT_TRUE(eval("const list = document.querySelector('.sidebar').getBoundingClientRect();"
+                   "return [...document.querySelectorAll('.thumbnail-preview')].every((preview) => {"
+                   "  const box = preview.getBoundingClientRect();"
+                   "  return box.bottom > list.top && box.top < list.bottom; });")
+                  .get<bool>());
   // The room a block takes in the list, to the next block or the list's
   // end (a filled block's last margin lies past its own box).
   const auto height = [&](int block) {

@@ -99,6 +99,7 @@ TEST_F(AppTest, APageAddedShowsAtOnceInItsThumbnail) {
     h->fire(h->get({.tag = "button", .text = "添加页面"}), "click");
     h->settle();
   });
+  testing::show_all_thumbnails(*h);
   const auto thumbnails = h->find_all({.cls = "thumbnail"});
   ASSERT_EQ(thumbnails.size(), 3u);
   EXPECT_NE(thumbnails[2]->children.at(0)->raw_html.find("<svg"), std::string::npos);
@@ -262,6 +263,7 @@ TEST_F(AppTest, EveryViewShowsTheDocumentAfterEachStepUndoneAndRedoneFromAnother
           .child(webui::component(page_viewer::PageViewer, page_viewer::PageViewerProps{}));
     });
     ASSERT_TRUE(t->load(sample));
+    testing::show_all_thumbnails(t->h());
     const state::AppState app = t->app();
     capture([&] {
       row.step(app);

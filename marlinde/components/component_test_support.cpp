@@ -1,5 +1,6 @@
 #include "marlinde/components/component_test_support.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "marlinde/components/annot_panel/annotation_panel.h"
@@ -42,6 +43,16 @@ webui::testing::FireResult ComponentHarness::fire(const webui::testing::Query& q
   webui::testing::FireResult result;
   state::testing::capture([&] { result = harness_->fire(harness_->get(query), type, std::move(data)); });
   return result;
+}
+
+void show_all_thumbnails(webui::testing::Harness& h) {
+  state::testing::capture([&] {
+    // Each event may render the list again: the thumbnails are found anew.
+    for (std::size_t i = 0; i < h.find_all({.cls = "thumbnail"}).size(); ++i) {
+      h.fire(*h.find_all({.cls = "thumbnail"})[i], "inview", {.in_view = true});
+      h.settle();
+    }
+  });
 }
 
 namespace {

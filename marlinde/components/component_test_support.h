@@ -94,4 +94,11 @@ class CountingWindow {
   std::unique_ptr<webui::testing::Harness> harness_;
 };
 
+// show_all_thumbnails()
+//
+// Tells the sidebar of `h`, as the web view does when the whole list fits,
+// that every thumbnail shows (each one's "inview" event, diagnostics
+// dropped), and settles: only a thumbnail that shows draws its page.
+void show_all_thumbnails(webui::testing::Harness& h);
+
 }  // namespace marlinde::testing

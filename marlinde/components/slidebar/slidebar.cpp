@@ -65,8 +65,12 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                              std::size_t current_page, lang::TextFunction t) {
   // The whole page, scaled to the thumbnail's width (the stylesheet sizes
   // the SVG inside): its height follows the page's shape, before it is
-  // rendered too.
-  const std::shared_ptr<const std::string>& svg = view.shown();
+  // rendered too. Only a thumbnail that shows draws its page: the web view
+  // pays for every page it draws, on screen or not, about as much as for
+  // the page in the viewer, while a held page whose thumbnail is scrolled
+  // away would show nobody anything.
+  const std::string* const svg =
+      app.thumbnails_in_view.read()->contains(position) ? view.shown().get() : nullptr;
   webui::Node preview =
       svg ? webui::el("div")
                 .attr("class", "thumbnail-preview")

@@ -33,10 +33,11 @@ webui::Node Sidebar(webui::Scope& cx);
 
 // render_thumbnail()
 //
-// The thumbnail of the page at `position`: its SVG (or the one it showed
-// before a step) as the preview, or a box of the page's shape with
-// "加载中..." for a view not rendered yet (a warning sign for a page that
-// cannot be); and the label t("page") and `position` + 1; class "thumbnail
+// The thumbnail of the page at `position`: while it shows in the sidebar
+// (`AppState::thumbnails_in_view`), its SVG (or the one it showed before a
+// step) as the preview; else, and for a view not rendered yet, a box of the
+// page's shape with "加载中..." (a warning sign for a page that cannot be
+// rendered); and the label t("page") and `position` + 1; class "thumbnail
 // selected" for the current page.
 webui::Node render_thumbnail(const state::AppState& app, std::size_t position, const state::PageView& view,
                              std::size_t current_page, lang::TextFunction t);

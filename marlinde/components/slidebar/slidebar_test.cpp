@@ -39,6 +39,7 @@ TEST_F(SidebarTest, HiddenIsOneEmptyCollapsedContainer) {
 
 TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1"})}, {}}})));
+  marlinde::testing::show_all_thumbnails(t.h());
   const auto document = t.app().document.get();
   ASSERT_EQ(thumbnails().size(), 2u);
   EXPECT_EQ(thumbnails()[0]->attribute("class"), "thumbnail selected");
@@ -67,17 +68,41 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_NE(t.h().find({.tag = "button", .text = "Delete Page"}), nullptr);
 }
 
-TEST_F(SidebarTest, APageFarFromTheShownOneShowsLoadingUntilItIsWanted) {
+// A thumbnail draws its page only while it shows: a page held for the
+// viewer is a box in a thumbnail scrolled away, and a page far from the
+// shown one is rendered once its thumbnail shows and let go once it no
+// longer does.
+TEST_F(SidebarTest, AThumbnailDrawsItsPageOnlyWhileItShows) {
   const std::size_t n = state::kHeldPages + 2;
   ASSERT_TRUE(t.load(make_package({.pages = std::vector<state::testing::PageSpec>(n)})));
   ASSERT_EQ(thumbnails().size(), n);
-  EXPECT_EQ(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
-  EXPECT_TRUE(thumbnails()[0]->children.at(0)->raw_html.starts_with("<svg") ||
-              thumbnails()[0]->children.at(0)->raw_html.starts_with("<?xml"));
+  const auto show = [&](std::size_t page, bool shown) {
+    state::testing::capture([&] {
+      t.h().fire(*thumbnails().at(page), "inview", {.in_view = shown});
+      t.settle();
+    });
+  };
+  const auto held = [&](std::size_t page) { return t.app().pages.read()->at(page).svg != nullptr; };
+  const auto preview = [&](std::size_t page) { return thumbnails().at(page)->children.at(0); };
+  ASSERT_TRUE(held(1));
+  EXPECT_EQ(preview(1)->text_content(), "加载中...") << "held, but its thumbnail was never seen";
+  show(0, true);
+  EXPECT_TRUE(preview(0)->raw_html.starts_with("<svg") || preview(0)->raw_html.starts_with("<?xml"));
+  EXPECT_EQ(preview(1)->text_content(), "加载中...");
+  EXPECT_FALSE(held(n - 1));
+  EXPECT_EQ(preview(n - 1)->text_content(), "加载中...");
+
+  // The user goes to the last page and scrolls the list to its end.
   t.app().go_to_page(n - 1);
-  t.settle();
-  EXPECT_NE(thumbnails()[n - 1]->children.at(0)->text_content(), "加载中...");
-  EXPECT_EQ(thumbnails()[0]->children.at(0)->text_content(), "加载中...") << "let go when far";
+  show(0, false);
+  show(n - 1, true);
+  EXPECT_NE(preview(n - 1)->text_content(), "加载中...");
+  EXPECT_FALSE(held(0)) << "let go when far";
+  EXPECT_EQ(preview(0)->text_content(), "加载中...");
+  // Scrolled back, it is rendered again.
+  show(0, true);
+  EXPECT_TRUE(held(0));
+  EXPECT_NE(preview(0)->text_content(), "加载中...");
 }
 
 // A long document: only the blocks that show and the current page's block
@@ -138,6 +163,7 @@ TEST_F(SidebarTest, AddsAPageThatShowsAtOnceAndDeletesTheCurrentOne) {
   EXPECT_TRUE(delete_button().attribute("disabled").has_value()) << "one page cannot be deleted";
   t.click({.tag = "button", .text = "添加页面"});
   ASSERT_EQ(thumbnails().size(), 2u);
+  marlinde::testing::show_all_thumbnails(t.h());
   EXPECT_NE(thumbnails()[1]->children.at(0)->text_content(), "加载中...");
   EXPECT_FALSE(delete_button().attribute("disabled").has_value());
 
