@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 
 #include "tessaly/document/loaded_document.h"
@@ -15,6 +16,9 @@ constexpr std::uint32_t kLargestId = std::numeric_limits<std::uint32_t>::max();
 // Keeps the highest number among the IDs it is shown.
 struct Highest {
   std::uint32_t value = 0;
+  // Pages read from one content part, and pages drawing one template,
+  // share its content: it is walked once, not once per page.
+  std::unordered_set<const PageContent*> walked;
 
   void see(std::string_view id) {
     if (const auto number = unit_id_number(id)) value = std::max(value, *number);
@@ -53,6 +57,7 @@ struct Highest {
   }
 
   void see(const PageContent& content) {
+    if (!walked.insert(&content).second) return;
     for (const Layer& layer : content.layers) {
       see(layer.id);
       see(layer.objects);
