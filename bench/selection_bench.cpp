@@ -19,8 +19,18 @@
 //       the frame drawn at its committed size; missed_px is how much of the
 //       pointer's 24 px the committed box lacks (0: no move was lost).
 // With nothing selected a right click opens no menu and there is no handle
-// to drag: the zoom click is the measure of a window that keeps up. Times
-// are wall-clock milliseconds (manual time).
+// to drag: the zoom click is the measure of a window that keeps up.
+// On the first page of ofdrw-converter__z.ofd of the corpus, a page dense
+// with text:
+//   Select/z/page1   from a click on a text object (two of them in turn) to
+//       the frame drawn over it; counters web_cpu_s and x_cpu_s, the
+//       processor seconds of the web processes and of the display server
+//       from the click until all is quiet again;
+//   SelectThenNext/z/page1   the same click, then 0.3 s later a click on
+//       下一页 (next page), sent without waiting for anything, timed from
+//       the first click to the next page shown; arrived is the share of
+//       those clicks that turned the page.
+// Times are wall-clock milliseconds (manual time).
 #include <unistd.h>
 
 #include <chrono>
@@ -79,17 +89,7 @@ class Scene {
       error_ = "no object to select in " + package.string();
       return;
     }
-    if (!window_.wait_for(bench::kPageShown)) {
-      error_ = "the package was never shown";
-      return;
-    }
-    input_.emplace(window_.window(), window_.page());
-    if (!input_->click(".thumbnail:nth-child(" + std::to_string(target_->page + 1) + ")") ||
-        !window_.wait_for("document.querySelector('.page-indicator').textContent.startsWith('" +
-                          std::to_string(target_->page + 1) + " / ') && " + bench::kPageShown)) {
-      error_ = "the page was never shown";
-      return;
-    }
+    if (!show_page(target_->page)) return;
     if (select) {
       const Point centre = object_centre();
       input_->click_at(centre.x, centre.y);
@@ -99,6 +99,11 @@ class Scene {
       }
     }
     settle();
+  }
+
+  // The window on page `page` (zero-based) of `package`, nothing selected.
+  Scene(const fs::path& package, std::size_t page) : package_(package), window_(package.string()) {
+    if (show_page(page)) settle();
   }
 
   const std::string& error() const { return error_; }
@@ -113,7 +118,10 @@ class Scene {
   }
 
   // The centre of the object, in the web view.
-  Point object_centre() {
+  Point object_centre() { return centre_of(target_->box); }
+
+  // The centre of a box of the shown page, in the web view.
+  Point centre_of(const tessaly::Boundary& box) {
     const Json origin = eval(R"(
       const box = document.querySelector('.page-content > div');
       const rect = box.getBoundingClientRect();
@@ -121,8 +129,41 @@ class Scene {
       const zoom = parseFloat(style.zoom);
       return [(rect.left + parseFloat(style.borderLeftWidth)) * zoom, (rect.top + parseFloat(style.borderTopWidth)) * zoom, zoom];)");
     const double scale = kPxPerMm * origin[2].get<double>();
-    return {origin[0].get<double>() + (target_->box.x + target_->box.width / 2) * scale,
-            origin[1].get<double>() + (target_->box.y + target_->box.height / 2) * scale};
+    return {origin[0].get<double>() + (box.x + box.width / 2) * scale,
+            origin[1].get<double>() + (box.y + box.height / 2) * scale};
+  }
+
+  // The centre of the first element matching `selector`, in the web view.
+  std::optional<Point> element_centre(const std::string& selector) {
+    const Json found = eval("const element = document.querySelector(" + Json(selector).dump() +
+                            "); if (element === null) return null;"
+                            " const box = element.getBoundingClientRect();"
+                            " return [box.left + box.width / 2, box.top + box.height / 2];");
+    if (!found.is_array()) return std::nullopt;
+    return Point{found[0].get<double>(), found[1].get<double>()};
+  }
+
+  // Shows page `page` (zero-based) by its thumbnail; false after a minute
+  // without.
+  bool show_page(std::size_t page) {
+    if (!input_) {
+      if (!window_.wait_for(bench::kPageShown)) {
+        error_ = "the package was never shown";
+        return false;
+      }
+      input_.emplace(window_.window(), window_.page());
+    }
+    if (!input_->click(".thumbnail:nth-child(" + std::to_string(page + 1) + ")") || !window_.wait_for(page_shown(page))) {
+      error_ = "the page was never shown";
+      return false;
+    }
+    return true;
+  }
+
+  // The condition of page `page` (zero-based) shown.
+  static std::string page_shown(std::size_t page) {
+    return "document.querySelector('.page-indicator').textContent.startsWith('" + std::to_string(page + 1) +
+           " / ') && " + bench::kPageShown;
   }
 
   // The centre of the Bottom Right handle, scrolled into view, and the
@@ -145,7 +186,6 @@ class Scene {
     return Json::parse(window_.page().eval(body).value_or("null"), nullptr, false);
   }
 
- private:
   // Waits until this process and its web processes have been quiet for two
   // seconds in a row (the pages and thumbnails rendered and laid out in the
   // background are done; one quiet second can fall between two of them),
@@ -162,6 +202,8 @@ class Scene {
       quiet = still ? quiet + 1 : 0;
     }
   }
+
+ private:
 
   fs::path package_;
   bench::ProbeWindow window_;
@@ -291,6 +333,111 @@ void Drag(benchmark::State& state, fs::path package) {
   state.counters["missed_px"] = benchmark::Counter(missed, benchmark::Counter::kAvgIterations);
 }
 
+const fs::path kTextDense = "ofdrw-converter__z.ofd";
+
+// The condition of a selection frame drawn with its centre at `at` (web view
+// pixels), within 2 pixels.
+std::string frame_at(Point at) {
+  return "[...document.querySelectorAll('.selection-rect-container')].some((frame) => {"
+         " const z = parseFloat(getComputedStyle(document.querySelector('.page-content > div')).zoom);"
+         " const r = frame.getBoundingClientRect();"
+         " return Math.abs((r.left + r.width / 2) * z - " + std::to_string(at.x) + ") < 2 &&"
+         " Math.abs((r.top + r.height / 2) * z - " + std::to_string(at.y) + ") < 2; })";
+}
+
+// Two text objects of the page far enough apart that a click on one is not
+// on the other: the first and the one at the middle of the drawing order.
+std::vector<tessaly::Boundary> two_texts(const fs::path& package, std::size_t page) {
+  const std::vector<tessaly::Boundary> boxes = bench::text_boxes(package, page);
+  if (boxes.size() < 2) return {};
+  return {boxes.front(), boxes[boxes.size() / 2]};
+}
+
+// Moves the pointer to `at` and presses and releases the primary button,
+// waiting for nothing but the X server.
+void click_now(XInput& input, Point at) {
+  const auto [x, y] = input.screen_point(at.x, at.y);
+  XInput::run_xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void Select(benchmark::State& state, fs::path package, std::size_t page) {
+  QuietStdout quiet;
+  const std::vector<tessaly::Boundary> texts = two_texts(package, page);
+  if (texts.empty()) {
+    state.SkipWithError("the page has no two text objects");
+    return;
+  }
+  Scene scene(package, page);
+  if (!scene.error().empty()) {
+    state.SkipWithError(scene.error().c_str());
+    return;
+  }
+  const pid_t server = bench::display_server();
+  double web_cpu = 0;
+  double x_cpu = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    const Point at = scene.centre_of(texts[turn++ % texts.size()]);
+    const auto [x, y] = scene.input().screen_point(at.x, at.y);
+    XInput::run_xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    webui::host::testing::run_for(std::chrono::milliseconds(20));
+    const std::vector<pid_t> web = bench::web_processes();
+    const double pages = bench::cpu_seconds(web);
+    const double display = server != 0 ? bench::cpu_seconds(server) : 0;
+    const auto start = Clock::now();
+    XInput::run_xdotool({"click", "1"});
+    if (!scene.window().wait_for(frame_at(at), 120)) {
+      state.SkipWithError("the frame never showed over the clicked text");
+      return;
+    }
+    state.SetIterationTime(ms_since(start) / 1000.0);
+    scene.settle();
+    web_cpu += bench::cpu_seconds(web) - pages;
+    if (server != 0) x_cpu += bench::cpu_seconds(server) - display;
+  }
+  state.counters["web_cpu_s"] = benchmark::Counter(web_cpu, benchmark::Counter::kAvgIterations);
+  state.counters["x_cpu_s"] = benchmark::Counter(x_cpu, benchmark::Counter::kAvgIterations);
+}
+
+void SelectThenNext(benchmark::State& state, fs::path package, std::size_t page) {
+  QuietStdout quiet;
+  const std::vector<tessaly::Boundary> texts = two_texts(package, page);
+  if (texts.empty()) {
+    state.SkipWithError("the page has no two text objects");
+    return;
+  }
+  Scene scene(package, page);
+  if (!scene.error().empty()) {
+    state.SkipWithError(scene.error().c_str());
+    return;
+  }
+  const std::string next = ".page-indicator + .nav-button";
+  double arrived = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    const Point at = scene.centre_of(texts[turn++ % texts.size()]);
+    const std::optional<Point> next_at = scene.element_centre(next);
+    if (!next_at) {
+      state.SkipWithError("no next page button");
+      return;
+    }
+    const auto start = Clock::now();
+    click_now(scene.input(), at);
+    webui::host::testing::run_for(std::chrono::milliseconds(300));
+    click_now(scene.input(), *next_at);
+    const bool turned = scene.window().wait_for(Scene::page_shown(page + 1), 20);
+    state.SetIterationTime(ms_since(start) / 1000.0);
+    if (turned) ++arrived;
+    // Back to the page, untimed, for the next round.
+    if (turned && !scene.show_page(page)) {
+      state.SkipWithError(scene.error().c_str());
+      return;
+    }
+    scene.settle();
+  }
+  state.counters["arrived"] = benchmark::Counter(arrived, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +458,12 @@ int main(int argc, char** argv) {
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
     benchmark::RegisterBenchmark(("Drag/" + name + "/selected").c_str(), Drag, package)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+  }
+  if (fs::exists(kCorpus / kTextDense)) {
+    benchmark::RegisterBenchmark("Select/z/page1", Select, kCorpus / kTextDense, std::size_t{0})
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+    benchmark::RegisterBenchmark("SelectThenNext/z/page1", SelectThenNext, kCorpus / kTextDense, std::size_t{0})
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
