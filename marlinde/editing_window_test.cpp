@@ -506,6 +506,51 @@ TEST_F(EditingWindowTest, WithAnObjectSelectedZoomMenuAndAHandDragWork) {
   snapshot("editing_selected_dragged.png");
 }
 
+// Clicks made while the page is busy (its script held for a second and a
+// half, as a long paint holds it) wait and then all act, in order: a click
+// on the title and a Ctrl+click 0.3 s later on the picture select both; a
+// click on the title and one on 下一页 0.3 s later turn the page.
+TEST_F(EditingWindowTest, ClicksWhileThePageIsBusyAllAct) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  const Point title = on_page(kTitleX, kTitleY);
+  const Point picture = on_page(74, 105);  // the middle of the picture in its frame
+  const Json next = eval("const r = document.querySelector('.page-indicator + .nav-button').getBoundingClientRect();"
+                         "return [r.left + r.width / 2, r.top + r.height / 2];");
+  ASSERT_TRUE(next.is_array());
+  // Sent through the X server without waiting for the page to see them.
+  const auto click_now = [&](Point at, const std::string& modifiers = "") {
+    const Point on_screen = screen(at);
+    std::vector<std::string> args{"mousemove", "--sync", std::to_string(int(on_screen.x)),
+                                  std::to_string(int(on_screen.y))};
+    if (!modifiers.empty()) args.insert(args.end(), {"keydown", modifiers});
+    args.insert(args.end(), {"click", "1"});
+    if (!modifiers.empty()) args.insert(args.end(), {"keyup", modifiers});
+    ASSERT_TRUE(host::testing::XInput::run_xdotool(args));
+  };
+  const auto hold_the_page = [&] {
+    eval("setTimeout(() => { const end = performance.now() + 1500; while (performance.now() < end) {} }, 0);"
+         "return true;");
+    host::testing::run_for(std::chrono::milliseconds(50));
+  };
+
+  hold_the_page();
+  click_now(title);
+  host::testing::run_for(std::chrono::milliseconds(300));
+  click_now(picture, "ctrl");
+  EXPECT_TRUE(frames_are(2, 18)) << "the click and the Ctrl+click both selected";
+
+  click(on_page(kEmptyX, kEmptyY));
+  ASSERT_TRUE(frames_are(0, 0));
+  hold_the_page();
+  click_now(title);
+  host::testing::run_for(std::chrono::milliseconds(300));
+  click_now({next[0].get<double>(), next[1].get<double>()});
+  EXPECT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '2 / 2'"))
+      << "the click on 下一页 after the selecting one";
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
 // The menu lies wholly inside the window near its right and bottom edges,
 // and closes when what it was opened on may be gone.
 TEST_F(EditingWindowTest, TheMenuOpensInsideTheWindowAndClosesWithItsItem) {

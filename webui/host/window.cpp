@@ -101,6 +101,17 @@ struct Window::Core : std::enable_shared_from_this<Core> {
 };
 
 void Window::Core::build(const WindowOptions& options) {
+  // Scrollbars that stay: overlay scrollbars appear at every move or press
+  // of the pointer over a scrollable area (the page, the sidebar) and fade
+  // out over about two seconds, and the engine draws every frame of that
+  // fade anew. Without a graphics card (software GL) each fade keeps two
+  // cores busy for its whole length, so a click that selects, or a pointer
+  // crossing the page, made the window lag behind the clicks that followed.
+  // The engine takes the toolkit's setting, for the whole process.
+  if (GtkSettings* toolkit = gtk_settings_get_default()) {
+    g_object_set(toolkit, "gtk-overlay-scrolling", FALSE, nullptr);
+  }
+
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
   // The engine's memory cache is what lets every element that shows one

@@ -101,6 +101,25 @@ TEST_F(WindowTest, TheWebViewsOwnContextMenuNeverOpens) {
   EXPECT_EQ(visible, 1) << "only the window itself is shown";
 }
 
+// The page's scrollbars stay where they are: they take their room beside
+// what they scroll, and do not come and fade out over it at every move of
+// the pointer (an overlay scrollbar takes no room).
+TEST_F(WindowTest, ScrollbarsTakeTheirRoomAndStay) {
+  open();
+  const Json room = eval(R"(
+    const box = document.createElement('div');
+    box.style.cssText = 'width: 200px; height: 100px; overflow: auto;';
+    box.innerHTML = '<div style="width: 400px; height: 400px"></div>';
+    document.body.append(box);
+    return [box.offsetWidth - box.clientWidth, box.offsetHeight - box.clientHeight];)");
+  ASSERT_TRUE(room.is_array());
+  EXPECT_GT(room[0].get<int>(), 0) << "the vertical scrollbar";
+  EXPECT_GT(room[1].get<int>(), 0) << "the horizontal scrollbar";
+  gboolean overlay = TRUE;
+  g_object_get(gtk_settings_get_default(), "gtk-overlay-scrolling", &overlay, nullptr);
+  EXPECT_FALSE(overlay) << "the toolkit's own scrolled views too";
+}
+
 // ---- live properties ------------------------------------------------------
 
 Node chooser(Scope& cx) {

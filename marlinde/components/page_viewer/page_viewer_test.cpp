@@ -1,10 +1,12 @@
 #include "marlinde/components/page_viewer/page_viewer.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "marlinde/components/component_test_support.h"
 #include "webui/component.h"
@@ -142,6 +144,68 @@ TEST_F(PageViewerTest, KeepsThePageBoxWhileThePageAndItsSvgStay) {
   EXPECT_NE(page_box()->raw_html, before);
   EXPECT_EQ(page_box()->raw_html, *t.app().document.get().pages[0].svg);
   EXPECT_NE(page_box()->id, back);
+}
+
+// Showing, moving and clearing a selection edits the overlay alone: the
+// page box keeps its node, its attributes and its SVG, and nothing is
+// inserted into it or its ancestors, so the engine has nothing of the page
+// to style or lay out again.
+TEST_F(PageViewerTest, ASelectionShownMovedAndClearedEditsOnlyTheOverlay) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{.content = paths_layer({"1", "2"})}}})));
+  const DomNode* box = page_box();
+  ASSERT_NE(box, nullptr);
+  const webui::NodeId box_id = box->id;
+  std::set<webui::NodeId> outside;  // the page box and its ancestors
+  for (const DomNode* node = box; node != nullptr; node = node->parent) outside.insert(node->id);
+  const std::size_t from = t.h().batches().size();
+
+  const auto frames = [&] { return t.h().find_all({.cls = "selection-rect-container"}); };
+  capture([&] {
+    t.app().select_object("1", false);
+    t.settle();
+  });
+  ASSERT_EQ(frames().size(), 1u);
+  capture([&] {
+    t.app().select_object("2", false);
+    t.settle();
+  });
+  ASSERT_EQ(frames().size(), 1u);
+  const std::optional<std::string> before = frames().front()->attribute("style");
+  // The frame follows the rotate handle, which moves like a body drag.
+  capture([&] {
+    t.h().fire(t.h().get({.cls = "rotate-handle"}), "mousedown", {.client_x = 100, .client_y = 100, .buttons = 1});
+    for (const double x : {104.0, 110.0, 121.0}) {
+      t.h().fire_at_window("mousemove", {.client_x = x, .client_y = 100, .buttons = 1});
+    }
+  });
+  ASSERT_EQ(frames().size(), 1u);
+  EXPECT_NE(frames().front()->attribute("style"), before) << "the frame moved";
+  // Back where it started before the release, so that nothing is committed
+  // (an edit has the page drawn again, rightly).
+  capture([&] {
+    t.h().fire_at_window("mousemove", {.client_x = 100, .client_y = 100, .buttons = 1});
+    t.h().fire_at_window("mouseup");
+    t.app().clear_selection();
+    t.settle();
+  });
+  EXPECT_FALSE(t.app().can_undo());
+  ASSERT_EQ(frames().size(), 0u);
+
+  ASSERT_EQ(page_box()->id, box_id);
+  int edits = 0;
+  for (std::size_t i = from; i < t.h().batches().size(); ++i) {
+    for (const nlohmann::json& edit : nlohmann::json::parse(t.h().batches()[i])) {
+      ++edits;
+      const std::string op = edit.at("op");
+      EXPECT_NE(op, "inner_html") << edit;
+      if (op == "insert") {
+        EXPECT_FALSE(outside.contains(edit.at("parent").get<webui::NodeId>())) << edit;
+      } else if (op != "listen" && op != "unlisten") {
+        EXPECT_FALSE(outside.contains(edit.at("id").get<webui::NodeId>())) << edit;
+      }
+    }
+  }
+  EXPECT_GT(edits, 0) << "the frames were drawn, moved and cleared";
 }
 
 TEST_F(PageViewerTest, ShortcutsUndoRedoAndDelete) {
