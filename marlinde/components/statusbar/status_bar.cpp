@@ -37,11 +37,15 @@ webui::Node StatusBar(webui::Scope& cx) {
   const std::size_t page_count = app.page_count.get();
   const double zoom = app.view.read()->zoom;
 
-  auto on_prev_click = [app, current_page](const webui::Event&) {
-    if (current_page > 0) app.go_to_page(current_page - 1);
+  // The page is read when the click runs: clicks the page held while it was
+  // busy come together, before the bar is drawn again.
+  auto on_prev_click = [app](const webui::Event&) {
+    const std::size_t shown = app.current_page.get();
+    if (shown > 0) app.go_to_page(shown - 1);
   };
-  auto on_next_click = [app, current_page, page_count](const webui::Event&) {
-    if (current_page + 1 < page_count) app.go_to_page(current_page + 1);
+  auto on_next_click = [app](const webui::Event&) {
+    const std::size_t shown = app.current_page.get();
+    if (shown + 1 < app.page_count.get()) app.go_to_page(shown + 1);
   };
   auto nav_button = [](const char* cls) { return webui::el("button").attr("class", cls).attr("style", kButtonStyle); };
   const char* kNumberStyle = "text-align: center; font-weight: 500; color: #374151;";

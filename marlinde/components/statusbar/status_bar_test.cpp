@@ -67,6 +67,28 @@ TEST_F(StatusBarTest, TurnsThePagesWithinTheDocument) {
   EXPECT_FALSE(disabled("下一页"));
 }
 
+// Clicks that come together (the page held them while it was busy) each
+// turn a page: a click acts on the page shown when it runs, not on the one
+// the bar showed when it was drawn.
+TEST_F(StatusBarTest, ClicksThatComeTogetherEachTurnAPage) {
+  ASSERT_TRUE(t.load(make_package({.pages = {{}, {}, {}, {}}})));
+  const auto clicks = [&](const std::string& label, int count) {
+    const webui::ListenerId id = t.h().get({.cls = "nav-button", .text = label}).listeners.at("click").id;
+    state::testing::capture([&] {
+      for (int i = 0; i < count; ++i) t.h().app().post_event(webui::EventMessage{id, webui::Event{.type = "click"}});
+      t.settle();
+    });
+  };
+  clicks("下一页", 2);
+  EXPECT_EQ(indicator(), "3 / 4");
+  clicks("下一页", 3);
+  EXPECT_EQ(indicator(), "4 / 4") << "no further than the last page";
+  clicks("上一页", 2);
+  EXPECT_EQ(indicator(), "2 / 4");
+  clicks("上一页", 3);
+  EXPECT_EQ(indicator(), "1 / 4");
+}
+
 TEST_F(StatusBarTest, FollowsTheLanguage) {
   t.app().language.set("en");
   t.settle();
