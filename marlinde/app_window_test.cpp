@@ -136,9 +136,9 @@ TEST_F(AppWindowTest, ACorruptFileOnTheCommandLineLeavesTheWindowWorking) {
   std::ofstream(corrupt, std::ios::binary) << "PK\x03\x04 this is no package at all";
   ::testing::internal::CaptureStderr();
   start({corrupt.string()});
-  // The placeholder stays; the line says why.
-  const bool reported = host::testing::run_until([&] { return recorder_.batches > 0; });
-  host::testing::run_for(std::chrono::milliseconds(300));
+  // The placeholder stays; the notice and the line say why (the line is
+  // written before the notice shows).
+  const bool reported = wait_until("document.querySelector('.notice-bar.notice-error') !== null");
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(reported);
   EXPECT_NE(err.find("Failed to load document: Failed to parse OFD document: ZIP archive error: "), std::string::npos)

@@ -199,14 +199,16 @@ class EditingWindowTest : public AppWindowTest {
     }
   }
   // How many changes `gesture` committed, from the viewer's "set delta: "
-  // lines (the gesture's release is awaited inside).
+  // lines. The viewer hears of the release after the page has: the first
+  // commit is awaited, then a moment in which a second would show.
   int commits(const std::function<void()>& gesture) {
-    ::testing::internal::CaptureStdout();
+    host::CapturedOutput out(host::CapturedOutput::Stream::Out);
     gesture();
+    if (!out.wait_for("set delta: ")) return 0;
     host::testing::run_for(std::chrono::milliseconds(100));
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string& text = out.text();
     int found = 0;
-    for (auto at = out.find("set delta: "); at != std::string::npos; at = out.find("set delta: ", at + 1)) ++found;
+    for (auto at = text.find("set delta: "); at != std::string::npos; at = text.find("set delta: ", at + 1)) ++found;
     return found;
   }
   std::unique_ptr<host::testing::XInput> input_;

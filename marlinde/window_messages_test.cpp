@@ -522,13 +522,12 @@ TEST_F(WindowMessagesTest, AfterTheWebProcessEndsTheWindowShowsTheDocumentAgain)
     ASSERT_TRUE(page_shown());
   }
   recorder_.loaded = false;
-  ::testing::internal::CaptureStderr();
+  host::CapturedOutput last(host::CapturedOutput::Stream::Err);
   webkit_web_view_terminate_web_process(window_->web_view());
+  EXPECT_TRUE(last.wait_for("The web view's process was ended again; the interface is not loaded again\n"))
+      << last.text();
   host::testing::run_for(std::chrono::seconds(2));
-  const std::string last = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(recorder_.loaded);
-  EXPECT_NE(last.find("The web view's process was ended again; the interface is not loaded again\n"), std::string::npos)
-      << last;
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ class BridgeEventTest : public BridgeTest {
 
   // The messages posted since the last call, parsed.
   std::vector<Json> take_messages(std::size_t at_least) {
-    testing::run_until([&] { return recorder_.messages.size() >= at_least; }, std::chrono::seconds(5));
+    testing::run_until([&] { return recorder_.messages.size() >= at_least; });
     testing::run_for(std::chrono::milliseconds(100));  // and nothing more after them
     std::vector<Json> parsed;
     for (const std::string& message : recorder_.messages) {
@@ -418,8 +418,7 @@ TEST_F(BridgeTest, InViewFollowsTheScrolledBoxAroundTheElement) {
           }
           recorder_.messages.clear();
           return shown == wanted;
-        },
-        std::chrono::seconds(5));
+        });
     EXPECT_EQ(shown, wanted);
   };
   read_until({{12, true}, {14, false}});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,53 @@
 #include "webui/node.h"
 
 namespace webui::host {
+
+// CapturedOutput
+//
+// What the program writes on its standard output or error while this
+// lives, readable as it comes: each read takes the capture and starts it
+// again.
+//
+//   CapturedOutput out(CapturedOutput::Stream::Out);
+//   press_delete();
+//   EXPECT_TRUE(out.wait_for("deleted: ")) << out.text();
+class CapturedOutput {
+ public:
+  enum class Stream : std::uint8_t { Out, Err };
+
+  explicit CapturedOutput(Stream stream) : stream_(stream) { start(); }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+  ~CapturedOutput() { take(); }
+
+  // Everything written since the capture began.
+  const std::string& text() {
+    take();
+    start();
+    return text_;
+  }
+
+  // Runs the loop until the text holds `part`; false after `timeout`.
+  bool wait_for(std::string_view part, std::chrono::milliseconds timeout = testing::kPatience) {
+    return testing::run_until([&] { return text().find(part) != std::string::npos; }, timeout);
+  }
+
+ private:
+  void start() {
+    if (stream_ == Stream::Out) {
+      ::testing::internal::CaptureStdout();
+    } else {
+      ::testing::internal::CaptureStderr();
+    }
+  }
+  void take() {
+    text_ += stream_ == Stream::Out ? ::testing::internal::GetCapturedStdout()
+                                    : ::testing::internal::GetCapturedStderr();
+  }
+
+  Stream stream_;
+  std::string text_;
+};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -54,7 +102,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs the loop until the page's `body` returns true.
-  bool wait_for(std::string_view body, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool wait_for(std::string_view body, std::chrono::milliseconds timeout = testing::kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (eval(body) != true) {
       if (std::chrono::steady_clock::now() > deadline) return false;

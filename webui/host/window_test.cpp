@@ -92,6 +92,7 @@ TEST_F(WindowTest, TheWebViewsOwnContextMenuNeverOpens) {
        "document.body.style.height = '100vh';");
   page_->click_at(200, 200, 3);
   EXPECT_EQ(eval("return window.menus;"), 1) << "the page still gets the event";
+  EXPECT_TRUE(testing::run_until([&] { return recorder_.context_menus > 0; }));
   testing::run_for(std::chrono::milliseconds(200));
   EXPECT_EQ(recorder_.context_menus, 1);
   GList* toplevels = gtk_window_list_toplevels();
@@ -376,7 +377,8 @@ TEST_F(WindowTest, NativeDialogsAreModalAndHonourTheirRequests) {
   // The chooser accepts only once it has loaded the folder; a hand would
   // click again too.
   GtkWidget* save_button = gtk_dialog_get_widget_for_response(GTK_DIALOG(save_dialog), GTK_RESPONSE_ACCEPT);
-  for (int attempt = 0; attempt < 20 && !saved.has_value(); ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + testing::kPatience;
+  while (!saved.has_value() && std::chrono::steady_clock::now() < deadline) {
     gtk_button_clicked(GTK_BUTTON(save_button));
     testing::run_until([&] { return saved.has_value(); }, std::chrono::milliseconds(500));
   }

@@ -22,11 +22,17 @@ using namespace std::chrono_literals;
 // display (window tests run under xvfb-run).
 void init_gtk();
 
+// How long a window test waits for what it expects to happen before it
+// fails: the web view, the display and the toolkit answer late on a machine
+// busy with builds and other tests, and every wait ends as soon as what it
+// waits for happens, so a long limit costs a passing test nothing.
+inline constexpr std::chrono::milliseconds kPatience = 60s;
+
 // run_until()
 //
 // Runs main loop iterations until `done()` holds or `timeout` has passed;
 // returns `done()`.
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience);
 
 // run_for()
 //

@@ -118,7 +118,7 @@ long PageDriver::seen(const char* type) {
 }
 
 void PageDriver::wait_until_seen(const char* type, long count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (seen(type) < count && std::chrono::steady_clock::now() < deadline) run_for(std::chrono::milliseconds(5));
 }
 

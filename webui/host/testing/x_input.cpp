@@ -85,7 +85,7 @@ long XInput::seen(const char* type) {
 }
 
 void XInput::wait_until_seen(const char* type, long count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (seen(type) < count && std::chrono::steady_clock::now() < deadline) run_for(std::chrono::milliseconds(5));
 }
 
@@ -152,7 +152,7 @@ void XInput::scroll_at(double x, double y, int wheel_button, int steps) {
   // The engine may merge wheel events: wait for the first, then until no
   // more come.
   wait_until_seen("wheel", wheeled + 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   for (long last = -1, now = seen("wheel"); now != last && std::chrono::steady_clock::now() < deadline;
        now = seen("wheel")) {
     last = now;
