@@ -371,11 +371,11 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request) {
   gtk_paper_size_free(paper);
   gtk_print_settings_set_orientation(settings.get(), orientation(request.setup));
   gtk_print_settings_set_n_copies(settings.get(), static_cast<gint>(std::clamp(request.setup.copies, 1u, 999u)));
-  // The file printer takes its folder as a URI and its name as text.
+  // The file printer joins its folder and name as file names and only then
+  // makes a URI of them: a folder given as a URI leaves it with no file at
+  // all, and the dialog's file chooser with an empty name. Its name is text.
   if (!request.file_folder.empty()) {
-    if (const GCharPtr uri{g_filename_to_uri(request.file_folder.c_str(), nullptr, nullptr)}) {
-      gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, uri.get());
-    }
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, request.file_folder.c_str());
   }
   if (!request.file_name.empty()) {
     const GCharPtr name(g_filename_display_name(request.file_name.c_str()));

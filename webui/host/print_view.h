@@ -49,7 +49,7 @@ inline constexpr const char* kPrintDocumentUri = "webui-print://document/";
 //
 // The print settings a print of `request` starts from: paper, orientation,
 // copies, and where the file printer writes (the request's folder, as a
-// URI, and its file name, or the job's name, as text).
+// native file name, and its file name, or the job's name, as text).
 GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request);
 
 // print_in_own_view()
