@@ -132,6 +132,7 @@ webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> FakePlatfor
 webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_path(SaveSuggestion suggested) {
   suggested_names.push_back(suggested.name.string());
   suggested_folders.push_back(std::move(suggested.folder));
+  suggested_filters.push_back(std::move(suggested.filter_name));
   auto [future, completer] = webui::make_future<std::optional<std::filesystem::path>>();
   completer.complete(save_answer);
   return future;

@@ -155,6 +155,7 @@ class FakePlatform final : public Platform {
   std::vector<std::filesystem::path> reads;
   std::vector<std::string> suggested_names;  // what the save dialog was asked, in order
   std::vector<std::filesystem::path> suggested_folders;
+  std::vector<std::string> suggested_filters;  // the filter's name, in order
   std::optional<std::filesystem::path> save_answer;
   std::deque<std::size_t> answers;    // for `ask`, in order
   std::vector<Question> questions;    // what `ask` was asked

@@ -108,7 +108,7 @@ class PrintViewTest : public ::testing::Test {
     std::optional<PrintResult> result;
     print_in_own_view(std::move(request), dialogs_, &recorder_, [&](PrintResult ended) { result = ended; });
     EXPECT_TRUE(testing::run_until([&] { return result.has_value(); }));
-    return result.value_or(std::unexpected(std::string("no end")));
+    return result.value_or(std::unexpected(PrintFailure{.detail = "no end"}));
   }
 
   std::string pdf(const std::string& name) {
@@ -247,7 +247,8 @@ TEST_F(PrintViewTest, CancelledFailedOrClosedWithoutPrintingEachEndOnce) {
   dialogs_->answer_print(std::string(MARLINDE_TEST_OUTPUT_DIR) + "/no such folder/out.pdf");
   const PrintResult failed = print({.html = document({"page"})});
   ASSERT_FALSE(failed.has_value());
-  EXPECT_FALSE(failed.error().empty());
+  EXPECT_EQ(failed.error().step, PrintFailure::Step::Printing);
+  EXPECT_FALSE(failed.error().detail.empty());
 
   // A document that closes without asking to print; one that asks twice.
   const std::string close_only = "window.onload = function () { window.close(); };";

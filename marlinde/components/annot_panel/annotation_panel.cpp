@@ -59,12 +59,12 @@ webui::Node add_form(const state::AppState& app, lang::TextFunction t, Annotatio
         webui::el("option").attr("value", std::string(option.value)).child(webui::text(t(option.label_key))));
   }
   // on_add_annotation
-  auto on_add = [app, page, new_text, show_form, new_kind, spawner](const webui::Event&) {
+  auto on_add = [app, t, page, new_text, show_form, new_kind, spawner](const webui::Event&) {
     const std::string typed = new_text.get();
     const std::string_view remark = tessaly::text::trim_white_space(typed);
     if (remark.empty()) return;  // the form stays open with what was typed
     tessaly::Annotation annotation =
-        state::new_highlight_annotation(new_kind.get(), std::string(remark), std::string(kPanelCreator));
+        state::new_highlight_annotation(new_kind.get(), std::string(remark), t("current_user"));
     spawner.spawn(add_annotation_task(app, std::move(annotation), page, new_text, show_form));
   };
   return webui::el("div")
@@ -173,7 +173,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
       .child(std::move(remark))
       .child(webui::el("div")
                  .attr("style", "font-size: 0.8em; color: #666; margin-top: 5px;")
-                 .child(webui::text(t("by") + ": " + annotation.creator.value_or("Unknown"))));
+                 .child(webui::text(t("by") + ": " + annotation.creator.value_or(t("unknown_creator")))));
 }
 
 webui::Node AnnotationPanel(webui::Scope& cx) {

@@ -24,9 +24,6 @@
 
 namespace marlinde::annot_panel {
 
-// The creator of the annotations the panel adds.
-inline constexpr std::string_view kPanelCreator = "当前用户";
-
 // AnnotationPanel()
 //
 // Hidden (`UiState::show_annotation_panel` false): one empty div of class
@@ -34,7 +31,9 @@ inline constexpr std::string_view kPanelCreator = "当前用户";
 // the count, the "+ " t("add") button that opens and closes the form), the
 // add form while it is open, and the cards of the current page's
 // annotations in the page's order (or "📭" and t("no_annotations")). The
-// list is fetched again after every change of the document state.
+// list is fetched again after every change of the document state. An
+// annotation added here is by t("current_user"), in the language of the
+// moment.
 webui::Node AnnotationPanel(webui::Scope& cx);
 
 struct AnnotationCardProps {
@@ -50,9 +49,10 @@ struct AnnotationCardProps {
 //
 // One annotation: its kind's icon and name (the type text through the
 // language table), a delete button ("✕", "🗑️" when selected), its remark
-// and "t(by): creator" ("Unknown" without one). Clicking the card selects
-// the annotation; clicking the delete button deletes it without the card's
-// click. A selected card has a blue border and background.
+// and "t(by): creator" (t("unknown_creator") without one). Clicking the
+// card selects the annotation; clicking the delete button deletes it
+// without the card's click. A selected card has a blue border and
+// background.
 webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props);
 
 // card_icon()

@@ -78,7 +78,7 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
   add_directly(std::move(squiggly));
   ASSERT_EQ(cards().size(), 3u);
   EXPECT_EQ(count(), "3 批注");
-  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"🟡 高亮", "", "创建者: Unknown"}));
+  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"🟡 高亮", "", "创建者: 未知"}));
   EXPECT_EQ(card_texts(2), (std::vector<std::string>{"📌 Squiggly", "<b>wavy</b>", "创建者: Zhang"}))
       << "a remark is text, never markup";
   EXPECT_EQ(delete_button(0).text_content(), "✕");
@@ -223,8 +223,14 @@ TEST_F(AnnotationPanelTest, EnglishLabelsTheFormAndCountsInTheFormOfTheNumber) {
   std::vector<std::string> labels;
   for (const DomNode* option : t.h().get({.tag = "select"}).children) labels.push_back(option->text_content());
   EXPECT_EQ(labels, (std::vector<std::string>{"Text Note", "Highlight", "Strikeout", "Underline", "Watermark"}));
-  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "Enter the annotation's text...");
+  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "Annotation text...");
   EXPECT_NE(t.h().find({.tag = "button", .text = "Cancel"}), nullptr);
+  // A note added in English is by the current user in English.
+  type("Seen");
+  fire(button("Add"), "click");
+  ASSERT_EQ(page_annotations().size(), 2u);
+  EXPECT_EQ(page_annotations()[1].creator, "Current User");
+  EXPECT_EQ(card_texts(1)[2], "By: Current User");
 }
 
 }  // namespace

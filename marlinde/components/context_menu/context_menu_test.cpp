@@ -29,7 +29,7 @@ TEST(AnnotationProps, TheMapCarriesTheItemsBoxColourRemarkAndCreator) {
        {{"remark", "abc"}, {"color", "#0000FF"}, {"creator", "当前用户"}, {"boundary", "10 20 30 5"}}},
       {"  ", std::nullopt, {{"remark", "  "}, {"creator", "当前用户"}, {"boundary", "10 20 30 5"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(annotation_props(c.remark, c.color, "10 20 30 5"), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(annotation_props(c.remark, c.color, "10 20 30 5", "当前用户"), c.expected);
 }
 
 // The menu mounted alone over a one-page document with one object, open
@@ -89,6 +89,31 @@ TEST_F(ContextMenuTest, ItsPlaceSwatchesAndItems) {
   for (const DomNode* li : t.h().find_all({.tag = "li"})) items.push_back(li->text_content());
   EXPECT_EQ(items, (std::vector<std::string>{"📝文本批注", "🟡高亮", "📏下划线", "❌删除线", "💧水印"}));
   EXPECT_EQ(t.h().find({.tag = "input"}), nullptr);
+}
+
+// In English every word of the menu and its note form is English, and the
+// note is by the current user in English.
+TEST_F(ContextMenuTest, InEnglishEveryWordIsEnglish) {
+  t.app().language.set("en");
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "context-menu"}).children.at(0)->text_content(), "Color:");
+  std::vector<std::string> names;
+  for (const DomNode* swatch : t.h().find_all({.tag = "div"})) {
+    if (auto title = swatch->attribute("title")) names.push_back(*title);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Yellow", "Red", "Green", "Blue", "Purple"}));
+  std::vector<std::string> items;
+  for (const DomNode* li : t.h().find_all({.tag = "li"})) items.push_back(li->text_content());
+  EXPECT_EQ(items, (std::vector<std::string>{"📝Text Note", "🟡Highlight", "📏Underline", "❌Strikeout", "💧Watermark"}));
+  click_item("Text Note");
+  EXPECT_EQ(t.h().get({.tag = "input"}).attribute("placeholder"), "Annotation text...");
+  ASSERT_NE(t.h().find({.tag = "button", .text = "Cancel"}), nullptr);
+  type("Checked");
+  click_button("Add");
+  const auto notes = added();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].remark, "Checked");
+  EXPECT_EQ(notes[0].creator, "Current User");
 }
 
 TEST_F(ContextMenuTest, HighlightAtOnceAddsAYellowHighlightOverTheItemAndCloses) {
