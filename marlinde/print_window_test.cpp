@@ -164,7 +164,8 @@ TEST_F(PrintWindowTest, ThePanelListsSelectsAddsAndDeletesAnnotations) {
   ASSERT_NE(reopened->page_annotation_at(0), nullptr);
   const auto& annotations = reopened->page_annotation_at(0)->annotations;
   ASSERT_EQ(annotations.size(), 2u);
-  EXPECT_EQ(annotations[1].annot_type, "Text");
+  EXPECT_EQ(annotations[1].annot_type, "Highlight") << "one of the standard's types";
+  EXPECT_EQ(tessaly::annotation_kind(annotations[1]), "Text");
   EXPECT_EQ(annotations[1].remark, "Checked in the panel");
   EXPECT_EQ(annotations[1].creator, "当前用户");
 

@@ -159,7 +159,9 @@ struct AppState {
   // AppState::delete_page()
   //
   // Deletes page `index` (nothing when there is no such view or the editor
-  // refuses); the current page is kept below the page count.
+  // refuses); the current page is kept below the page count. Refused
+  // because the annotation index could not be read, it shows the error
+  // notice "page_not_deleted_index_unread" with the index's path and why.
   void delete_page(std::size_t index) const;
 
   // AppState::save_to()

@@ -182,10 +182,14 @@ TEST(LoadTest, FillsFontsAndImagesFromThePackage) {
   const MultiMedia* logo = doc->find_multimedia("7");
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(text_of(logo->data.shared()), "JPEG");
-  EXPECT_EQ(logo->format, "JPG");
+  // The file's extension serves drawing; Format stays as read.
+  EXPECT_EQ(logo->format, std::nullopt);
+  EXPECT_EQ(logo->file_format, "JPG");
+  EXPECT_EQ(logo->drawing_format(), "JPG");
   const MultiMedia* gone = doc->find_multimedia("8");
   ASSERT_NE(gone, nullptr);
-  EXPECT_EQ(gone->format, std::nullopt);  // left as read
+  EXPECT_EQ(gone->format, std::nullopt);
+  EXPECT_EQ(gone->drawing_format(), std::nullopt);
 
   // The placeholder is a well-formed 1 by 1 RGBA PNG.
   png_image image{};

@@ -101,7 +101,7 @@ void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
       auto bytes = archive.get_bytes(path);
       if (bytes) {
         media.data = std::move(*bytes);
-        media.format = image_format(path);
+        media.file_format = image_format(path);
       } else {
         warn_missing(diagnostics::kImageFailed, path, bytes.error(), trail, sink);
         media.data = placeholder;

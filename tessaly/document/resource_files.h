@@ -44,8 +44,8 @@ std::string image_format(std::string_view path);
 //
 // For each font that names a file, its bytes (empty bytes when the file is
 // missing); for each multimedia entry of type "Image", its bytes and the
-// file's extension as its format (the placeholder and the format as read
-// when the file is missing; no bytes and a warning naming `part`, the
+// file's extension as its `file_format` (the placeholder and no file
+// format when the file is missing; no bytes and a warning naming `part`, the
 // resource file, when it names no file). The files lie in the folder
 // `BaseLoc` names: from the package root when it begins with "/", else
 // under `base` (the folder of Document.xml). Bytes are shared with the

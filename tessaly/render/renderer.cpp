@@ -881,7 +881,8 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
   std::string& lines = image_lines_[image.resource_id];
   lines = "media format:-------";
-  lines += media->format ? *media->format : std::string("none");
+  const std::optional<std::string>& drawing_format = media->drawing_format();
+  lines += drawing_format ? *drawing_format : std::string("none");
   lines += '\n';
   sink_.out() << lines;
   CachedImage cached;
@@ -897,7 +898,7 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   }
   cached.data = media->data;
   const std::optional<std::string_view> format =
-      media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
+      drawing_format ? std::optional<std::string_view>(*drawing_format) : std::nullopt;
   if (auto kind = classify_image(*media->data, format)) {
     cached.format = *kind;
     cached.picture = Picture::make(media->data, *kind);

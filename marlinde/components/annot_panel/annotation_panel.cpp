@@ -99,12 +99,12 @@ webui::Node add_form(const state::AppState& app, lang::TextFunction t, Annotatio
 
 }  // namespace
 
-std::string_view card_icon(std::string_view annot_type) {
-  if (annot_type == "Highlight") return "\U0001F7E1";
-  if (annot_type == "Strikeout") return "\u274C";
-  if (annot_type == "Underline") return "\U0001F4CF";
-  if (annot_type == "Watermark") return "\U0001F4A7";
-  if (annot_type == "Text") return "\U0001F4DD";
+std::string_view card_icon(std::string_view kind) {
+  if (kind == "Highlight") return "\U0001F7E1";
+  if (kind == "Strikeout") return "\u274C";
+  if (kind == "Underline") return "\U0001F4CF";
+  if (kind == "Watermark") return "\U0001F4A7";
+  if (kind == "Text") return "\U0001F4DD";
   return "\U0001F4CC";
 }
 
@@ -150,6 +150,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
   const webui::Callback<std::string> on_select = props.on_select;
   const webui::Callback<std::string> on_delete = props.on_delete;
   const std::string id = annotation.id;
+  const std::string_view kind = tessaly::annotation_kind(annotation);
 
   auto remark = webui::el("div").attr("style", "margin-top: 5px;");
   if (annotation.remark) remark.child(webui::text(*annotation.remark));
@@ -161,8 +162,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
                  .attr("style", "display: flex; justify-content: space-between; margin-bottom: 8px;")
                  .child(webui::el("span")
                             .attr("style", "font-weight: bold;")
-                            .child(webui::text(std::string(card_icon(annotation.annot_type)) + " " +
-                                               t.name(annotation.annot_type))))
+                            .child(webui::text(std::string(card_icon(kind)) + " " + t.name(kind))))
                  .child(webui::el("button")
                             .attr("style", "background: none; border: none; cursor: pointer; color: #ef4444; "
                                            "font-size: 16px;")

@@ -47,19 +47,20 @@ struct AnnotationCardProps {
 
 // AnnotationCard()
 //
-// One annotation: its kind's icon and name (the type text through the
-// language table), a delete button ("✕", "🗑️" when selected), its remark
-// and "t(by): creator" (t("unknown_creator") without one). Clicking the
-// card selects the annotation; clicking the delete button deletes it
-// without the card's click. A selected card has a blue border and
-// background.
+// One annotation: its kind's icon and name (`tessaly::annotation_kind`
+// through the language table), a delete button ("✕", "🗑️" when selected),
+// its remark and "t(by): creator" (t("unknown_creator") without one).
+// Clicking the card selects the annotation; clicking the delete button
+// deletes it without the card's click. A selected card has a blue border
+// and background.
 webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props);
 
 // card_icon()
 //
-// The icon of an annotation type text, compared exactly: "🟡" Highlight,
-// "❌" Strikeout, "📏" Underline, "💧" Watermark, "📝" Text, "📌" any other.
-std::string_view card_icon(std::string_view annot_type);
+// The icon of an annotation kind (`tessaly::annotation_kind`), compared
+// exactly: "🟡" Highlight, "❌" Strikeout, "📏" Underline, "💧" Watermark,
+// "📝" Text, "📌" any other.
+std::string_view card_icon(std::string_view kind);
 
 // kind_from_option()
 //

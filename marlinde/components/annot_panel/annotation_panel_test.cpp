@@ -173,7 +173,7 @@ TEST_F(AnnotationPanelTest, TheAddFormAddsATrimmedAnnotationOfTheChosenKindOrNot
   fire(button("添加"), "click");
   ASSERT_EQ(page_annotations().size(), 1u);
   const tessaly::Annotation added = page_annotations()[0];
-  EXPECT_EQ(added.annot_type, "Underline");
+  EXPECT_EQ(tessaly::annotation_kind(added), "Underline");
   EXPECT_EQ(added.remark, "Check the total");
   EXPECT_EQ(added.creator, "当前用户");
   EXPECT_TRUE(tessaly::document::unit_id_number(added.id)) << added.id;  // the document's number

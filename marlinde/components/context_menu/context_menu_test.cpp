@@ -126,11 +126,9 @@ TEST_F(ContextMenuTest, HighlightAtOnceAddsAYellowHighlightOverTheItemAndCloses)
   EXPECT_FALSE(notes[0].remark);
   ASSERT_TRUE(notes[0].appearance);
   EXPECT_EQ(notes[0].appearance->boundary, "10 20 30 5");
-  ASSERT_EQ(notes[0].appearance->objects.size(), 2u) << "a yellow fill under the text";
+  ASSERT_EQ(notes[0].appearance->objects.size(), 1u) << "a yellow fill, and no text without a remark";
   EXPECT_EQ(std::get<tessaly::PathObject>(notes[0].appearance->objects[0].value).fill_color,
             (tessaly::ColorValue{.value = "255 255 0", .alpha = 110}));
-  EXPECT_EQ(std::get<tessaly::TextObject>(notes[0].appearance->objects[1].value).fill_color,
-            tessaly::ColorValue{.value = "255 255 0"});
 }
 
 TEST_F(ContextMenuTest, TheChosenSwatchColoursTheNextKind) {
@@ -139,7 +137,7 @@ TEST_F(ContextMenuTest, TheChosenSwatchColoursTheNextKind) {
   click_item("下划线");
   const auto notes = added();
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].annot_type, "Underline");
+  EXPECT_EQ(tessaly::annotation_kind(notes[0]), "Underline");
   const auto& line = std::get<tessaly::PathObject>(notes[0].appearance->objects.at(0).value);
   EXPECT_EQ(line.stroke_color, tessaly::ColorValue{.value = "0 0 255"});
   EXPECT_EQ(line.abbreviated_data, "M 0 4.5 L 30 4.5") << "as wide as the item, along its foot";
@@ -165,7 +163,7 @@ TEST_F(ContextMenuTest, ANoteIsAddedWithItsTextAndAnEmptyOneOnlyHidesTheForm) {
   click_button("添加");
   const auto notes = added();
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].annot_type, "Text");
+  EXPECT_EQ(tessaly::annotation_kind(notes[0]), "Text");
   EXPECT_EQ(notes[0].remark, "  ") << "not trimmed";
   EXPECT_EQ(closed, 1);
 }

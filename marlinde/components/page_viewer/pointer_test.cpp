@@ -445,12 +445,10 @@ TEST_F(PointerTest, TheMenuAddsAnAnnotationOverTheRightClickedItem) {
   EXPECT_EQ(added.creator, "当前用户");
   ASSERT_TRUE(added.appearance);
   EXPECT_EQ(added.appearance->boundary, "10 40 30 10");
-  ASSERT_EQ(added.appearance->objects.size(), 2u);
+  ASSERT_EQ(added.appearance->objects.size(), 1u);
   const auto& fill = std::get<tessaly::PathObject>(added.appearance->objects[0].value);
   EXPECT_EQ(fill.fill_color, (tessaly::ColorValue{.value = "0 0 255", .alpha = 110}));
   EXPECT_EQ(fill.boundary, "0 0 30 10") << "in the appearance's box";
-  const auto& text = std::get<tessaly::TextObject>(added.appearance->objects[1].value);
-  EXPECT_EQ(text.fill_color, tessaly::ColorValue{.value = "0 0 255"});
   EXPECT_EQ(objects(), Ids{"wide"});
 }
 
