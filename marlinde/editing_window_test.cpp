@@ -37,7 +37,8 @@ constexpr double kPxPerMm = 96.0 / 25.4;
 // picture (a path), and a point where nothing is.
 constexpr double kTitleX = 30;  // inside the title's box 14 16.55 134 12.6
 constexpr double kTitleY = 22;
-constexpr double kFrameX = 13;  // inside the frame's box 12 70 124 70, left of the picture
+constexpr double kFrameX = 12.2;  // on the frame's left side (its box 12 70 124 70), left of the picture
+constexpr double kInsideFrameX = 14;  // inside the empty frame, between its side and the picture
 constexpr double kFrameY = 100;
 constexpr double kEmptyX = 6;
 constexpr double kEmptyY = 35;
@@ -234,6 +235,10 @@ TEST_F(EditingWindowTest, AClickSelectsAtEveryZoomControlClickAddsAndTheEmptyPag
     snapshot("editing_select_" + std::to_string(percent) + ".png");
     click(on_page(kEmptyX, kEmptyY));
     ASSERT_TRUE(frames_are(0, 0)) << "a click on empty page clears";
+    click(on_page(kFrameX, kFrameY));
+    ASSERT_TRUE(frames_are(1, 9)) << "the frame's side";
+    click(on_page(kInsideFrameX, kFrameY));
+    ASSERT_TRUE(frames_are(0, 0)) << "inside the empty frame nothing is drawn";
   }
   zoom_to(100);
   click(on_page(kTitleX, kTitleY));

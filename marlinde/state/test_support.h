@@ -71,6 +71,9 @@ struct PackageSpec {
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
 
+// The bytes of a 1×1 PNG file.
+std::string one_pixel_png();
+
 // `pages` pages, each drawing the same picture (resource 50, a 1×1 PNG
 // file of its own) as object "2".
 std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages);

@@ -13,7 +13,6 @@
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
-#include "tessaly/render/path_extent.h"
 #include "tessaly/render/picture.h"
 #include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
@@ -512,6 +511,27 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   }
   restore_state();
   return backend_->end_page();
+}
+
+Result<void> Renderer::render_page_object(const document::LoadedDocument& doc, std::size_t index,
+                                          const Layer& layer, const ContentObject& object,
+                                          const DiagnosticSink& sink) {
+  sink_ = sink;
+  page_index_ = index;
+  draws_left_ = limits::kMaxObjectsPerPage;
+  budget_spent_ = false;
+  unit_ids_.clear();
+  const Matrix saved = ctm_;
+  const std::size_t stack = ctm_stack_.size();
+  ctm_ = Matrix{};
+  layer_draw_param_ = &layer.draw_param_id;
+  // An object larger than a page's whole budget is not drawn, as on its page.
+  Result<void> drawn;
+  if (object_cost(object, doc, 0) <= draws_left_) drawn = render_object(object, doc);
+  layer_draw_param_ = nullptr;
+  ctm_ = saved;
+  ctm_stack_.resize(std::min(ctm_stack_.size(), stack));
+  return drawn;
 }
 
 void Renderer::draw_template_layers(const Page& page, bool foreground,

@@ -77,6 +77,16 @@ class Renderer {
   // composite or page block are each drawn or skipped on their own.
   Result<void> render_object(const ContentObject& object, const document::LoadedDocument& doc);
 
+  // Renderer::render_page_object()
+  //
+  // Draws `object` of page `index`, which stands in `layer`, as
+  // `render_page` draws it there (the layer's drawing parameters, the
+  // page's transform and budget), but alone: no page is begun, and the
+  // lines about it go to `sink`. Fails with the object's error.
+  Result<void> render_page_object(const document::LoadedDocument& doc, std::size_t index,
+                                  const Layer& layer, const ContentObject& object,
+                                  const DiagnosticSink& sink);
+
   // Renderer::render_annotations()
   //
   // Draws the appearance objects of each visible annotation of page

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,23 @@ TEST_F(PointerTest, ClicksSelectControlClicksToggleAndTheEmptyPageClears) {
   }
 }
 
+// One page of `content` with the resources the pages below draw with: the
+// font "1", the picture "4" (a 1×1 PNG) and the unit "60", which draws one
+// line of text.
+std::vector<std::uint8_t> one_page(std::string content, std::optional<Ids> annotations = std::nullopt) {
+  return make_package(
+      {.pages = {{.content = std::move(content), .annotations = std::move(annotations)}},
+       .public_res =
+           R"(<ofd:Fonts><ofd:Font ID="1" FontName="宋体"/></ofd:Fonts>)"
+           R"(<ofd:MultiMedias><ofd:MultiMedia ID="4" Type="Image" Format="PNG"><ofd:MediaFile>dot.png)"
+           R"(</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>)"
+           R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="60" Width="210" Height="297"><ofd:Content>)"
+           R"(<ofd:TextObject ID="61" Boundary="20 100 150 8" Font="1" Size="6">)"
+           R"(<ofd:TextCode X="0" Y="6">一行字</ofd:TextCode></ofd:TextObject>)"
+           R"(</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>)",
+       .files = {{"Doc_0/Res/dot.png", state::testing::one_pixel_png()}}});
+}
+
 // A page as producers stack it: a page-sized picture, text over it, a
 // filled rectangle with text over it, two layers that overlap, objects in a
 // page block and in a block inside it, a short line given the whole page as
@@ -195,8 +213,8 @@ std::string stacked_content() {
   const auto rectangle = [](const std::string& id, int x, int y, int w, int h) {
     const std::string size = std::to_string(w) + " " + std::to_string(h);
     return R"(<ofd:PathObject ID=")" + id + R"(" Boundary=")" + std::to_string(x) + " " + std::to_string(y) + " " +
-           size + R"(" Fill="true"><ofd:AbbreviatedData>M 0 0 L )" + std::to_string(w) + " 0 L " + size + " L 0 " +
-           std::to_string(h) + " C</ofd:AbbreviatedData></ofd:PathObject>";
+           size + R"(" Fill="true"><ofd:FillColor Value="0 0 0"/><ofd:AbbreviatedData>M 0 0 L )" +
+           std::to_string(w) + " 0 L " + size + " L 0 " + std::to_string(h) + " C</ofd:AbbreviatedData></ofd:PathObject>";
   };
   return R"(<ofd:Layer ID="1"><ofd:ImageObject ID="picture" Boundary="0 0 210 297" ResourceID="4"/>)" +
          text("on-picture", "10 10 50 8") + rectangle("rectangle", 20, 100, 100, 50) +
@@ -218,7 +236,7 @@ struct HitCase {
 // A click takes what is drawn last under the pointer, across layers and
 // page blocks; what is not drawn takes nothing.
 TEST_F(PointerTest, AClickTakesTheTopmostObjectUnderThePointer) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.content = stacked_content(), .annotations = Ids{"n1"}}}})));
+  ASSERT_TRUE(t.load(one_page(stacked_content(), Ids{"n1"})));
   const HitCase cases[] = {
       {"text over a page-sized picture", 15, 12, "on-picture"},
       {"the picture beside it", 100, 50, "picture"},
@@ -252,10 +270,51 @@ TEST_F(PointerTest, AClickTakesTheTopmostObjectUnderThePointer) {
   EXPECT_EQ(objects(), Ids{"on-picture"});
 }
 
+// A page where boxes are far larger than what they draw: a picture placed
+// in a corner of its page-sized box, and over it a composite with the
+// page's box that draws one line of text; an unfilled curve whose box
+// covers the filled bar beside it; an empty frame.
+std::string drawn_content() {
+  return R"(<ofd:Layer ID="1"><ofd:ImageObject ID="photo" Boundary="0 0 210 297" CTM="80 0 0 60 20 20" )"
+         R"(ResourceID="4"/>)"
+         R"(<ofd:PathObject ID="bar" Boundary="120 20 20 60" Fill="true" Stroke="false"><ofd:FillColor Value="0 0 0"/>)"
+         R"(<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>)"
+         R"(<ofd:PathObject ID="curve" Boundary="100 20 40 60">)"
+         R"(<ofd:AbbreviatedData>M 5 0 B 15 20 -5 40 5 60</ofd:AbbreviatedData></ofd:PathObject>)"
+         R"(<ofd:PathObject ID="frame" Boundary="20 120 80 60">)"
+         R"(<ofd:AbbreviatedData>M 0 0 L 80 0 L 80 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>)"
+         R"(<ofd:CompositeObject ID="block" Boundary="0 0 210 297" ResourceID="60"/></ofd:Layer>)";
+}
+
+// A click takes what is drawn under it, not whatever box holds the point;
+// on paper where nothing draws it takes nothing.
+TEST_F(PointerTest, AClickTakesWhatIsDrawnUnderIt) {
+  ASSERT_TRUE(t.load(one_page(drawn_content())));
+  const HitCase cases[] = {
+      {"the picture under the composite's box", 50, 50, "photo"},
+      {"the composite's line of text", 25, 104, "block"},
+      {"the bar under the curve's box", 130, 50, "bar"},
+      {"the curve", 105, 50, "curve"},
+      {"within a few pixels of the curve", 105.5, 50, "curve"},
+      {"the frame's side", 20, 150, "frame"},
+      {"inside the empty frame", 60, 150, nullptr},
+      {"past the line, inside its text's box", 60, 104, nullptr},
+      {"blank paper", 180, 250, nullptr},
+  };
+  for (const HitCase& c : cases) {
+    click(c.x, c.y);
+    EXPECT_EQ(objects(), c.hit ? Ids{c.hit} : Ids{}) << c.name;
+  }
+  // What a click takes, a Control-click adds.
+  click(50, 50);
+  click(25, 104, /*ctrl=*/true);
+  EXPECT_EQ(objects(), (Ids{"photo", "block"}));
+}
+
 // The member of a nested page block is moved, resized and deleted like any
 // other object, each one step that undo takes back exactly.
 TEST_F(PointerTest, AnObjectInsideNestedPageBlocksIsEditedLikeAnyOther) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.content = stacked_content()}}})));
+  ASSERT_TRUE(t.load(one_page(stacked_content())));
   const tessaly::PageContent original = *editor().document().page_at(0)->content;
   click(35, 215);
   ASSERT_EQ(objects(), Ids{"in-nested"});
