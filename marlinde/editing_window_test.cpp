@@ -557,6 +557,38 @@ TEST_F(EditingWindowTest, TheMenuOpensInsideTheWindowAndClosesWithItsItem) {
   EXPECT_TRUE(recorder_.batch_errors.empty());
 }
 
+// A press outside the menu closes it: on the page (which here clears the
+// selection it was opened for) and on the grey beside the page; a press
+// inside it does not.
+TEST_F(EditingWindowTest, AnyPressOutsideTheMenuClosesIt) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  const std::string open = "document.querySelector('.context-menu') !== null";
+  const std::string closed = "document.querySelector('.context-menu') === null";
+  const auto open_menu = [&] {
+    click(on_page(kFrameX, kFrameY));
+    ASSERT_TRUE(frames_are(1, 9));
+    click(on_page(kFrameX, kFrameY), 3);
+    ASSERT_TRUE(wait_until(open));
+  };
+  open_menu();
+  ASSERT_TRUE(input().click(".context-menu [title]:nth-child(4)"));  // a swatch
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu [title]:nth-child(4)').style.border"
+                         ".includes('rgb(51, 51, 51)')"));
+  EXPECT_TRUE(wait_until(open)) << "a press inside it";
+  click(on_page(kInsideFrameX, 80));  // above the menu
+  ASSERT_TRUE(wait_until(closed)) << "a press on the page";
+  EXPECT_TRUE(frames_are(0, 0));
+
+  open_menu();
+  const Json beside = eval("const r = document.querySelector('.page-content > div').getBoundingClientRect();"
+                           "return [r.left - 20, r.top + 100];");
+  click(Point{beside[0].get<double>(), beside[1].get<double>()});
+  ASSERT_TRUE(wait_until(closed)) << "a press on the grey beside the page";
+  snapshot("editing_menu_closed_by_a_press.png");
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
 // The shortcuts act wherever the focus is: after a card's delete took the
 // focus with it, Ctrl+Z gives the annotation back and Ctrl+Shift+Z takes it
 // again, typed as a user types them.

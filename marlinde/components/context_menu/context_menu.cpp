@@ -114,6 +114,13 @@ webui::Node ContextMenu(webui::Scope& cx, const ContextMenuProps& props) {
       webui::el("div")
           .attr("class", "context-menu")
           .attr("style", menu_style(props.x, props.y))
+          // Any press outside the menu closes it: on the page or beside it,
+          // the selection it was opened for may be gone with that press.
+          // Pointer presses, because the page box and the selection handles
+          // stop the mouse presses on their way. The menu's own presses stop here.
+          .on("pointerdown", [](const webui::Event&) {},
+              {.stop_propagation = webui::EventRule::always(), .skip = webui::EventRule::always()})
+          .on_window("pointerdown", [on_close = props.on_close](const webui::Event&) { on_close(); })
           .child(webui::el("div")
                      .attr("style", "padding: 8px 12px; border-bottom: 1px solid #eee; font-size: 12px; color: #666;")
                      .child(webui::text(t("choose_color"))))

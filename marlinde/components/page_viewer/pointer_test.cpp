@@ -57,7 +57,12 @@ class PointerTest : public ::testing::Test {
   void press(double x_mm, double y_mm, webui::Event data = {.buttons = 1}) {
     data.element_x = px(x_mm);
     data.element_y = px(y_mm);
-    fire(page_box(), "mousedown", data);
+    press_on(page_box(), data);
+  }
+  // A press on `node` as the page posts it: the pointer's, then the mouse's.
+  void press_on(const DomNode& node, const webui::Event& data = {.buttons = 1}) {
+    fire(node, "pointerdown", data);
+    fire(node, "mousedown", data);
   }
   void click(double x_mm, double y_mm, bool ctrl = false) {
     press(x_mm, y_mm, {.buttons = 1, .ctrl_key = ctrl});
@@ -67,13 +72,14 @@ class PointerTest : public ::testing::Test {
   void press_handle(int code, double client_x, double client_y) {
     const auto handles = t.h().find_all({.cls = "resize-handle"});
     const DomNode& handle = code == 8 ? t.h().get({.cls = "rotate-handle"}) : *handles.at(code);
-    fire(handle, "mousedown", {.client_x = client_x, .client_y = client_y, .buttons = 1});
+    press_on(handle, {.client_x = client_x, .client_y = client_y, .buttons = 1});
   }
   void move(double client_x, double client_y, int buttons = 1) {
     fire(page_box(), "mousemove", {.client_x = client_x, .client_y = client_y, .buttons = buttons});
   }
   // A release outside every element of the page (past the window).
-  void release() { state::testing::capture([&] { t.h().fire_at_window("mouseup"); }); }
+  void release() { fire_window("mouseup"); }
+  void fire_window(const char* type) { state::testing::capture([&] { t.h().fire_at_window(type); }); }
   void fire(const DomNode& node, const char* type, const webui::Event& data) {
     state::testing::capture([&] { t.h().fire(node, type, data); });
   }
@@ -468,15 +474,17 @@ TEST_F(PointerTest, TheRightClickMenuOpensAtThePointerOnASelectedItemOnly) {
   // A press inside the menu reaches no handler of the page box: the
   // selection and the menu (with its chosen colour) stay.
   t.click({.attribute = std::pair{std::string("title"), std::string("蓝色")}});
-  fire(*t.h().find_all({.tag = "li"}).at(2), "mousedown", {.buttons = 1});
+  press_on(*t.h().find_all({.tag = "li"}).at(2));
   release();
   EXPECT_EQ(objects(), Ids{"a"});
   ASSERT_NE(t.h().find({.cls = "context-menu"}), nullptr);
   EXPECT_EQ(t.h().find({.cls = "context-menu"}), menu) << "the same menu";
 
-  // A right click on empty page leaves it open; another page closes it.
+  // A right click on empty page closes it, and opens none.
   right_click(150, 200, 10, 10);
-  EXPECT_EQ(t.h().find({.cls = "context-menu"}), menu);
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+  right_click(15, 5, 612.5, 233);
+  ASSERT_NE(t.h().find({.cls = "context-menu"}), nullptr);
   t.app().go_to_page(1);
   t.settle();
   EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
@@ -513,7 +521,8 @@ TEST_F(PointerTest, TheMenuAddsAnAnnotationOverTheRightClickedItem) {
 
 // Whatever may take the menu's item away closes the menu at once: left
 // open, it would add its annotation at the old box on whatever page took
-// its place.
+// its place. So does any press outside it: on the page, on the grey around
+// it, on a handle or anywhere else in the window.
 TEST_F(PointerTest, TheMenuClosesWhenItsItemMayBeGone) {
   struct Case {
     const char* name;
@@ -532,6 +541,20 @@ TEST_F(PointerTest, TheMenuClosesWhenItsItemMayBeGone) {
          t.click({.tag = "span", .text = "文本批注"});
          fire(t.h().get({.tag = "input"}), "keydown", {.key = "Escape"});
        }},
+      {"a click on blank page", [&] { click(150, 200); }},
+      {"a click on the item itself", [&] { click(15, 5); }},
+      {"a press on the grey around the page", [&] { press_on(t.h().get({.cls = "page-content"})); }},
+      {"a right press on blank page",
+       [&] {
+         press(150, 200, {.buttons = 2});
+         release();
+       }},
+      {"a press on a handle of the selection",
+       [&] {
+         press_handle(7, 100, 100);
+         release();
+       }},
+      {"a press elsewhere in the window", [&] { fire_window("pointerdown"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
