@@ -216,6 +216,14 @@ struct AppState {
   // Empties both id lists, and the editor's selection.
   void clear_selection() const;
 
+  // AppState::select_clicked()
+  //
+  // What a click on an item does, on the page and on an annotation card
+  // alike: with `additive` (Control held) toggles it in its list and keeps
+  // the rest; without, it becomes the one selected item, object or
+  // annotation (`annotation`).
+  void select_clicked(const std::string& id, bool annotation, bool additive) const;
+
   // AppState::close_context_menu()
   //
   // Closes the context menu; no write when it is closed. Every step of the

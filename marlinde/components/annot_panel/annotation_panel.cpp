@@ -115,7 +115,9 @@ AnnotationType kind_from_option(std::string_view value) {
   return AnnotationType::Text;
 }
 
-void select_annotation_card(const state::AppState& app, const std::string& id) { app.select_annotation(id, false); }
+void select_annotation_card(const state::AppState& app, const std::string& id, bool additive) {
+  app.select_clicked(id, /*annotation=*/true, additive);
+}
 
 void delete_annotation_card(const state::AppState& app, const std::string& id) {
   if (!app.session.read()->editor) return;
@@ -147,7 +149,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
   const std::string style = std::string("padding: 10px; border: 1px solid ") + (selected ? "#3b82f6" : "#e5e7eb") +
                             "; border-radius: 4px; margin-bottom: 8px; background: " +
                             (selected ? "#eff6ff" : "white") + "; cursor: pointer;";
-  const webui::Callback<std::string> on_select = props.on_select;
+  const webui::Callback<std::string, bool> on_select = props.on_select;
   const webui::Callback<std::string> on_delete = props.on_delete;
   const std::string id = annotation.id;
   const std::string_view kind = tessaly::annotation_kind(annotation);
@@ -157,7 +159,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
   return webui::el("div")
       .attr("class", "annotation-item")
       .attr("style", style)
-      .on("click", [on_select, id](const webui::Event&) { on_select(id); })
+      .on("click", [on_select, id](const webui::Event& event) { on_select(id, event.ctrl_key); })
       .child(webui::el("div")
                  .attr("style", "display: flex; justify-content: space-between; margin-bottom: 8px;")
                  .child(webui::el("span")
@@ -189,7 +191,8 @@ webui::Node AnnotationPanel(webui::Scope& cx) {
     (void)app.history.read()->steps;
     if (auto fetched = load_page_annotations(app)) annotations.set(std::move(*fetched));
   });
-  const auto on_select = webui::use_callback<std::string>(cx, [app](std::string id) { select_annotation_card(app, id); });
+  const auto on_select = webui::use_callback<std::string, bool>(
+      cx, [app](std::string id, bool additive) { select_annotation_card(app, id, additive); });
   const auto on_delete = webui::use_callback<std::string>(cx, [app](std::string id) { delete_annotation_card(app, id); });
 
   const bool shown = webui::use_memo(cx, [app] { return app.panels.read()->show_annotation_panel; }).get();

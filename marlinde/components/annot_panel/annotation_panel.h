@@ -39,7 +39,7 @@ webui::Node AnnotationPanel(webui::Scope& cx);
 struct AnnotationCardProps {
   tessaly::Annotation annotation;
   std::vector<std::string> selected_annotation_ids;
-  webui::Callback<std::string> on_select;  // with the annotation's id
+  webui::Callback<std::string, bool> on_select;  // with the annotation's id, and whether Control was held
   webui::Callback<std::string> on_delete;
 
   bool operator==(const AnnotationCardProps&) const = default;
@@ -50,9 +50,10 @@ struct AnnotationCardProps {
 // One annotation: its kind's icon and name (`tessaly::annotation_kind`
 // through the language table), a delete button ("✕", "🗑️" when selected),
 // its remark and "t(by): creator" (t("unknown_creator") without one).
-// Clicking the card selects the annotation; clicking the delete button
-// deletes it without the card's click. A selected card has a blue border
-// and background.
+// Clicking the card selects the annotation alone, or with Control toggles
+// it in the selection, as a click on the page does; clicking the delete
+// button deletes it without the card's click. A selected card has a blue
+// border and background.
 webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props);
 
 // card_icon()
@@ -71,8 +72,9 @@ tessaly::AnnotationType kind_from_option(std::string_view value);
 
 // select_annotation_card()
 //
-// Makes the annotation `id` the only selected annotation.
-void select_annotation_card(const state::AppState& app, const std::string& id);
+// Makes the annotation `id` the one selected item, objects deselected; with
+// `additive` (Control held) toggles it in the selection instead.
+void select_annotation_card(const state::AppState& app, const std::string& id, bool additive);
 
 // delete_annotation_card()
 //

@@ -99,11 +99,20 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
   EXPECT_NE(t.h().find({.tag = "div", .text = "No annotations"}), nullptr);
 }
 
-TEST_F(AnnotationPanelTest, AClickedCardIsTheOnlySelectedAnnotationAndLooksSelected) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.annotations = std::vector<std::string>{"a1", "a2"}}}})));
+// A click on a card selects its annotation alone, as a click on the page
+// selects what it hits: an object selected before is not deleted with it.
+// Control adds to the selection and takes back out, as on the page.
+TEST_F(AnnotationPanelTest, AClickedCardIsTheOneSelectedItemAndControlAddsIt) {
+  ASSERT_TRUE(t.load(make_package(
+      {.pages = {{.content = paths_layer({"11", "12"}), .annotations = std::vector<std::string>{"a1", "a2"}}}})));
+  const auto& editor = t.app().document.get().editor->editor;
+  t.app().select_object("11", false);
+  t.settle();
   fire(*cards()[1], "click");
   EXPECT_EQ(t.app().ui.get().selected_annotation_ids, std::vector<std::string>{"a2"});
-  EXPECT_EQ(t.app().document.get().editor->editor.selection().selected_annotation_ids, std::vector<std::string>{"a2"});
+  EXPECT_EQ(editor.selection().selected_annotation_ids, std::vector<std::string>{"a2"});
+  EXPECT_TRUE(t.app().ui.get().selected_object_ids.empty());
+  EXPECT_TRUE(editor.selection().selected_object_ids.empty());
   EXPECT_NE(cards()[1]->attribute("style")->find("border: 1px solid #3b82f6;"), std::string::npos);
   EXPECT_NE(cards()[1]->attribute("style")->find("background: #eff6ff;"), std::string::npos);
   EXPECT_EQ(delete_button(1).text_content(), "🗑️");
@@ -115,6 +124,26 @@ TEST_F(AnnotationPanelTest, AClickedCardIsTheOnlySelectedAnnotationAndLooksSelec
   t.settle();
   EXPECT_EQ(delete_button(0).text_content(), "🗑️");
   EXPECT_EQ(delete_button(1).text_content(), "✕");
+
+  // Control adds the card to the selection, object included, and a second
+  // one takes it out again.
+  t.app().select_object("12", true);
+  fire(*cards()[1], "click", {.ctrl_key = true});
+  EXPECT_EQ(t.app().ui.get().selected_annotation_ids, (std::vector<std::string>{"a1", "a2"}));
+  EXPECT_EQ(t.app().ui.get().selected_object_ids, std::vector<std::string>{"12"});
+  fire(*cards()[0], "click", {.ctrl_key = true});
+  EXPECT_EQ(t.app().ui.get().selected_annotation_ids, std::vector<std::string>{"a2"});
+  EXPECT_EQ(editor.selection().selected_annotation_ids, std::vector<std::string>{"a2"});
+
+  // Delete after a plain click on a card takes the annotation only.
+  fire(*cards()[0], "click");
+  state::testing::capture([&] { t.app().delete_selected(); });
+  t.settle();
+  const tessaly::Page* page = editor.document().page_at(0);
+  EXPECT_NE(page->find_object("11"), nullptr);
+  EXPECT_NE(page->find_object("12"), nullptr);
+  ASSERT_EQ(page_annotations().size(), 1u);
+  EXPECT_EQ(page_annotations()[0].id, "a2");
 }
 
 TEST_F(AnnotationPanelTest, TheDeleteButtonDeletesThatAnnotationOnlyAndLeavesSelectedObjects) {

@@ -96,13 +96,7 @@ void on_mouse_down(const Pointer& pointer, const webui::Event& event) {
     return;
   }
   std::cout << "Hit test: " << state::debug_text(*hit) << std::endl;
-  const bool annotation = hit->type_ == state::SelectionItemType::Annotation;
-  if (!event.ctrl_key) app.clear_selection();
-  if (annotation) {
-    app.select_annotation(hit->id, event.ctrl_key);
-  } else {
-    app.select_object(hit->id, event.ctrl_key);
-  }
+  app.select_clicked(hit->id, hit->type_ == state::SelectionItemType::Annotation, event.ctrl_key);
 }
 
 void handle_resize_start(const state::AppState& app, const webui::Event& event, std::uint8_t code) {
