@@ -28,7 +28,7 @@ struct PageFixture {
   SvgBackend backend{RenderOptions{}};
   explicit PageFixture(RenderOptions options = no_background()) {
     EXPECT_TRUE(backend.begin_document(options));
-    EXPECT_TRUE(backend.begin_page(3, Boundary{0, 0, 210, 297}, options));
+    EXPECT_TRUE(backend.begin_page("p3", Boundary{0, 0, 210, 297}, options));
   }
   // The page text after its header lines.
   std::string body() {
@@ -145,7 +145,7 @@ TEST(SvgBackend, TextEmbedsEachFamilyOncePerPage) {
             "transform=\"matrix(2 0 0 2 0 0)\" fill=\"#000000\">&amp;</text>\n");
   // The next page embeds it again.
   ASSERT_TRUE(b.end_page());
-  ASSERT_TRUE(b.begin_page(4, Boundary{0, 0, 10, 10}, no_background()));
+  ASSERT_TRUE(b.begin_page("p4", Boundary{0, 0, 10, 10}, no_background()));
   ASSERT_TRUE(b.draw_text(1, 2, "x", font, Matrix{}));
   EXPECT_NE(b.pages().back().content.find("@font-face"), std::string::npos);
 }
@@ -170,7 +170,7 @@ TEST(SvgBackend, APictureIsDefinedOncePerPageAndPlacedByUse) {
             "</defs>\n"
             "</svg>\n");
   // The next page defines it again.
-  ASSERT_TRUE(b.begin_page(4, Boundary{0, 0, 10, 10}, no_background()));
+  ASSERT_TRUE(b.begin_page("p4", Boundary{0, 0, 10, 10}, no_background()));
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(1, 0, 0, 1, 0, 0), 1));
   ASSERT_TRUE(b.end_page());
   EXPECT_NE(b.pages().back().content.find("<image id=\"p4-pic"), std::string::npos);
@@ -213,9 +213,9 @@ TEST(SvgBackend, OutputForms) {
 
   SvgBackend two(RenderOptions{});
   ASSERT_TRUE(two.begin_document(no_background()));
-  ASSERT_TRUE(two.begin_page(0, Boundary{0, 0, 10, 30}, no_background()));
+  ASSERT_TRUE(two.begin_page("p0", Boundary{0, 0, 10, 30}, no_background()));
   ASSERT_TRUE(two.end_page());
-  ASSERT_TRUE(two.begin_page(1, Boundary{0, 0, 10, 50}, no_background()));
+  ASSERT_TRUE(two.begin_page("p1", Boundary{0, 0, 10, 50}, no_background()));
   ASSERT_TRUE(two.end_page());
   ASSERT_TRUE(two.end_document());
   const std::string text = *two.output();

@@ -66,7 +66,7 @@ TEST(PictureDefinitions, APageDefinesEachPictureOnceAtTheLargestSizeItDrawsIt) {
   ASSERT_TRUE(page) << page.error().display();
   const std::string& svg = page->svg;
   EXPECT_EQ(count(svg, "<use "), 3u);
-  EXPECT_EQ(count(svg, "xlink:href=\"#p0-pic3\""), 3u);
+  EXPECT_EQ(count(svg, "xlink:href=\"#p100-pic3\""), 3u);
   EXPECT_EQ(count(svg, "<image "), 1u);
   EXPECT_EQ(count(svg, "xlink:href=\"" + uri_at({303, 152}) + "\""), 1u);
   // Its lines come once, where it is first drawn.

@@ -432,6 +432,29 @@ Result<void> draw_elements(RenderBackend& backend, std::span<const Placed> place
 
 }  // namespace
 
+std::string page_key(const document::LoadedDocument& doc, std::size_t index) {
+  const auto& refs = doc.document_root().page_refs.pages;
+  const std::string id = index < refs.size() ? refs[index].id : std::string();
+  // Letters and digits stand for themselves; any other byte is written
+  // "_" and two hexadecimal digits, so two IDs never give one key.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key = "p";
+  for (const char c : id) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      key += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      key += '_';
+      key += kHex[byte >> 4];
+      key += kHex[byte & 15];
+    }
+  }
+  const auto end = refs.begin() + static_cast<std::ptrdiff_t>(std::min(index, refs.size()));
+  const auto earlier = std::count_if(refs.begin(), end, [&id](const PageRef& ref) { return ref.id == id; });
+  if (earlier > 0) key += "." + std::to_string(earlier);
+  return key;
+}
+
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend, RenderOptions options)
     : backend_(std::move(backend)),
       options_(std::move(options)),
@@ -485,7 +508,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   budget_spent_ = false;
   unit_ids_.clear();
   page_images_.clear();
-  if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
+  if (auto r = backend_->begin_page(page_key(doc, index), *box, options_); !r) return r;
   save_state();
   ctm_ = Matrix{};
   if (options_.draw_background) {

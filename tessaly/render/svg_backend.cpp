@@ -128,10 +128,10 @@ Result<void> SvgBackend::end_document() {
   return {};
 }
 
-Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
+Result<void> SvgBackend::begin_page(std::string_view page_key, const Boundary& box,
                                     const render::RenderOptions& options) {
   flush_path();
-  page_index_ = page_index;
+  page_key_ = page_key;
   ++text_epoch_;
   embedded_families_.clear();
   gradients_.clear();
@@ -139,7 +139,7 @@ Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
   page_pictures_.clear();
   page_picture_index_.clear();
   SvgPage page;
-  page.id = element_id(page_index, "page", next());
+  page.id = element_id(page_key_, "page", next());
   page.width = box.width;
   page.height = box.height;
   std::string& out = page.content;
@@ -302,7 +302,7 @@ std::string SvgBackend::gradient_url(std::string& out, const render::Gradient& g
   for (const auto& [written, url] : gradients_) {
     if (written == gradient) return url;
   }
-  const std::string id = element_id(page_index_, "grad", next());
+  const std::string id = element_id(page_key_, "grad", next());
   const bool linear = gradient.kind == render::Gradient::Kind::Linear;
   out += "<defs>";
   ElementWriter element(out, linear ? "linearGradient" : "radialGradient");
@@ -384,7 +384,7 @@ void SvgBackend::flush_path() {
     std::string_view data = text::trim_white_space(path_data_);
     const auto [fill_url, stroke_url] = write_gradients(*out, paint_);
     ElementWriter element(*out, "path");
-    element.id(page_index_, "path", next()).attribute("d", data);
+    element.id(page_key_, "path", next()).attribute("d", data);
     write_paint(element, paint_, fill_url, stroke_url);
     element.close();
     ++stats_.paths;
@@ -421,7 +421,7 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
       embed_font(*out, face && face->font_name ? *face->font_name : std::string("Arial"));
   const auto [fill_url, stroke_url] = write_gradients(*out, Paint::FillStroke);
   ElementWriter element(*out, "text");
-  element.id(page_index_, "text", counter).number("x", x).number("y", y);
+  element.id(page_key_, "text", counter).number("x", x).number("y", y);
   element.attribute("font-family",
                     family_list(family, style_ ? style_->font_fallback : std::nullopt));
   element.attribute("font-size", font.size);
@@ -455,7 +455,7 @@ std::string SvgBackend::page_picture(const render::CachedImage& image, render::P
                                      std::uint32_t counter) {
   const auto [at, added] = page_picture_index_.try_emplace(image.picture.get(), page_pictures_.size());
   if (added) {
-    page_pictures_.push_back({image.picture, element_id(page_index_, "pic", counter), bound});
+    page_pictures_.push_back({image.picture, element_id(page_key_, "pic", counter), bound});
   } else {
     PagePicture& picture = page_pictures_[at->second];
     picture.bound = render::covering(picture.bound, bound);
@@ -493,7 +493,7 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
   }
   const std::size_t start = out->size();
   ElementWriter element(*out, "use");
-  element.id(page_index_, "img", counter)
+  element.id(page_key_, "img", counter)
       .attribute("xlink:href", "#" + picture)
       .attribute("transform", transform_attr(placed));
   opacity_attribute(element, "opacity", opacity);
@@ -511,7 +511,7 @@ Result<void> SvgBackend::fill_rect(double x, double y, double width, double heig
   const std::uint32_t counter = next();
   if (!out) return {};
   ElementWriter element(*out, "rect");
-  element.id(page_index_, "rect", counter)
+  element.id(page_key_, "rect", counter)
       .number("x", x)
       .number("y", y)
       .number("width", width)
@@ -531,7 +531,7 @@ Result<void> SvgBackend::stroke_rect(double x, double y, double width, double he
   const std::uint32_t counter = next();
   if (!out) return {};
   ElementWriter element(*out, "rect");
-  element.id(page_index_, "rect", counter)
+  element.id(page_key_, "rect", counter)
       .number("x", x)
       .number("y", y)
       .number("width", width)
@@ -574,7 +574,7 @@ Result<void> SvgBackend::begin_clip_group(const Boundary& box) {
   const std::uint32_t counter = next();
   std::string* out = page_text();
   if (!out) return {};
-  const std::string id = element_id(page_index_, "clip", counter);
+  const std::string id = element_id(page_key_, "clip", counter);
   *out += "<defs>\n                <clipPath id=\"";
   *out += id;
   *out += "\">\n                    ";
@@ -595,7 +595,7 @@ Result<void> SvgBackend::begin_clip_shapes(std::span<const render::ClipShape> sh
   const std::uint32_t counter = next();
   std::string* out = page_text();
   if (!out) return {};
-  const std::string id = element_id(page_index_, "clip", counter);
+  const std::string id = element_id(page_key_, "clip", counter);
   *out += "<defs>\n                <clipPath id=\"";
   *out += id;
   *out += "\">\n";
@@ -634,7 +634,7 @@ Result<void> SvgBackend::end_group() {
 Result<std::string> SvgBackend::begin_definition() {
   flush_path();
   ++text_epoch_;
-  const std::string id = element_id(page_index_, "unit", next());
+  const std::string id = element_id(page_key_, "unit", next());
   if (!pages_.empty()) open_definitions_.emplace_back(id, std::string());
   return id;
 }

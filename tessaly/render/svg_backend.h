@@ -5,8 +5,9 @@
 // box), the pixel size from the DPI, fonts and pictures embedded as data
 // URIs. A picture is defined once per page, at the largest size the page
 // draws it (picture.h), and drawn by <use> wherever the page draws it.
-// Every identifier carries the page index ("p3-clip2"), so pages shown
-// together in one HTML document never resolve each other's clips.
+// Every identifier carries the page's key ("p12-clip2"), which stays with
+// the page wherever it moves, so pages shown together in one HTML document
+// never resolve each other's clips, gradients or definitions.
 //
 //   svg::SvgBackend backend(render::RenderOptions::for_viewer());
 //   ... drive it through render::RenderBackend ...
@@ -30,7 +31,7 @@ namespace tessaly::render::svg {
 
 // SvgPage: one page written by the backend.
 struct SvgPage {
-  std::string id;       // "p<index>-page<counter>"
+  std::string id;       // "<page key>-page<counter>"
   std::string content;  // the page's complete document text
   // Definitions made so far, each one whole text, written in one defs
   // element before the end of the page (held apart, so that each is copied
@@ -46,7 +47,7 @@ class SvgBackend final : public render::RenderBackend {
 
   Result<void> begin_document(const render::RenderOptions& options) override;
   Result<void> end_document() override;
-  Result<void> begin_page(std::size_t page_index, const Boundary& box,
+  Result<void> begin_page(std::string_view page_key, const Boundary& box,
                           const render::RenderOptions& options) override;
   Result<void> end_page() override;
   Result<void> set_state(const render::GraphicsState& state) override;
@@ -125,7 +126,7 @@ class SvgBackend final : public render::RenderBackend {
   render::RenderStats stats_;
   render::RenderOptions options_;
   std::optional<std::string> current_page_id_;
-  std::size_t page_index_ = 0;
+  std::string page_key_;
   std::string output_;
   std::string path_data_;
   std::vector<SvgPage> pages_;
