@@ -3,8 +3,11 @@
 // and the backend factory.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tessaly/render/backend_factory.h"
 #include "tessaly/render/picture.h"
@@ -154,7 +157,9 @@ TEST(SvgBackend, APictureIsDefinedOncePerPageAndPlacedByUse) {
   PageFixture page;
   auto& b = page.backend;
   render::CachedImage image;
-  image.picture = render::Picture::fixed("data:image/png;base64,AA==");
+  const std::string_view signature = "\x89PNG\r\n\x1a\n";
+  image.picture = render::Picture::make(std::make_shared<const std::vector<std::uint8_t>>(signature.begin(), signature.end()),
+                                        render::RasterFormat::Png);
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(50, 0, 0, 40, 10, 20), 1));
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(0, 1, -1, 0, 5, 5), 0.5));
   ASSERT_TRUE(b.draw_image(2, 3, 4, 5, image, std::nullopt, 1));
@@ -166,7 +171,7 @@ TEST(SvgBackend, APictureIsDefinedOncePerPageAndPlacedByUse) {
             "<use id=\"p3-img4\" xlink:href=\"#p3-pic2\" transform=\"matrix(4 0 0 5 2 3)\"/>\n"
             "<defs>\n"
             "<image id=\"p3-pic2\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" "
-            "xlink:href=\"data:image/png;base64,AA==\"/>\n"
+            "xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/>\n"
             "</defs>\n"
             "</svg>\n");
   // The next page defines it again.

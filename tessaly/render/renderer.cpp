@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <utility>
@@ -9,7 +10,6 @@
 
 #include "tessaly/document/page_box.h"
 #include "tessaly/document/resource_files.h"
-#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
@@ -21,9 +21,7 @@
 
 namespace tessaly::render {
 
-using internal::append_base64;
 using internal::classify_image;
-using internal::fallback_mime_type;
 using internal::interpret_path_data;
 
 namespace {
@@ -915,35 +913,33 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
     image_cache_.insert(image.resource_id, std::move(cached));
     return image_cache_.find(image.resource_id);
   }
-  if (media->data->empty()) {
+  // A picture that cannot be decoded says so where it is first drawn, and
+  // is drawn as nothing: no browser shows what no decoder reads, and its
+  // bytes, however many, stay out of the page.
+  std::optional<std::string> undecodable;
+  if (document::is_unreadable_picture(media->data)) {
+    undecodable = std::string(kNoPictureSignature);
+  } else if (media->data->empty()) {
     return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
-  }
-  cached.data = media->data;
-  const std::optional<std::string_view> format =
-      media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
-  if (auto kind = classify_image(*media->data, format)) {
-    cached.format = *kind;
-    cached.picture = Picture::make(media->data, *kind);
-    // Decoded now, at the size this first use needs, so that a picture
-    // that cannot be decoded says so where it is first drawn.
-    if (auto uri = cached.picture->data_uri(bound, sink_); !uri) {
-      const std::size_t start = lines.size();
-      lines += "Failed to convert image to base64: ";
-      lines += uri.error();
-      lines += '\n';
-      sink_.out() << std::string_view(lines).substr(start);
-      cached.undecodable = true;
-      cached.picture.reset();
-      // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
-      // shows at all.
-      if (*kind != RasterFormat::Jbig2) {
-        std::string fallback = "data:";
-        fallback += fallback_mime_type(*kind);
-        fallback += ";base64,";
-        append_base64(fallback, *media->data);
-        cached.picture = Picture::fixed(std::move(fallback));
-      }
+  } else {
+    cached.data = media->data;
+    const std::optional<std::string_view> format =
+        media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
+    if (auto kind = classify_image(*media->data, format)) {
+      cached.format = *kind;
+      cached.picture = Picture::make(media->data, *kind);
+      // Decoded now, at the size this first use needs.
+      if (auto uri = cached.picture->data_uri(bound, sink_); !uri) undecodable = std::move(uri.error());
     }
+  }
+  if (undecodable) {
+    const std::size_t start = lines.size();
+    lines += "Failed to convert image to base64: ";
+    lines += *undecodable;
+    lines += '\n';
+    sink_.out() << std::string_view(lines).substr(start);
+    cached.undecodable = true;
+    cached.picture.reset();
   }
   image_cache_.insert(image.resource_id, std::move(cached));
   return image_cache_.find(image.resource_id);
@@ -965,9 +961,8 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     not_drawn(image.id, kPictureMissing);
     return {};
   }
-  if ((*cached)->undecodable) not_drawn(image.id, kPictureUndecodable);
   if (!(*cached)->picture) {
-    if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
+    not_drawn(image.id, (*cached)->undecodable ? kPictureUndecodable : kPictureNotDrawn);
     return {};
   }
   auto clips =

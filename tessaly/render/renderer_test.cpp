@@ -810,7 +810,8 @@ TEST(Renderer, IdsCarryThePagesReference) {
 
 // Pictures are typed by their bytes; JBIG2 (the QR codes of invoices) is
 // re-encoded as PNG; what cannot be decoded or shown is drawn as nothing
-// with its line.
+// with its line, and none of its bytes reach the page: a TIFF that does
+// not decode, bytes without any picture's signature (however many).
 TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string qr_bits(5 * 37, '\xAA');
   const auto qr = testing::make_jbig2({qr_bits.begin(), qr_bits.end()}, 37, 37, true);
@@ -819,18 +820,24 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
       "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
       "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>"
       "<ofd:ImageObject ID=\"6\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"9\"/>"
-      "<ofd:ImageObject ID=\"7\" Boundary=\"0 0 9 9\" ResourceID=\"10\"/>");
+      "<ofd:ImageObject ID=\"7\" Boundary=\"0 0 9 9\" ResourceID=\"10\"/>"
+      "<ofd:ImageObject ID=\"8\" Boundary=\"0 0 9 9\" ResourceID=\"11\"/>"
+      "<ofd:ImageObject ID=\"9\" Boundary=\"0 0 9 9\" ResourceID=\"12\"/>");
   f.document_res =
       "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\" Format=\"JPG\"><ofd:MediaFile>a.jpg"
       "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"8\" Type=\"Image\"><ofd:MediaFile>"
       "b.jb2</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"9\" Type=\"Image\" "
       "Format=\"GBIG2\"><ofd:MediaFile>qr.jb2</ofd:MediaFile></ofd:MultiMedia>"
       "<ofd:MultiMedia ID=\"10\" Type=\"Image\"><ofd:MediaFile>c.jp2</ofd:MediaFile>"
-      "</ofd:MultiMedia></ofd:MultiMedias>";
+      "</ofd:MultiMedia><ofd:MultiMedia ID=\"11\" Type=\"Image\" Format=\"PNG\"><ofd:MediaFile>zeros.png"
+      "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"12\" Type=\"Image\"><ofd:MediaFile>bad.tif"
+      "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
   f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"},
              {"b.jb2", "jbig2 stream"},
              {"qr.jb2", std::string(qr.begin(), qr.end())},
-             {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)}};
+             {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)},
+             {"zeros.png", std::string(3000, '\0')},
+             {"bad.tif", std::string("II*\0", 4) + std::string(3000, 'x')}};
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
   ::testing::internal::CaptureStdout();
@@ -846,12 +853,17 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   EXPECT_EQ(count(page->svg, "<image"), 2u);
   EXPECT_EQ(count(page->svg, "<use"), 3u);
   EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
-  EXPECT_EQ(count(out, "media format:-------"), 4u);  // the second use of 7 is a cache hit
-  EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 1u);
+  EXPECT_LT(page->svg.size(), 3000u);
+  EXPECT_FALSE(contains(page->svg, "image/tiff"));
+  EXPECT_EQ(count(out, "media format:-------"), 6u);  // the second use of 7 is a cache hit
+  EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 3u);
+  EXPECT_TRUE(contains(out, "Failed to convert image to base64: 解码失败: no picture signature\n"));
   EXPECT_EQ(err,
             "Not drawn: object 4 on page 0: picture that cannot be decoded\n"
-            "Not drawn: object 7 on page 0: picture format no browser shows\n");
-  EXPECT_EQ(page->not_drawn_objects, 2u);
+            "Not drawn: object 7 on page 0: picture format no browser shows\n"
+            "Not drawn: object 8 on page 0: picture that cannot be decoded\n"
+            "Not drawn: object 9 on page 0: picture that cannot be decoded\n");
+  EXPECT_EQ(page->not_drawn_objects, 4u);
 }
 
 TEST(Renderer, ComposedTransformsAndCtmStack) {
