@@ -133,6 +133,8 @@ Result<void> SvgBackend::begin_page(std::string_view page_key, const Boundary& b
   flush_path();
   page_key_ = page_key;
   ++text_epoch_;
+  open_groups_.clear();
+  last_drawing_ = {};
   embedded_families_.clear();
   gradients_.clear();
   open_definitions_.clear();
@@ -199,6 +201,8 @@ Result<void> SvgBackend::end_page() {
   }
   page_pictures_.clear();
   page_picture_index_.clear();
+  open_groups_.clear();
+  last_drawing_ = {};
   ++text_epoch_;
   current_page_id_.reset();
   return {};
@@ -480,28 +484,53 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
   const std::string picture = shared_ ? shared_->picture_id(image, bound) : page_picture(image, bound, counter);
   if (picture.empty()) return {};
   opacity = std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0);
+  const std::string href = "#" + picture;
+  const std::string placement = transform_attr(placed);
+  Drawing drawn;
+  drawn.text = out;
+  drawn.start = out->size();
+  drawn.epoch = text_epoch_;
+  drawn.picture = image.picture;
+  if (opacity == 1) drawn.what = href + ' ' + placement;
   // A solid picture drawn opaquely exactly where the element just written
   // drew it covers that element with the same pixels (only the soft edges
   // of a scaled picture would harden): it takes its place, so a picture
   // repeated on itself costs a page one element, not thousands.
-  const LastPicture& last = last_picture_;
-  if (opacity == 1 && last.text == out && last.epoch == text_epoch_ && last.end == out->size() &&
-      last.picture == image.picture.get() && last.placed == placed && image.picture->solid()) {
-    out->resize(last.start);
+  if (repeats(drawn, last_drawing_)) {
+    out->resize(last_drawing_.start);
+    drawn.start = out->size();
     --stats_.images;
     --stats_.elements;
   }
-  const std::size_t start = out->size();
   ElementWriter element(*out, "use");
-  element.id(page_key_, "img", counter)
-      .attribute("xlink:href", "#" + picture)
-      .attribute("transform", transform_attr(placed));
+  element.id(page_key_, "img", counter).attribute("xlink:href", href).attribute("transform", placement);
   opacity_attribute(element, "opacity", opacity);
   element.close();
-  last_picture_ = {out, start, out->size(), text_epoch_, image.picture.get(), placed};
+  drawn.end = out->size();
+  last_drawing_ = std::move(drawn);
   ++stats_.images;
   ++stats_.elements;
   return {};
+}
+
+bool SvgBackend::ends_at(const Drawing& drawing, const std::string* text, std::size_t at) const {
+  return !drawing.what.empty() && drawing.text == text && drawing.epoch == text_epoch_ && drawing.end == at;
+}
+
+bool SvgBackend::repeats(const Drawing& drawing, const Drawing& last) const {
+  return ends_at(last, drawing.text, drawing.start) && last.what == drawing.what && drawing.picture->solid();
+}
+
+void SvgBackend::open_group(std::string& out, std::size_t start, std::size_t clip_begin, std::size_t clip_end) {
+  OpenGroup group;
+  group.text = &out;
+  group.epoch = text_epoch_;
+  group.start = start;
+  group.content = out.size();
+  group.clip_begin = clip_begin;
+  group.clip_end = clip_end;
+  if (ends_at(last_drawing_, &out, start)) group.before = last_drawing_;
+  open_groups_.push_back(std::move(group));
 }
 
 Result<void> SvgBackend::fill_rect(double x, double y, double width, double height,
@@ -575,18 +604,22 @@ Result<void> SvgBackend::begin_clip_group(const Boundary& box) {
   std::string* out = page_text();
   if (!out) return {};
   const std::string id = element_id(page_key_, "clip", counter);
+  const std::size_t start = out->size();
   *out += "<defs>\n                <clipPath id=\"";
   *out += id;
   *out += "\">\n                    ";
+  const std::size_t clip = out->size();
   ElementWriter(*out, "rect")
       .number("x", box.x)
       .number("y", box.y)
       .number("width", box.width)
       .number("height", box.height)
       .close();
+  const std::size_t clip_end = out->size();
   *out += "                </clipPath>\n            </defs>\n            <g clip-path=\"url(#";
   *out += id;
   *out += ")\">";
+  open_group(*out, start, clip, clip_end);
   return {};
 }
 
@@ -596,9 +629,11 @@ Result<void> SvgBackend::begin_clip_shapes(std::span<const render::ClipShape> sh
   std::string* out = page_text();
   if (!out) return {};
   const std::string id = element_id(page_key_, "clip", counter);
+  const std::size_t start = out->size();
   *out += "<defs>\n                <clipPath id=\"";
   *out += id;
   *out += "\">\n";
+  const std::size_t clip = out->size();
   std::string data;
   for (const render::ClipShape& shape : shapes) {
     data.clear();
@@ -609,9 +644,11 @@ Result<void> SvgBackend::begin_clip_shapes(std::span<const render::ClipShape> sh
         .attribute("clip-rule", shape.rule == FillRule::EvenOdd ? "evenodd" : "nonzero")
         .close();
   }
+  const std::size_t clip_end = out->size();
   *out += "                </clipPath>\n            </defs>\n            <g clip-path=\"url(#";
   *out += id;
   *out += ")\">";
+  open_group(*out, start, clip, clip_end);
   return {};
 }
 
@@ -619,15 +656,50 @@ Result<void> SvgBackend::begin_opacity_group(double opacity) {
   flush_path();
   std::string* out = page_text();
   if (!out) return {};
+  const std::size_t start = out->size();
   *out += "<g opacity=\"";
   append_number(*out, std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
   *out += "\">\n";
+  open_group(*out, start, 0, 0);
   return {};
 }
 
 Result<void> SvgBackend::end_group() {
   flush_path();
-  if (std::string* out = page_text()) *out += "</g>\n";
+  std::string* out = page_text();
+  if (!out) return {};
+  std::optional<OpenGroup> group;
+  if (!open_groups_.empty()) {
+    group = std::move(open_groups_.back());
+    open_groups_.pop_back();
+  }
+  // A clip group holding one drawing, and nothing else, is a drawing too.
+  const bool holds_one = group && group->text == out && group->epoch == text_epoch_ &&
+                         group->clip_end > group->clip_begin && ends_at(last_drawing_, out, out->size()) &&
+                         last_drawing_.start == group->content;
+  *out += "</g>\n";
+  if (!holds_one) {
+    last_drawing_ = {};
+    return {};
+  }
+  Drawing drawn;
+  drawn.text = out;
+  drawn.start = group->start;
+  drawn.end = out->size();
+  drawn.epoch = text_epoch_;
+  drawn.what = "clip ";
+  drawn.what.append(*out, group->clip_begin, group->clip_end - group->clip_begin);
+  drawn.what += last_drawing_.what;
+  drawn.picture = std::move(last_drawing_.picture);
+  // Drawn exactly where the drawing before it drew the same, it goes.
+  if (repeats(drawn, group->before)) {
+    out->resize(group->start);
+    --stats_.images;
+    --stats_.elements;
+    last_drawing_ = std::move(group->before);
+    return {};
+  }
+  last_drawing_ = std::move(drawn);
   return {};
 }
 

@@ -148,18 +148,43 @@ class SvgBackend final : public render::RenderBackend {
   };
   std::vector<PagePicture> page_pictures_;
   std::unordered_map<const render::Picture*, std::size_t> page_picture_index_;
-  // The picture element written last, where it stands in its text, while
-  // nothing has been written after it; `text_epoch_` moves whenever the
-  // text written into changes (a page, a definition).
-  struct LastPicture {
+  // A drawing that drawing again over itself may leave as it is: a picture
+  // drawn opaquely, alone or inside clip groups that hold nothing else.
+  // Where it stands in its text (`text_epoch_` moves whenever the text
+  // written into changes: a page, a definition), what it draws named
+  // without its identifiers, and its picture, which must be solid too.
+  struct Drawing {
     const std::string* text = nullptr;
     std::size_t start = 0;
     std::size_t end = 0;
     std::uint64_t epoch = 0;
-    const render::Picture* picture = nullptr;
-    Matrix placed;
+    std::string what;  // empty: none
+    std::shared_ptr<render::Picture> picture;
   };
-  LastPicture last_picture_;
+  // Whether `drawing` is one and ends at `at` of `text`, as written now.
+  bool ends_at(const Drawing& drawing, const std::string* text, std::size_t at) const;
+  // Whether `drawing` draws exactly what `last` drew just before it, so
+  // that one of the two may go.
+  bool repeats(const Drawing& drawing, const Drawing& last) const;
+  // A group not closed yet: where it is written, where its clip's shapes
+  // are (without the clip's identifier; none for a group that is no clip),
+  // and the drawing just before it, which a clip group drawing the same
+  // makes needless.
+  struct OpenGroup {
+    const std::string* text = nullptr;
+    std::uint64_t epoch = 0;
+    std::size_t start = 0;       // where the group's text begins
+    std::size_t content = 0;     // where what it holds begins
+    std::size_t clip_begin = 0;  // its clip's shapes, [clip_begin, clip_end)
+    std::size_t clip_end = 0;
+    Drawing before;              // the drawing that ends where the group begins
+  };
+  // Notes a group opened at `start` of `out`, its content beginning now,
+  // clipped to the shapes written in [clip_begin, clip_end) (an empty
+  // range for a group that is no clip).
+  void open_group(std::string& out, std::size_t start, std::size_t clip_begin, std::size_t clip_end);
+  Drawing last_drawing_;
+  std::vector<OpenGroup> open_groups_;  // innermost last
   std::uint64_t text_epoch_ = 0;
 };
 
