@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -412,6 +413,117 @@ TEST_F(AppTest, EveryViewShowsTheDocumentAfterEachStepUndoneAndRedoneFromAnother
       t->settle();
     });
     every_view_is_fresh("undone, then back on the first page");
+  }
+}
+
+namespace {
+
+// The identifiers a page document defines.
+std::vector<std::string> defined_ids(const std::string& svg) {
+  std::vector<std::string> ids;
+  constexpr std::string_view kId = " id=\"";
+  for (std::size_t at = svg.find(kId); at != std::string::npos; at = svg.find(kId, at)) {
+    at += kId.size();
+    const std::size_t end = svg.find('"', at);
+    ids.push_back(svg.substr(at, end - at));
+  }
+  return ids;
+}
+
+}  // namespace
+
+// All views stand in one HTML document, where an identifier names the
+// first element that has it: after pages are added or deleted, and those
+// steps undone and redone, and after an edit of a page that moved, no
+// identifier is defined by the views of two pages, and every view (held,
+// shown, thumbnail) is what rendering its page afresh gives; also where a
+// producer gave pages one ID.
+TEST_F(AppTest, NoTwoPagesDefineOneIdentifierWhilePagesComeAndGo) {
+  // Page `n` draws a clipped path of its own place.
+  const auto page_spec = [](int n, std::optional<std::string> ref_id) {
+    const std::string x = std::to_string(10 + 20 * n);
+    return state::testing::PageSpec{
+        .content = "<ofd:Layer ID=\"1\"><ofd:PathObject ID=\"2\" Boundary=\"" + x +
+                   " 10 50 50\"><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 30 30\"><ofd:AbbreviatedData>"
+                   "M 0 0 L 30 0 L 30 30 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"
+                   "<ofd:AbbreviatedData>M 0 0 L 50 0 L 50 50 C</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>",
+        .ref_id = std::move(ref_id)};
+  };
+  struct Package {
+    const char* name;
+    std::vector<std::optional<std::string>> ref_ids;
+  };
+  const Package packages[] = {
+      {"IDs of their own", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {"the first two pages of one ID", {"7", "7", "8", "9"}},
+  };
+  struct Step {
+    const char* name;
+    std::function<void(const state::AppState&)> run;
+  };
+  const Step steps[] = {
+      {"first page deleted", [](const state::AppState& app) { app.delete_page(0); }},
+      {"object moved on the page now second",
+       [](const state::AppState& app) {
+         app.go_to_page(1);
+         ASSERT_TRUE(app.transform_objects({{.id = "2", .dx = 5}}));
+       }},
+      {"page added", [](const state::AppState& app) { app.add_page(); }},
+      {"add undone", [](const state::AppState& app) { ASSERT_TRUE(app.undo()); }},
+      {"move undone", [](const state::AppState& app) { ASSERT_TRUE(app.undo()); }},
+      {"deletion undone", [](const state::AppState& app) { ASSERT_TRUE(app.undo()); }},
+      {"deletion redone", [](const state::AppState& app) { ASSERT_TRUE(app.redo()); }},
+      {"move redone", [](const state::AppState& app) { ASSERT_TRUE(app.redo()); }},
+      {"both undone, object moved on the first page",
+       [](const state::AppState& app) {
+         ASSERT_TRUE(app.undo());
+         ASSERT_TRUE(app.undo());
+         app.go_to_page(0);
+         ASSERT_TRUE(app.transform_objects({{.id = "2", .dy = 5}}));
+       }},
+  };
+  for (const Package& package : packages) {
+    SCOPED_TRACE(package.name);
+    testing::ComponentHarness t([] {
+      return webui::el("div")
+          .child(webui::component(slidebar::Sidebar))
+          .child(webui::component(page_viewer::PageViewer, page_viewer::PageViewerProps{}));
+    });
+    state::testing::PackageSpec spec{.pages = {}};
+    for (std::size_t n = 0; n < package.ref_ids.size(); ++n) spec.pages.push_back(page_spec(int(n), package.ref_ids[n]));
+    ASSERT_TRUE(t.load(state::testing::make_package(spec)));
+    testing::show_all_thumbnails(t.h());
+    const state::AppState app = t.app();
+    const auto fresh = [&](std::size_t page) {
+      const state::EditorHandle editor = app.session.read()->editor;
+      std::lock_guard lock(editor->mutex);
+      std::string added;
+      auto view = state::render_page_svg(*editor, page, added);
+      EXPECT_TRUE(view) << view.error();
+      return view ? *view->svg : std::string();
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      capture([&] {
+        step.run(app);
+        t.settle();
+      });
+      const std::vector<state::PageView> views = app.pages.get();
+      std::map<std::string, std::size_t> page_of;
+      for (std::size_t page = 0; page < views.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_TRUE(views[page].svg) << "held";
+        EXPECT_EQ(*views[page].svg, fresh(page));
+        for (const std::string& id : defined_ids(*views[page].svg)) {
+          const auto [at, added] = page_of.emplace(id, page);
+          EXPECT_TRUE(added) << id << " is defined by pages " << at->second << " and " << page;
+        }
+      }
+      EXPECT_EQ(t.h().get({.cls = "page-content"}).children.at(0)->raw_html, fresh(app.current_page.get()));
+      const auto previews = t.h().find_all({.cls = "thumbnail-preview"});
+      ASSERT_EQ(previews.size(), views.size());
+      for (std::size_t page = 0; page < previews.size(); ++page) EXPECT_EQ(previews[page]->raw_html, fresh(page));
+    }
   }
 }
 

@@ -43,7 +43,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
   for (std::size_t i = 0; i < spec.pages.size(); ++i) {
     const PageSpec& page = spec.pages[i];
     const std::string n = std::to_string(i);
-    const std::string id = std::to_string(100 + i);
+    const std::string id = page.ref_id.value_or(std::to_string(100 + i));
     pages += R"(<ofd:Page ID=")" + id + R"(" BaseLoc="Pages/Page_)" + n + R"(/Content.xml"/>)";
     const std::string area =
         page.area ? "<ofd:Area><ofd:PhysicalBox>" + *page.area + "</ofd:PhysicalBox></ofd:Area>" : "";

@@ -56,10 +56,12 @@ struct PageSpec {
   std::optional<std::string> area{};                      // the page's own PhysicalBox
   std::optional<std::vector<std::string>> annotations{};  // ids of its annotation file, if it has one
   std::optional<std::string> annotation_file{};           // that file's bytes in place of the ids
+  std::optional<std::string> ref_id{};                    // its reference ID in place of 100 + i
 };
 
-// A one-document package. Page i has the reference ID 100 + i; the index,
-// when a page has annotations, pairs the files with pages by PageID.
+// A one-document package. Page i has the reference ID 100 + i (unless it
+// names another); the index, when a page has annotations, pairs the files
+// with pages by PageID.
 struct PackageSpec {
   std::optional<std::string> title = "Test";
   std::string page_area = "0 0 210 297";  // the document's PhysicalBox

@@ -43,6 +43,18 @@
 
 namespace tessaly::render {
 
+// page_key()
+//
+// What the identifiers of page `index` of `doc` begin with: "p" and the ID
+// of its page reference (letters and digits as they are, any other byte as
+// "_" and two hexadecimal digits), then, for a page whose ID an earlier
+// page has too, "." and how many earlier pages have it ("p12", "p12.1").
+// The key of a page whose ID is its own stays with it when pages before it
+// are added or deleted: its document stays what rendering it afresh gives,
+// and never shares an identifier with another page's, whenever either was
+// drawn.
+std::string page_key(const document::LoadedDocument& doc, std::size_t index);
+
 class Renderer {
  public:
   // Renderer::make()

@@ -186,7 +186,7 @@ void HitBackend::to(Point p) {
 
 Result<void> HitBackend::begin_document(const RenderOptions&) { return {}; }
 Result<void> HitBackend::end_document() { return {}; }
-Result<void> HitBackend::begin_page(std::size_t, const Boundary&, const RenderOptions&) { return {}; }
+Result<void> HitBackend::begin_page(std::string_view, const Boundary&, const RenderOptions&) { return {}; }
 Result<void> HitBackend::end_page() { return {}; }
 
 Result<void> HitBackend::set_state(const GraphicsState& state) {

@@ -66,7 +66,7 @@ class HitBackend final : public RenderBackend {
 
   Result<void> begin_document(const RenderOptions& options) override;
   Result<void> end_document() override;
-  Result<void> begin_page(std::size_t page_index, const Boundary& box,
+  Result<void> begin_page(std::string_view page_key, const Boundary& box,
                           const RenderOptions& options) override;
   Result<void> end_page() override;
   Result<void> set_state(const GraphicsState& state) override;
