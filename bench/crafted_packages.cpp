@@ -23,13 +23,14 @@ using tessaly::document::internal::ZipEntry;
 const std::string kNamespace = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
 const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
-// An entry deflated while `generate` hands it over piece by piece: `emit`
-// takes each piece.
-CompressedData deflated(const std::function<void(const std::function<void(std::string_view)>&)>& generate) {
+// An entry deflated (at zlib's `level`) while `generate` hands it over
+// piece by piece: `emit` takes each piece.
+CompressedData deflated(const std::function<void(const std::function<void(std::string_view)>&)>& generate,
+                        int level = Z_BEST_SPEED) {
   CompressedData data;
   data.method = 8;
   z_stream stream{};
-  deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   std::vector<std::uint8_t> out(1u << 20);
   uLong crc = crc32(0, nullptr, 0);
   const auto push = [&](std::string_view piece, int flush) {
@@ -234,16 +235,21 @@ std::string picture_resource(const std::string& file, const std::string& format)
 }
 
 // One page whose layer, one real photograph in a 162.6 × 114.3 mm box (its
-// 1084 × 762 pixels at 150 DPI), is repeated 20,000 times.
-std::vector<std::uint8_t> picture_layers(const std::filesystem::path& corpus) {
+// 1084 × 762 pixels at 150 DPI), is repeated 20,000 times; with `clipped`,
+// the picture is clipped to its box as producers write it.
+std::vector<std::uint8_t> picture_layers(const std::filesystem::path& corpus, bool clipped) {
   const std::vector<std::uint8_t> picture =
       package_entry(corpus / "ofdrw-converter__testPathClip.ofd", "Doc_0/Res/image_5_9.png");
   if (picture.empty()) return {};
-  const CompressedData page = page_part([](const auto& emit) {
+  const CompressedData page = page_part([clipped](const auto& emit) {
+    const std::string clip =
+        R"(<ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 162.6 114.3"><ofd:AbbreviatedData>)"
+        "M 0 0 L 162.6 0 L 162.6 114.3 L 0 114.3 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>";
     for (std::size_t i = 0; i < 20'000; ++i) {
       if (i > 0) emit("</ofd:Layer><ofd:Layer ID=\"" + std::to_string(100'000 + i) + "\">");
       emit(R"(<ofd:ImageObject ID=")" + std::to_string(100 + i) +
-           R"(" Boundary="20 20 162.6 114.3" CTM="162.6 0 0 114.3 0 0" ResourceID="5"/>)");
+           R"(" Boundary="20 20 162.6 114.3" CTM="162.6 0 0 114.3 0 0" ResourceID="5")" +
+           (clipped ? ">" + clip + "</ofd:ImageObject>" : "/>"));
     }
   });
   const CompressedData res = deflated_text(picture_resource("picture.png", "PNG"));
@@ -252,6 +258,24 @@ std::vector<std::uint8_t> picture_layers(const std::filesystem::path& corpus) {
   stored.size = picture.size();
   stored.crc32 = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), picture.data(), static_cast<uInt>(picture.size())));
   return package(1, page, {{"Doc_0/DocumentRes.xml", &res}, {"Doc_0/Res/picture.png", &stored}},
+                 {.document_res = true});
+}
+
+// One page drawing a picture whose file, named as a PNG, is `megabytes`
+// MiB of zeros (deflated as far as deflate goes: about 1 KiB a MiB): bytes
+// no decoder reads.
+std::vector<std::uint8_t> undecodable_picture(std::size_t megabytes) {
+  const CompressedData page = page_part([](const auto& emit) {
+    emit(R"(<ofd:ImageObject ID="100" Boundary="20 20 100 100" CTM="100 0 0 100 0 0" ResourceID="5"/>)");
+  });
+  const CompressedData res = deflated_text(picture_resource("zeros.png", "PNG"));
+  const std::string zeros(1u << 20, '\0');
+  const CompressedData picture = deflated(
+      [&](const auto& emit) {
+        for (std::size_t i = 0; i < megabytes; ++i) emit(zeros);
+      },
+      Z_BEST_COMPRESSION);
+  return package(1, page, {{"Doc_0/DocumentRes.xml", &res}, {"Doc_0/Res/zeros.png", &picture}},
                  {.document_res = true});
 }
 
@@ -285,13 +309,24 @@ std::vector<std::uint8_t> large_tiff() {
 }  // namespace
 
 std::vector<std::string> crafted_names() {
-  return {"shared_part_1000", "shared_part_20000",        "delta_runs",           "zero_entries",
-          "long_path",        "text_objects",             "shared_annotations_20000", "picture_layers_20000",
-          "tiff_10000"};
+  return {"shared_part_1000",
+          "shared_part_20000",
+          "delta_runs",
+          "zero_entries",
+          "long_path",
+          "text_objects",
+          "shared_annotations_20000",
+          "picture_layers_20000",
+          "clipped_picture_layers_20000",
+          "tiff_10000",
+          "undecodable_picture_20MB",
+          "undecodable_picture_500MB"};
 }
 
 std::vector<std::string> window_crafted_names() {
-  return {"picture_layers_20000", "shared_annotations_20000", "shared_part_20000", "tiff_10000"};
+  return {"picture_layers_20000", "clipped_picture_layers_20000", "shared_annotations_20000",
+          "shared_part_20000",    "tiff_10000",                   "undecodable_picture_20MB",
+          "undecodable_picture_500MB"};
 }
 
 std::vector<std::uint8_t> crafted_package(const std::string& name, const std::filesystem::path& corpus) {
@@ -302,8 +337,11 @@ std::vector<std::uint8_t> crafted_package(const std::string& name, const std::fi
   if (name == "long_path") return long_path();
   if (name == "text_objects") return text_objects();
   if (name == "shared_annotations_20000") return shared_annotations(20000);
-  if (name == "picture_layers_20000") return picture_layers(corpus);
+  if (name == "picture_layers_20000") return picture_layers(corpus, false);
+  if (name == "clipped_picture_layers_20000") return picture_layers(corpus, true);
   if (name == "tiff_10000") return large_tiff();
+  if (name == "undecodable_picture_20MB") return undecodable_picture(20);
+  if (name == "undecodable_picture_500MB") return undecodable_picture(500);
   return {};
 }
 

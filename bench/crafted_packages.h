@@ -5,9 +5,9 @@
 // part, number lists whose groups expand to millions of numbers, large
 // entries of zeros no part names, a path of millions of commands, a part
 // of a million text objects, an annotation file named 20,000 times, a
-// picture drawn 20,000 times, a picture of 10^8 pixels. Big parts are
-// deflated as they are generated, so making a package never holds its
-// inflated text.
+// picture drawn 20,000 times (clipped or not), a picture of 10^8 pixels, a
+// picture file of zeros. Big parts are deflated as they are generated, so
+// making a package never holds its inflated text.
 //
 //   auto package = bench::crafted_package("shared_part_1000");
 #pragma once
@@ -30,7 +30,10 @@ namespace bench {
 //                    file of 100 annotations 20,000 times;
 //   picture_layers_20000  one page whose layer, one picture of a real
 //                    package (read from `corpus`), is repeated 20,000 times;
-//   tiff_10000       one page drawing a 10,000 × 10,000 TIFF.
+//   clipped_picture_layers_20000  the same, the picture clipped to its box;
+//   tiff_10000       one page drawing a 10,000 × 10,000 TIFF;
+//   undecodable_picture_20MB, undecodable_picture_500MB  one page drawing a
+//                    "PNG" whose file is 20 / 500 MiB of zeros.
 std::vector<std::string> crafted_names();
 
 // The crafted packages a window must show within its bounds (20 s, 600 MB

@@ -38,6 +38,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "bench/silence.h"
 #include "bench/synthetic_package.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/package_archive.h"
@@ -55,31 +56,6 @@ const char* const kSyntheticSource = "ofdrw-layout__AddWatermarkAnnot.ofd";
 // The e-invoice whose five pages (and five templates) the invoice packages
 // repeat.
 const char* const kInvoiceSource = "ofdrw-converter__999.ofd";
-
-// Drops what is written to it.
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Sends standard output and error to a NullBuffer while it lives; the
-// benchmark's own report is written after the benchmark function returns.
-class Silence {
- public:
-  Silence() : out_(std::cout.rdbuf(&sink_)), err_(std::cerr.rdbuf(&sink_)) {}
-  ~Silence() {
-    std::cout.rdbuf(out_);
-    std::cerr.rdbuf(err_);
-  }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  NullBuffer sink_;
-  std::streambuf* out_;
-  std::streambuf* err_;
-};
 
 std::vector<std::uint8_t> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -176,7 +152,7 @@ double seconds_of(const std::function<void()>& work, int runs) {
 }
 
 void open_package(benchmark::State& state, const std::vector<std::uint8_t>& package) {
-  Silence silence;
+  bench::Silence silence;
   std::size_t pages = 0;
   if (auto doc = LoadedDocument::load(package)) {
     pages = doc->page_count();
@@ -214,7 +190,7 @@ void floor_package(benchmark::State& state, const std::vector<std::uint8_t>& pac
 }
 
 void save_package(benchmark::State& state, const std::vector<std::uint8_t>& package) {
-  Silence silence;
+  bench::Silence silence;
   auto doc = LoadedDocument::load(package);
   if (!doc) {
     state.SkipWithError(doc.error().display().c_str());
@@ -231,7 +207,7 @@ void save_package(benchmark::State& state, const std::vector<std::uint8_t>& pack
 }
 
 std::size_t page_count(const std::vector<std::uint8_t>& package) {
-  Silence silence;
+  bench::Silence silence;
   auto doc = LoadedDocument::load(package);
   return doc ? doc->page_count() : 0;
 }

@@ -37,7 +37,8 @@ constexpr double kPxPerMm = 96.0 / 25.4;
 // picture (a path), and a point where nothing is.
 constexpr double kTitleX = 30;  // inside the title's box 14 16.55 134 12.6
 constexpr double kTitleY = 22;
-constexpr double kFrameX = 13;  // inside the frame's box 12 70 124 70, left of the picture
+constexpr double kFrameX = 12.2;  // on the frame's left side (its box 12 70 124 70), left of the picture
+constexpr double kInsideFrameX = 14;  // inside the empty frame, between its side and the picture
 constexpr double kFrameY = 100;
 constexpr double kEmptyX = 6;
 constexpr double kEmptyY = 35;
@@ -236,6 +237,10 @@ TEST_F(EditingWindowTest, AClickSelectsAtEveryZoomControlClickAddsAndTheEmptyPag
     snapshot("editing_select_" + std::to_string(percent) + ".png");
     click(on_page(kEmptyX, kEmptyY));
     ASSERT_TRUE(frames_are(0, 0)) << "a click on empty page clears";
+    click(on_page(kFrameX, kFrameY));
+    ASSERT_TRUE(frames_are(1, 9)) << "the frame's side";
+    click(on_page(kInsideFrameX, kFrameY));
+    ASSERT_TRUE(frames_are(0, 0)) << "inside the empty frame nothing is drawn";
   }
   zoom_to(100);
   click(on_page(kTitleX, kTitleY));
@@ -599,6 +604,38 @@ TEST_F(EditingWindowTest, TheMenuOpensInsideTheWindowAndClosesWithItsItem) {
   EXPECT_TRUE(recorder_.batch_errors.empty());
 }
 
+// A press outside the menu closes it: on the page (which here clears the
+// selection it was opened for) and on the grey beside the page; a press
+// inside it does not.
+TEST_F(EditingWindowTest, AnyPressOutsideTheMenuClosesIt) {
+  start({kSample});
+  ASSERT_TRUE(page_shown());
+  const std::string open = "document.querySelector('.context-menu') !== null";
+  const std::string closed = "document.querySelector('.context-menu') === null";
+  const auto open_menu = [&] {
+    click(on_page(kFrameX, kFrameY));
+    ASSERT_TRUE(frames_are(1, 9));
+    click(on_page(kFrameX, kFrameY), 3);
+    ASSERT_TRUE(wait_until(open));
+  };
+  open_menu();
+  ASSERT_TRUE(input().click(".context-menu [title]:nth-child(4)"));  // a swatch
+  ASSERT_TRUE(wait_until("document.querySelector('.context-menu [title]:nth-child(4)').style.border"
+                         ".includes('rgb(51, 51, 51)')"));
+  EXPECT_TRUE(wait_until(open)) << "a press inside it";
+  click(on_page(kInsideFrameX, 80));  // above the menu
+  ASSERT_TRUE(wait_until(closed)) << "a press on the page";
+  EXPECT_TRUE(frames_are(0, 0));
+
+  open_menu();
+  const Json beside = eval("const r = document.querySelector('.page-content > div').getBoundingClientRect();"
+                           "return [r.left - 20, r.top + 100];");
+  click(Point{beside[0].get<double>(), beside[1].get<double>()});
+  ASSERT_TRUE(wait_until(closed)) << "a press on the grey beside the page";
+  snapshot("editing_menu_closed_by_a_press.png");
+  EXPECT_TRUE(recorder_.batch_errors.empty());
+}
+
 // The shortcuts act wherever the focus is: after a card's delete took the
 // focus with it, Ctrl+Z gives the annotation back and Ctrl+Shift+Z takes it
 // again, typed as a user types them.
@@ -644,6 +681,69 @@ TEST_F(EditingWindowTest, KeysActRightAfterTheSaveDialogCloses) {
   key_to_focus("Delete");
   EXPECT_TRUE(wait_until("!" + kTitleShown)) << "the first key after the dialog deleted the title";
   EXPECT_TRUE(frames_are(0, 0));
+}
+
+// Four pages, page n drawing a square at x = 20 + 30n mm clipped to its
+// left half, then a small grey bar at (20, 110) that can be deleted.
+std::string clipped_pages(const std::string& name) {
+  std::vector<state::testing::PageSpec> pages;
+  for (int n = 0; n < 4; ++n) {
+    const std::string x = std::to_string(20 + 30 * n);
+    pages.push_back({.content = R"(<ofd:Layer ID="1"><ofd:PathObject ID="2" Boundary=")" + x +
+                                R"( 40 60 60" Fill="true" Stroke="false"><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 30 60">)"
+                                R"(<ofd:AbbreviatedData>M 0 0 L 30 0 L 30 60 L 0 60 C</ofd:AbbreviatedData></ofd:Path>)"
+                                R"(</ofd:Area></ofd:Clip></ofd:Clips><ofd:FillColor Value="30 90 200"/>)"
+                                R"(<ofd:AbbreviatedData>M 0 0 L 60 0 L 60 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>)"
+                                R"(<ofd:PathObject ID="3" Boundary="20 110 20 10" Fill="true" Stroke="false">)"
+                                R"(<ofd:FillColor Value="128 128 128"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 10 L 0 10 C)"
+                                R"(</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)"});
+  }
+  const std::vector<std::uint8_t> bytes = state::testing::make_package({.pages = pages});
+  const std::string path = output_path(name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// All pages stand in one HTML document, the page shown and the
+// thumbnails: after the first page is deleted and the page now second is
+// edited, every clip a page names is its own: the element the document
+// finds for it is the one that page defines.
+TEST_F(EditingWindowTest, AfterAPageIsDeletedEachPageIsDrawnWithItsOwnClips) {
+  start({clipped_pages("editing_clipped_pages.ofd")});
+  ASSERT_TRUE(page_shown());
+  click_text(".toolbar-button", "删除页面");
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '1 / 3'"));
+  page_->click(".page-indicator + .nav-button");  // the page now second
+  ASSERT_TRUE(wait_until("document.querySelector('.page-indicator').textContent === '2 / 3'"));
+  ASSERT_TRUE(page_shown());
+  const std::string before = svg();
+  click(on_page(30, 115));
+  ASSERT_TRUE(frames_are(1, 9));
+  key("Delete");
+  ASSERT_TRUE(wait_for("return document.querySelector('.page-content > div > svg').outerHTML !== " +
+                       Json(before).dump() + ";"));
+  ASSERT_TRUE(wait_until("document.querySelectorAll('.thumbnail-preview > svg').length === 3"));
+  // Each reference that names an element of a page: the one it finds, and
+  // the one of that id in the referring page itself.
+  const Json strangers = eval(R"(
+    const found = [];
+    for (const ref of document.querySelectorAll('[clip-path], [fill^="url("], [stroke^="url("], use')) {
+      const text = ref.getAttribute('clip-path') || ref.getAttribute('fill') || ref.getAttribute('stroke') ||
+                   ref.getAttribute('xlink:href') || '';
+      const id = (text.match(/^url\(#(.*)\)$/) || text.match(/^#(.*)$/) || [])[1];
+      if (!id) continue;
+      let root = ref.closest('svg');
+      while (root.parentElement && root.parentElement.closest('svg')) root = root.parentElement.closest('svg');
+      const own = root.querySelector('[id="' + id + '"]');
+      if (!own) continue;  // a shared definition
+      const named = document.getElementById(id);
+      if (named.outerHTML !== own.outerHTML) found.push(id);
+    }
+    return found;)");
+  EXPECT_EQ(strangers, Json::array()) << "references that find another page's definition";
+  snapshot("editing_own_clips_after_delete.png");
+  EXPECT_TRUE(recorder_.batch_errors.empty());
 }
 
 // A move undone while another page is shown: back on the first page, the

@@ -75,7 +75,8 @@ class PrintWindowTest : public testing::AppWindowTest {
     x_click(".print-dialog button", "打印");
     EXPECT_TRUE(wait_until("document.querySelector('.print-dialog') === null")) << "the dialog closes";
     EXPECT_TRUE(host::testing::run_until([&] { return recorder_.prints.size() > before; }, std::chrono::seconds(60)));
-    return recorder_.prints.size() > before ? recorder_.prints.back() : host::PrintResult(std::unexpected("none"));
+    if (recorder_.prints.size() > before) return recorder_.prints.back();
+    return std::unexpected(host::PrintFailure{.detail = "none"});
   }
 
   // Types `text` into the number field at `index` of the dialog, in place
@@ -163,7 +164,8 @@ TEST_F(PrintWindowTest, ThePanelListsSelectsAddsAndDeletesAnnotations) {
   ASSERT_NE(reopened->page_annotation_at(0), nullptr);
   const auto& annotations = reopened->page_annotation_at(0)->annotations;
   ASSERT_EQ(annotations.size(), 2u);
-  EXPECT_EQ(annotations[1].annot_type, "Text");
+  EXPECT_EQ(annotations[1].annot_type, "Highlight") << "one of the standard's types";
+  EXPECT_EQ(tessaly::annotation_kind(annotations[1]), "Text");
   EXPECT_EQ(annotations[1].remark, "Checked in the panel");
   EXPECT_EQ(annotations[1].creator, "当前用户");
 
@@ -288,7 +290,7 @@ TEST_F(PrintWindowTest, AFailedPrintIsReportedInTheWindow) {
   ASSERT_FALSE(result.has_value());
   ASSERT_TRUE(wait_until("document.querySelector('.notice-bar.notice-error') !== null"));
   const std::string notice = eval("return document.querySelector('.notice-text').textContent;");
-  EXPECT_EQ(notice, "打印失败: " + result.error());
+  EXPECT_EQ(notice, "打印失败: " + result.error().detail);
   snapshot("print_window_failed.png");
 
   // A print cancelled at the printer's step reports nothing new.

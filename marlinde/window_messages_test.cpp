@@ -91,7 +91,7 @@ TEST_F(WindowMessagesTest, ACorruptFileFromTheChooserIsReportedAndThePreviousDoc
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(shown);
   EXPECT_TRUE(notice().starts_with(
-      "加载失败: window_messages_corrupt.ofd: Failed to parse OFD document: ZIP archive error: "))
+      "加载失败: window_messages_corrupt.ofd: ZIP archive error: "))
       << notice();
   EXPECT_NE(err.find("Failed to load document: Failed to parse OFD document: ZIP archive error: "), std::string::npos)
       << err;
@@ -115,7 +115,7 @@ TEST_F(WindowMessagesTest, AMissingFileOnTheCommandLineIsReported) {
   const bool shown = wait_until("document.querySelector('.notice-bar.notice-error') !== null");
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(notice(), "加载失败: missing.ofd: Failed to open file: No such file or directory");
+  EXPECT_EQ(notice(), "加载失败: missing.ofd: No such file or directory");
   EXPECT_NE(err.find("Failed to load document: Failed to open file: No such file or directory\n"), std::string::npos)
       << err;
   EXPECT_TRUE(wait_until("document.querySelector('.no-page-content') !== null"));

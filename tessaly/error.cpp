@@ -49,8 +49,14 @@ std::string_view display(EditError error) {
       return "Invalid operation";
     case EditError::PartUnreadable:
       return "Part could not be read";
+    case EditError::PageIdShared:
+      return "Page ID shared with another page";
   }
   return "Invalid operation";
+}
+
+bool refused_unchanged(EditError error) {
+  return error == EditError::PartUnreadable || error == EditError::PageIdShared;
 }
 
 std::ostream& operator<<(std::ostream& out, EditError error) { return out << display(error); }

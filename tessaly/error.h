@@ -130,7 +130,16 @@ enum class EditError : std::uint8_t {
   // "Part could not be read": the edit would write anew a part of the
   // package that could not be read (the document says which and why).
   PartUnreadable,
+  // "Page ID shared with another page": what the edit adds to the page
+  // would be another page's too, as both carry one ID.
+  PageIdShared,
 };
+
+// refused_unchanged()
+//
+// True for the errors of an edit refused before it changed anything:
+// `PartUnreadable` and `PageIdShared`.
+bool refused_unchanged(EditError error);
 
 std::string_view display(EditError error);
 std::ostream& operator<<(std::ostream& out, EditError error);

@@ -32,6 +32,7 @@ TEST(EditErrorTest, DisplayTextsAreFixed) {
   EXPECT_EQ(display(EditError::NoState), "No state");
   EXPECT_EQ(display(EditError::InvalidOperation), "Invalid operation");
   EXPECT_EQ(display(EditError::PartUnreadable), "Part could not be read");
+  EXPECT_EQ(display(EditError::PageIdShared), "Page ID shared with another page");
 }
 
 }  // namespace

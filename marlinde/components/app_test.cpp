@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,11 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include "marlinde/components/annot_panel/annotation_panel.h"
 #include "marlinde/components/common_dialog/common_dialog.h"
 #include "marlinde/components/component_test_support.h"
+#include "marlinde/components/notice/notice_bar.h"
 #include "marlinde/components/page_viewer/page_viewer.h"
 #include "marlinde/components/slidebar/slidebar.h"
+#include "marlinde/components/statusbar/status_bar.h"
 #include "marlinde/components/stylesheet.h"
+#include "marlinde/components/toolbar/toolbar.h"
+#include "marlinde/state/messages.h"
+#include "marlinde/state/reports.h"
 #include "marlinde/state/render_page.h"
 #include "marlinde/state/test_support.h"
 #include "marlinde/state/unsaved_changes.h"
@@ -164,6 +171,121 @@ TEST_F(AppTest, NoRawKeyShowsInEitherLanguage) {
   }
 }
 
+// Whether `text` holds a Chinese character or a full-width sign (CJK
+// symbols and punctuation, ideographs, full-width forms).
+bool has_cjk(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+    const bool ideographic = (code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF);
+    if (ideographic || (code >= 0xFF00 && code <= 0xFFEF)) return true;
+    i += length;
+  }
+  return false;
+}
+
+// Every text the window shows: text nodes, tooltips, placeholders and
+// labels for assistive technology; not the pages' SVG, which is the
+// document's, nor style sheets.
+std::vector<std::string> shown_texts(const DomNode& node) {
+  std::vector<std::string> shown;
+  if (node.is_text) shown.push_back(node.text);
+  for (const char* name : {"title", "placeholder", "aria-label", "alt"}) {
+    if (auto value = node.attribute(name)) shown.push_back(*value);
+  }
+  if (node.tag != "style") {
+    for (const DomNode* child : node.children) {
+      for (std::string& text : shown_texts(*child)) shown.push_back(std::move(text));
+    }
+  }
+  return shown;
+}
+
+// In English no Chinese shows anywhere in the window, whatever is open:
+// each toolbar tab, the annotation form, the print dialog, the context menu
+// and its note form, a page that cannot be shown, thumbnails still to
+// draw, the placeholder of an empty window and the notices. Only words from
+// outside the front end may be Chinese (the library's reason below).
+TEST(EnglishWindow, NoChineseShowsButWordsFromOutside) {
+  marlinde::testing::ComponentHarness t([] {
+    return webui::el("div")
+        .child(webui::component(toolbar::Toolbar))
+        .child(webui::component(notice::NoticeBar))
+        .child(webui::component(slidebar::Sidebar))
+        .child(webui::component(page_viewer::PageViewer, page_viewer_props()))
+        .child(webui::component(annot_panel::AnnotationPanel))
+        .child(webui::component(statusbar::StatusBar))
+        .child(webui::component(common_dialog::CommonDialog));
+  });
+  // The library's own words for the second page, which has no usable area.
+  const std::string library_words = "页面区域不可用";
+  std::vector<std::string> chinese;
+  const auto look = [&](const std::string& what) {
+    t.settle();
+    for (std::string text : shown_texts(t.h().dom().root())) {
+      if (const auto at = text.find(library_words); at != std::string::npos) text.erase(at, library_words.size());
+      if (has_cjk(text)) chinese.push_back(what + ": " + text);
+    }
+  };
+  const auto click = [&](const webui::testing::Query& query) {
+    capture([&] {
+      t.h().fire(t.h().get(query), "click");
+      t.settle();
+    });
+  };
+  t.app().language.set("en");
+  look("empty window");
+
+  ASSERT_TRUE(t.load(state::testing::make_package(
+      {.page_area = "0 0 0 0",
+       .pages = {{.content = state::testing::paths_layer({"1"}),
+                  .area = "0 0 210 297",
+                  .annotations = std::vector<std::string>{"a1"}},
+                 {},
+                 {.area = "0 0 210 297"}}})));
+  for (const char* tab : {"Insert", "Review", "View", "Tools", "Home"}) {
+    click({.cls = "toolbar-tab-button", .text = tab});
+    look(tab);
+  }
+  click({.tag = "button", .text = "+ Add"});
+  look("annotation form");
+
+  t.app().select_object("1", false);
+  t.app().context_menu.set(state::ContextMenuTarget{.target_id = "1", .x = 50, .y = 50, .boundary = {0, 0, 10, 10}});
+  t.settle();
+  click({.tag = "span", .text = "Text Note"});
+  look("context menu and its note form");
+  t.app().close_context_menu();
+
+  t.app().panels.write()->show_print_dialog = true;
+  look("print dialog");
+  // All pages: the second cannot be shown, and the print says which.
+  capture([&] {
+    t.h().fire(*t.h().find_all({.tag = "input", .attribute = std::pair<std::string, std::string>{"type", "radio"}})
+                    .at(1),
+               "change");
+    t.settle();
+  });
+  click({.tag = "button", .text = "Print"});
+  ASSERT_TRUE(t.app().ui.get().notice);
+  EXPECT_TRUE(t.h().get({.cls = "notice-text"}).text_content().starts_with("Print failed: Page 2 cannot be shown: "))
+      << t.h().get({.cls = "notice-text"}).text_content();
+  look("print failed");
+
+  capture([&] { t.app().go_to_page(1); });
+  look("a page that cannot be shown");
+  EXPECT_NE(t.h().get({.cls = "page-render-error"}).text_content().find("Page 2 cannot be shown"), std::string::npos);
+
+  capture([&] { state::report_load_failure(t.app(), "notes.txt", state::messages::kNotAnOfdName); });
+  look("load failed");
+  EXPECT_EQ(t.h().get({.cls = "notice-text"}).text_content(),
+            "Load failed: The file name does not end in .ofd: notes.txt");
+
+  EXPECT_EQ(chinese, std::vector<std::string>{});
+}
+
 // The shortcuts act wherever the focus is: on nothing after the card that
 // held it was deleted, on a toolbar button; keys typed into a text field
 // stay there.
@@ -250,7 +372,7 @@ TEST_F(AppTest, EveryViewShowsTheDocumentAfterEachStepUndoneAndRedoneFromAnother
     ASSERT_EQ(previews.size(), views.size());
     for (std::size_t page = 0; page < previews.size(); ++page) EXPECT_EQ(previews[page]->raw_html, fresh(page));
     auto printed = common_dialog::collect_page_svgs(app, {.kind = print::PrintRange::Kind::AllPages});
-    ASSERT_TRUE(printed) << printed.error();
+    ASSERT_TRUE(printed) << printed.error().detail;
     ASSERT_EQ(printed->pages.size(), views.size());
     for (std::size_t page = 0; page < views.size(); ++page) EXPECT_EQ(printed->pages[page].svg, fresh(page));
   };
@@ -291,6 +413,117 @@ TEST_F(AppTest, EveryViewShowsTheDocumentAfterEachStepUndoneAndRedoneFromAnother
       t->settle();
     });
     every_view_is_fresh("undone, then back on the first page");
+  }
+}
+
+namespace {
+
+// The identifiers a page document defines.
+std::vector<std::string> defined_ids(const std::string& svg) {
+  std::vector<std::string> ids;
+  constexpr std::string_view kId = " id=\"";
+  for (std::size_t at = svg.find(kId); at != std::string::npos; at = svg.find(kId, at)) {
+    at += kId.size();
+    const std::size_t end = svg.find('"', at);
+    ids.push_back(svg.substr(at, end - at));
+  }
+  return ids;
+}
+
+}  // namespace
+
+// All views stand in one HTML document, where an identifier names the
+// first element that has it: after pages are added or deleted, and those
+// steps undone and redone, and after an edit of a page that moved, no
+// identifier is defined by the views of two pages, and every view (held,
+// shown, thumbnail) is what rendering its page afresh gives; also where a
+// producer gave pages one ID.
+TEST_F(AppTest, NoTwoPagesDefineOneIdentifierWhilePagesComeAndGo) {
+  // Page `n` draws a clipped path of its own place.
+  const auto page_spec = [](int n, std::optional<std::string> ref_id) {
+    const std::string x = std::to_string(10 + 20 * n);
+    return state::testing::PageSpec{
+        .content = "<ofd:Layer ID=\"1\"><ofd:PathObject ID=\"2\" Boundary=\"" + x +
+                   " 10 50 50\"><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 30 30\"><ofd:AbbreviatedData>"
+                   "M 0 0 L 30 0 L 30 30 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"
+                   "<ofd:AbbreviatedData>M 0 0 L 50 0 L 50 50 C</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>",
+        .ref_id = std::move(ref_id)};
+  };
+  struct Package {
+    const char* name;
+    std::vector<std::optional<std::string>> ref_ids;
+  };
+  const Package packages[] = {
+      {"IDs of their own", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {"the first two pages of one ID", {"7", "7", "8", "9"}},
+  };
+  struct Step {
+    const char* name;
+    std::function<void(const state::AppState&)> run;
+  };
+  const Step steps[] = {
+      {"first page deleted", [](const state::AppState& app) { app.delete_page(0); }},
+      {"object moved on the page now second",
+       [](const state::AppState& app) {
+         app.go_to_page(1);
+         ASSERT_TRUE(app.transform_objects({{.id = "2", .dx = 5}}));
+       }},
+      {"page added", [](const state::AppState& app) { app.add_page(); }},
+      {"add undone", [](const state::AppState& app) { ASSERT_TRUE(app.undo()); }},
+      {"move undone", [](const state::AppState& app) { ASSERT_TRUE(app.undo()); }},
+      {"deletion undone", [](const state::AppState& app) { ASSERT_TRUE(app.undo()); }},
+      {"deletion redone", [](const state::AppState& app) { ASSERT_TRUE(app.redo()); }},
+      {"move redone", [](const state::AppState& app) { ASSERT_TRUE(app.redo()); }},
+      {"both undone, object moved on the first page",
+       [](const state::AppState& app) {
+         ASSERT_TRUE(app.undo());
+         ASSERT_TRUE(app.undo());
+         app.go_to_page(0);
+         ASSERT_TRUE(app.transform_objects({{.id = "2", .dy = 5}}));
+       }},
+  };
+  for (const Package& package : packages) {
+    SCOPED_TRACE(package.name);
+    testing::ComponentHarness t([] {
+      return webui::el("div")
+          .child(webui::component(slidebar::Sidebar))
+          .child(webui::component(page_viewer::PageViewer, page_viewer::PageViewerProps{}));
+    });
+    state::testing::PackageSpec spec{.pages = {}};
+    for (std::size_t n = 0; n < package.ref_ids.size(); ++n) spec.pages.push_back(page_spec(int(n), package.ref_ids[n]));
+    ASSERT_TRUE(t.load(state::testing::make_package(spec)));
+    testing::show_all_thumbnails(t.h());
+    const state::AppState app = t.app();
+    const auto fresh = [&](std::size_t page) {
+      const state::EditorHandle editor = app.session.read()->editor;
+      std::lock_guard lock(editor->mutex);
+      std::string added;
+      auto view = state::render_page_svg(*editor, page, added);
+      EXPECT_TRUE(view) << view.error();
+      return view ? *view->svg : std::string();
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      capture([&] {
+        step.run(app);
+        t.settle();
+      });
+      const std::vector<state::PageView> views = app.pages.get();
+      std::map<std::string, std::size_t> page_of;
+      for (std::size_t page = 0; page < views.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_TRUE(views[page].svg) << "held";
+        EXPECT_EQ(*views[page].svg, fresh(page));
+        for (const std::string& id : defined_ids(*views[page].svg)) {
+          const auto [at, added] = page_of.emplace(id, page);
+          EXPECT_TRUE(added) << id << " is defined by pages " << at->second << " and " << page;
+        }
+      }
+      EXPECT_EQ(t.h().get({.cls = "page-content"}).children.at(0)->raw_html, fresh(app.current_page.get()));
+      const auto previews = t.h().find_all({.cls = "thumbnail-preview"});
+      ASSERT_EQ(previews.size(), views.size());
+      for (std::size_t page = 0; page < previews.size(); ++page) EXPECT_EQ(previews[page]->raw_html, fresh(page));
+    }
   }
 }
 

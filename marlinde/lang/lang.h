@@ -7,6 +7,7 @@
 //   el("button").child(webui::text(t("print")));              // "打印" or "Print"
 //   el("span").child(webui::text(t.count(3, "annotation", "annotations")));  // "3 Annotations"
 //   el("span").child(webui::text(t.name(annotation.annot_type)));  // a name the document gives
+//   el("div").child(webui::text(t("page_unreadable", {{"page", "3"}})));  // "Page 3 cannot be shown"
 //
 // Every key the code names has a text in both tables: a key written in the
 // code is a `Key`, which does not compile unless both tables hold it. A
@@ -20,6 +21,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "marlinde/lang/tables.h"
 #include "webui/hooks.h"
@@ -62,6 +65,25 @@ class Key {
   std::string_view key_;
 };
 
+// The values of a text's placeholders: each name and what stands in its
+// place ("{{page}}" is the placeholder of the name "page").
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// Message
+//
+// A text of the tables with the values of its placeholders, kept as they
+// are so that it is shown in the language of the moment it shows, not of
+// the moment it was made:
+//
+//   app.show_notice({.kind = NoticeKind::Error, .key = "print_failed",
+//                    .reason = lang::Message{.key = "page_unreadable", .values = {{"page", "3"}}}});
+struct Message {
+  Key key;
+  Values values{};
+
+  friend bool operator==(const Message&, const Message&) = default;
+};
+
 // Text
 //
 // The text function of one language.
@@ -71,8 +93,12 @@ class Text {
 
   // Text::operator()
   //
-  // The text of `key` in this language.
+  // The text of `key` in this language; with `values`, each placeholder
+  // "{{name}}" of the text replaced by the value of its name (a placeholder
+  // without a value stays as it is).
   std::string operator()(Key key) const;
+  std::string operator()(Key key, const Values& values) const;
+  std::string operator()(const Message& message) const { return (*this)(message.key, message.values); }
 
   // Text::count()
   //

@@ -55,6 +55,10 @@ TEST(LanguageTables, Texts) {
       {"load_failed", "加载失败", "Load failed"},
       {"annotations_unread", "批注未更改：此批注文件无法读取",
        "Annotations not changed: this annotation file could not be read"},
+      {"annotation_page_id_shared", "批注未添加：此页与另一页的 ID 相同",
+       "Annotation not added: this page has the same ID as another page"},
+      {"page_not_deleted_index_unread", "页面未删除：批注索引文件无法读取",
+       "Page not deleted: the annotation index could not be read"},
       {"save_failed", "保存失败", "Save failed"},
       {"save_success", "保存成功", "Saved successfully"},
       {"unsaved_changes", "文档有未保存的修改，是否保存？", "The document has unsaved changes. Save them?"},
@@ -84,7 +88,7 @@ TEST(LanguageTables, Texts) {
        "Upload an OFD file to view and manage your documents."},
       // The annotation panel's own words.
       {"text_annotation", "文本批注", "Text Note"},
-      {"enter_annotation_content", "输入批注内容", "Enter the annotation's text"},
+      {"enter_annotation_content", "输入批注内容", "Annotation text"},
       {"no_annotations", "暂无批注", "No annotations"},
       {"cancel", "取消", "Cancel"},
       {"print_tooltip", "打印文档", "Print the document"},
@@ -111,6 +115,41 @@ TEST(LanguageTables, CountsTakeTheFormOfTheirNumber) {
   EXPECT_EQ(en_text.count(2, "annotation", "annotations"), "2 Annotations");
   EXPECT_EQ(zh_text.count(1, "annotation", "annotations"), "1 批注");
   EXPECT_EQ(zh_text.count(12, "annotation", "annotations"), "12 批注");
+}
+
+// The placeholders of a text ("{{page}}"), in order of first use.
+std::vector<std::string_view> placeholders(std::string_view text) {
+  std::vector<std::string_view> names;
+  for (std::size_t open = text.find("{{"); open != std::string_view::npos; open = text.find("{{", open + 2)) {
+    const std::size_t close = text.find("}}", open);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = text.substr(open + 2, close - open - 2);
+    if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// A value given in one language stands in the text of the other too.
+TEST(LanguageTables, BothLanguagesOfAKeyHaveTheSamePlaceholders) {
+  for (const Entry& zh : zh_table()) {
+    const auto en = std::ranges::find(en_table(), zh.key, &Entry::key);
+    ASSERT_NE(en, en_table().end()) << zh.key;
+    EXPECT_EQ(placeholders(zh.text), placeholders(en->text)) << zh.key;
+  }
+}
+
+TEST(LanguageTables, PlaceholdersTakeTheirValues) {
+  EXPECT_EQ(zh_text("page_unreadable", {{"page", "3"}}), "无法显示第 3 页");
+  EXPECT_EQ(en_text("page_unreadable", {{"page", "3"}}), "Page 3 cannot be shown");
+  EXPECT_EQ(zh_text("print_page_header", {{"total", "11"}, {"page", "3"}}), "第 3 页 / 共 11 页");
+  EXPECT_EQ(en_text("print_page_header", {{"page", "3"}, {"total", "11"}}), "Page 3 of 11");
+  // A value is never read as a placeholder; a placeholder without one stays.
+  EXPECT_EQ(en_text("print_page_header", {{"page", "{{total}}"}}), "Page {{total}} of {{total}}");
+  EXPECT_EQ(en_text("print", {{"page", "3"}}), "Print");
+  const Message message{.key = "print_time", .values = {{"time", "2026-12-13 19:30:05"}}};
+  EXPECT_EQ(zh_text(message), "打印时间: 2026-12-13 19:30:05");
+  EXPECT_EQ(en_text(message), "Printed: 2026-12-13 19:30:05");
 }
 
 TEST(LanguageTables, OnlyExactlyZhSelectsChinese) {

@@ -20,12 +20,25 @@ webui::Task forward_save_answer(webui::host::Desktop desktop, webui::host::SaveR
   answer.complete(chosen ? SaveAnswer(std::filesystem::path(std::move(*chosen))) : SaveAnswer());
 }
 
+// A failed print as the window says it: the step that failed in our words,
+// and the engine's or the printing system's own.
+state::Failure print_failure(const webui::host::PrintFailure& failed) {
+  using Step = webui::host::PrintFailure::Step;
+  state::Failure failure{.detail = failed.detail};
+  switch (failed.step) {
+    case Step::Loading: failure.reason = marlinde::lang::Message{.key = "print_view_failed"}; break;
+    case Step::Ended: failure.reason = marlinde::lang::Message{.key = "print_view_ended"}; break;
+    case Step::Printing: break;  // the printing system says why
+  }
+  return failure;
+}
+
 webui::Task forward_print_result(webui::host::Desktop desktop, webui::host::PrintRequest request,
                                  webui::Completer<state::PrintResult> answer) {
   auto printing = desktop.print(std::move(request));
   const webui::host::PrintResult result = co_await printing;
   if (!result) {
-    answer.complete(std::unexpected(result.error()));
+    answer.complete(std::unexpected(print_failure(result.error())));
   } else {
     answer.complete(*result == webui::host::PrintOutcome::Printed ? state::PrintOutcome::Printed
                                                                   : state::PrintOutcome::Cancelled);
@@ -42,7 +55,7 @@ webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> DesktopPlat
 webui::Future<SaveAnswer> DesktopPlatform::choose_save_path(state::SaveSuggestion suggested) {
   auto [future, completer] = webui::make_future<SaveAnswer>();
   webui::host::SaveRequest request;
-  request.filter_name = std::string(state::kSaveFilterName);
+  request.filter_name = std::move(suggested.filter_name);
   request.pattern = std::string(state::kSaveFilterPattern);
   request.folder = suggested.folder.native();
   request.suggested_name = suggested.name.native();

@@ -20,6 +20,9 @@ using tessaly::AnnotationType;
 // The headline of the notice for a change refused over a part that could
 // not be read.
 constexpr lang::Key kAnnotationsUnreadKey = "annotations_unread";
+// The headline for an annotation refused because another page carries the
+// page's ID.
+constexpr lang::Key kPageIdSharedKey = "annotation_page_id_shared";
 constexpr std::string_view kHighlightSubtype = "Highlight";
 
 std::optional<std::string> lookup(const AnnotationProps& props, std::string_view key) {
@@ -45,6 +48,28 @@ std::string default_subtype(AnnotationType kind) {
     default:
       return std::string(kHighlightSubtype);
   }
+}
+
+// Other OFD readers take only the standard's five types: a kind the
+// standard lacks is written as the type that stands for it, with its own
+// name as the subtype, where Marlinde reads it back (`annotation_kind`).
+// A kind the standard has keeps `subtype`.
+void set_kind(tessaly::Annotation& annotation, AnnotationType kind, std::string subtype) {
+  const std::string_view type = tessaly::standard_annotation_type(kind);
+  const std::string_view name = tessaly::annotation_type_name(kind);
+  annotation.annot_type = std::string(type);
+  annotation.subtype = type == name ? std::move(subtype) : std::string(name);
+}
+
+// What the standard requires of every annotation, which an added one
+// carries: a creator (empty when none is known), the day of its last
+// change, and an appearance with a box. One that draws nothing gets the
+// box 0 0 0 0, the box of an annotation without appearance, so that it
+// shows and is hit as such an annotation is.
+void add_required_fields(tessaly::Annotation& annotation) {
+  if (!annotation.creator) annotation.creator.emplace();
+  annotation.last_mod_date = tessaly::document::utc_date(std::chrono::system_clock::now());
+  if (!annotation.appearance) annotation.appearance = tessaly::Appearance{std::string(kNoBox), {}, {}};
 }
 
 // The width and height an appearance's box gives: its third and fourth
@@ -102,20 +127,22 @@ std::optional<tessaly::Appearance> build_appearance(const AnnotationProps& props
       tessaly::Appearance appearance;
       appearance.boundary = boundary;
       if (kind == AnnotationType::Highlight) appearance.objects.push_back(tessaly::ContentObject{highlight_fill(size, color)});
+      // A text object holds at least one run: without a remark there is
+      // nothing to write, and nothing was drawn.
+      std::optional<std::string> remark = lookup(props, props::kRemark);
+      if (!remark) return appearance;
       tessaly::TextObject text = tessaly::TextObject::make();
       // The document gives it a font it holds when the annotation is added.
       text.font.font_id.clear();
       text.boundary = local_box(size);
       if (color) text.fill_color = standard_color(*color);
-      if (std::optional<std::string> remark = lookup(props, props::kRemark)) {
-        const std::optional<std::string> size_text = lookup(props, props::kFontSize);
-        const std::optional<double> font_size = size_text ? finite_number(*size_text) : std::nullopt;
-        tessaly::TextCode run;
-        run.text = std::move(*remark);
-        run.x = 0.0;
-        run.y = font_size ? *font_size * kFontPositionFactor : kDefaultFontPosition;
-        text.text_codes.push_back(std::move(run));
-      }
+      const std::optional<std::string> size_text = lookup(props, props::kFontSize);
+      const std::optional<double> font_size = size_text ? finite_number(*size_text) : std::nullopt;
+      tessaly::TextCode run;
+      run.text = std::move(*remark);
+      run.x = 0.0;
+      run.y = font_size ? *font_size * kFontPositionFactor : kDefaultFontPosition;
+      text.text_codes.push_back(std::move(run));
       appearance.objects.push_back(tessaly::ContentObject{std::move(text)});
       return appearance;
     }
@@ -148,10 +175,8 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
   // The id, and those of the appearance's objects, are the document's to
   // give when the annotation is added.
   tessaly::Annotation annotation;
-  annotation.annot_type = std::string(tessaly::annotation_type_name(kind));
-  annotation.subtype = lookup(props, props::kSubtype).value_or(default_subtype(kind));
+  set_kind(annotation, kind, lookup(props, props::kSubtype).value_or(default_subtype(kind)));
   annotation.creator = lookup(props, props::kCreator);
-  annotation.last_mod_date = tessaly::document::rfc3339_utc(std::chrono::system_clock::now());
   annotation.read_only = lookup(props, props::kReadOnly) == "true";
   annotation.no_rotate = lookup(props, props::kNoRotate) == "true";
   annotation.remark = lookup(props, props::kRemark);
@@ -163,6 +188,7 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
   } else {
     annotation.appearance = build_appearance(props, kind);
   }
+  add_required_fields(annotation);
   return annotation;
 }
 
@@ -170,6 +196,11 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
 
 std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedDocument& document,
                                                 std::size_t page, tessaly::EditError error) {
+  if (error == tessaly::EditError::PageIdShared && page < document.page_count()) {
+    return Notice{.kind = NoticeKind::Error, .key = kPageIdSharedKey,
+                  .detail = document.ofd_document().doc_body.doc_root.path + ": Page ID=\"" +
+                            document.document_root().page_refs.pages[page].id + "\""};
+  }
   if (error != tessaly::EditError::PartUnreadable) return std::nullopt;
   const tessaly::document::UnreadPart* unread = document.unread_annotation_part(page);
   if (!unread) return std::nullopt;
@@ -201,11 +232,11 @@ tessaly::Annotation new_highlight_annotation(AnnotationType kind, std::string re
                                              std::optional<std::string> creator) {
   // The document numbers it when it is added.
   tessaly::Annotation annotation;
-  annotation.annot_type = std::string(tessaly::annotation_type_name(kind));
-  annotation.subtype = std::string(kHighlightSubtype);
+  set_kind(annotation, kind, std::string(kHighlightSubtype));
   annotation.creator = std::move(creator);
   annotation.read_only = false;
   annotation.remark = std::move(remark);
+  add_required_fields(annotation);
   return annotation;
 }
 

@@ -2,12 +2,17 @@
 // panel and the panel's add task.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "marlinde/state/annotations.h"
 #include "marlinde/state/test_support.h"
+#include "tessaly/document/mod_date.h"
+#include "tessaly/document/package_archive.h"
+#include "tessaly/document/test_package.h"
 
 namespace marlinde::state {
 namespace {
@@ -63,21 +68,22 @@ TEST_F(AddAnnotation, AHighlightWithOnlyAColourOnTheCurrentPage) {
   t.app().go_to_page(2);
   const tessaly::Annotation added = add({{"color", "#FFFF00"}}, AnnotationType::Highlight);
   // The document numbers it above its MaxUnitID 900, and its objects after
-  // it; the text is given a font the document holds (added as 904).
+  // it.
   EXPECT_EQ(added.id, "901");
   EXPECT_EQ(added.annot_type, "Highlight");
   EXPECT_EQ(added.subtype, "Highlight");
-  EXPECT_EQ(added.creator, std::nullopt);
+  EXPECT_EQ(added.creator, "") << "the standard requires one";
   EXPECT_EQ(added.remark, std::nullopt);
   EXPECT_EQ(added.read_only, false);
   EXPECT_EQ(added.no_rotate, false);
   EXPECT_TRUE(added.parameters.parameters.empty());
   ASSERT_TRUE(added.last_mod_date);
-  EXPECT_TRUE(added.last_mod_date->ends_with("+00:00")) << *added.last_mod_date;
+  EXPECT_EQ(*added.last_mod_date, tessaly::document::utc_date(std::chrono::system_clock::now()));
   ASSERT_TRUE(added.appearance);
   EXPECT_EQ(added.appearance->boundary, "0 0 100 50");
-  // A translucent rectangle over the box, then the (empty) text.
-  ASSERT_EQ(added.appearance->objects.size(), 2u);
+  // A translucent rectangle over the box, and no text object without a
+  // remark to show.
+  ASSERT_EQ(added.appearance->objects.size(), 1u);
   const auto* fill = std::get_if<tessaly::PathObject>(&added.appearance->objects[0].value);
   ASSERT_NE(fill, nullptr);
   EXPECT_EQ(fill->boundary, "0 0 100 50");
@@ -86,15 +92,6 @@ TEST_F(AddAnnotation, AHighlightWithOnlyAColourOnTheCurrentPage) {
   EXPECT_EQ(fill->stroke, false);
   EXPECT_EQ(fill->fill_color, (tessaly::ColorValue{.value = "255 255 0", .alpha = 110}));
   EXPECT_EQ(fill->id, "902");
-  const tessaly::TextObject* text = text_of(added);
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->id, "903");
-  EXPECT_EQ(text->font.font_id, "904");
-  EXPECT_NE(t.editor()->editor.document().find_font("904"), nullptr);
-  EXPECT_EQ(text->boundary, "0 0 100 50");
-  ASSERT_TRUE(text->fill_color);
-  EXPECT_EQ(text->fill_color->value, "255 255 0");
-  EXPECT_TRUE(text->text_codes.empty());
   EXPECT_TRUE(t.app().document.get().is_modified);
   EXPECT_EQ(t.editor()->editor.get_page_annotations(0).annotations.size(), 1u);  // page 0 untouched
 
@@ -117,7 +114,11 @@ TEST_F(AddAnnotation, TheTextRunSitsAtTheFontPosition) {
     if (row.font_size) props["font_size"] = *row.font_size;
     const tessaly::Annotation added = add(props, AnnotationType::Text);
     EXPECT_EQ(added.remark, "note");
-    EXPECT_EQ(added.subtype, "Highlight");
+    // A note is no type of the standard's: it is written as a highlight
+    // whose subtype names it.
+    EXPECT_EQ(added.annot_type, "Highlight");
+    EXPECT_EQ(added.subtype, "Text");
+    EXPECT_EQ(tessaly::annotation_kind(added), "Text");
     const tessaly::TextObject* text = text_of(added);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->boundary, "0 0 30 4") << "placed in the appearance's box";
@@ -147,7 +148,9 @@ TEST_F(AddAnnotation, UnderlinesAndStrikeoutsAreStrokedLines) {
   };
   for (const Row& row : rows) {
     const tessaly::Annotation added = add({{"boundary", row.boundary}, {"color", "#FF0000"}}, row.kind);
+    EXPECT_EQ(added.annot_type, "Highlight");
     EXPECT_EQ(added.subtype, tessaly::annotation_type_name(row.kind));
+    EXPECT_EQ(tessaly::annotation_kind(added), tessaly::annotation_type_name(row.kind));
     const tessaly::PathObject* path = path_of(added);
     ASSERT_NE(path, nullptr) << row.boundary;
     EXPECT_EQ(path->abbreviated_data, row.data);
@@ -169,16 +172,27 @@ TEST_F(AddAnnotation, AnUnderlineShowsOnThePage) {
   EXPECT_NE(svg.find(R"(stroke="#FF0000")"), std::string::npos) << svg;
 }
 
-TEST_F(AddAnnotation, OtherKindsGetNoAppearance) {
+// An appearance the standard requires of every annotation: one that draws
+// nothing has the box of an annotation without appearance, 0 0 0 0. A text
+// object holds a run: without a remark there is none.
+TEST_F(AddAnnotation, OtherKindsGetAnAppearanceThatDrawsNothing) {
   tessaly::Annotation added = add({{"boundary", "1 1 5 5"}}, AnnotationType::Stamp);
   EXPECT_EQ(added.annot_type, "Stamp");
   EXPECT_EQ(added.subtype, "Highlight");
-  EXPECT_FALSE(added.appearance);
+  ASSERT_TRUE(added.appearance);
+  EXPECT_EQ(added.appearance->boundary, "0 0 0 0");
+  EXPECT_TRUE(added.appearance->objects.empty());
+  EXPECT_EQ(added.boundary(), (tessaly::Boundary{0, 0, 0, 0}));
 
   added = add({{"subtype", "Seal"}, {"creator", "me"}}, AnnotationType::Watermark);
+  EXPECT_EQ(added.annot_type, "Watermark");
   EXPECT_EQ(added.subtype, "Seal");
   EXPECT_EQ(added.creator, "me");
-  EXPECT_NE(text_of(added), nullptr);
+  EXPECT_EQ(text_of(added), nullptr);
+  EXPECT_TRUE(added.appearance->objects.empty());
+  added = add({{"remark", "draft"}}, AnnotationType::Watermark);
+  ASSERT_NE(text_of(added), nullptr);
+  EXPECT_EQ(text_of(added)->text_codes.at(0).text, "draft");
 }
 
 TEST_F(AddAnnotation, JsonPropertiesAndFlags) {
@@ -190,7 +204,9 @@ TEST_F(AddAnnotation, JsonPropertiesAndFlags) {
   EXPECT_EQ(added.appearance->boundary, "5 6 7 8");
   EXPECT_TRUE(added.appearance->objects.empty());
   added = add({{"appearance", "{not json"}, {"boundary", "1 1 1 1"}}, AnnotationType::Highlight);
-  EXPECT_FALSE(added.appearance);
+  ASSERT_TRUE(added.appearance);
+  EXPECT_EQ(added.appearance->boundary, "0 0 0 0");
+  EXPECT_TRUE(added.appearance->objects.empty());
 
   added = add({{"parameters", R"({"Parameter": [{"@Name": "w", "$value": "2"}]})"}}, AnnotationType::Highlight);
   ASSERT_EQ(added.parameters.parameters.size(), 1u);
@@ -220,21 +236,40 @@ TEST(AddAnnotationErrors, NoDocumentOrARefusal) {
 
 // ---- the panel's annotations -----------------------------------------------------
 
+// What the standard requires of an annotation, with the panel's kind kept
+// where the panel reads it back; the appearance draws nothing and stands
+// where an annotation without one stood (0 0 0 0), so that the page shows
+// and is hit as before.
 TEST(NewHighlightAnnotation, BuildsAnAnnotationForTheDocumentToNumber) {
   const tessaly::Annotation first = new_highlight_annotation(AnnotationType::Text, "", "当前用户");
   const tessaly::Annotation second = new_highlight_annotation(AnnotationType::Stamp, "b", std::nullopt);
   EXPECT_EQ(first.id, "");
-  EXPECT_EQ(first.annot_type, "Text");
-  EXPECT_EQ(first.subtype, "Highlight");
+  EXPECT_EQ(first.annot_type, "Highlight");
+  EXPECT_EQ(first.subtype, "Text");
+  EXPECT_EQ(tessaly::annotation_kind(first), "Text");
   EXPECT_EQ(first.creator, "当前用户");
   EXPECT_EQ(first.remark, "");
   EXPECT_EQ(first.read_only, false);
   EXPECT_EQ(first.no_rotate, std::nullopt);
-  EXPECT_EQ(first.last_mod_date, std::nullopt);
+  EXPECT_EQ(first.last_mod_date, tessaly::document::utc_date(std::chrono::system_clock::now()));
   EXPECT_TRUE(first.parameters.parameters.empty());
-  EXPECT_FALSE(first.appearance);
+  ASSERT_TRUE(first.appearance);
+  EXPECT_EQ(first.appearance->boundary, "0 0 0 0");
+  EXPECT_TRUE(first.appearance->objects.empty());
+  EXPECT_EQ(first.boundary(), (tessaly::Boundary{0, 0, 0, 0}));
   EXPECT_EQ(second.annot_type, "Stamp");
   EXPECT_EQ(second.subtype, "Highlight");
+  EXPECT_EQ(second.creator, "");
+  for (AnnotationType kind : {AnnotationType::Highlight, AnnotationType::Watermark}) {
+    const tessaly::Annotation note = new_highlight_annotation(kind, "x", "当前用户");
+    EXPECT_EQ(note.annot_type, tessaly::annotation_type_name(kind));
+    EXPECT_EQ(tessaly::annotation_kind(note), tessaly::annotation_type_name(kind));
+  }
+  for (AnnotationType kind : {AnnotationType::Underline, AnnotationType::Strikeout}) {
+    const tessaly::Annotation note = new_highlight_annotation(kind, "x", "当前用户");
+    EXPECT_EQ(note.annot_type, "Highlight");
+    EXPECT_EQ(note.subtype, tessaly::annotation_type_name(kind));
+  }
 }
 
 TEST(CollectBoundaryNumbers, SkipsWordsThatAreNotFiniteNumbers) {
@@ -347,7 +382,57 @@ TEST(AnnotationRefusal, ReachesTheNoticeWithThePartsName) {
     t.app().select_annotation("x1", false);
     capture([&] { t.app().delete_selected(); });
     expect_refusal_notice();
+
+    // The index would still name a page deleted.
+    if (c.part == "Doc_0/Annots/Annotations.xml") {
+      capture([&] { t.app().delete_page(0); });
+      const std::optional<Notice> notice = t.app().notice.get();
+      ASSERT_TRUE(notice);
+      EXPECT_EQ(notice->key, "page_not_deleted_index_unread");
+      EXPECT_TRUE(notice->detail.starts_with(c.part + ": ")) << notice->detail;
+      EXPECT_EQ(t.app().document.get().page_count, 2u);
+      EXPECT_FALSE(t.editor()->editor.can_undo());
+      EXPECT_FALSE(t.editor()->editor.is_changed_since_saved());
+    }
   }
+}
+
+// Two pages of one ID (a producer's fault): what is added to one would be
+// the other's too once the package is opened again, so it is refused with a
+// notice naming the ID, from the menu and from the panel alike.
+TEST(AnnotationRefusal, APageWhoseIdAnotherPageCarries) {
+  const std::vector<std::uint8_t> package = make_package({.pages = {PageSpec{}, PageSpec{}}});
+  auto archive = tessaly::document::PackageArchive::open(package);
+  ASSERT_TRUE(archive);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& [name, entry] : archive->entries()) {
+    auto bytes = std::as_const(*archive).get_bytes(name);
+    ASSERT_TRUE(bytes);
+    std::string text((*bytes)->begin(), (*bytes)->end());
+    if (name == "Doc_0/Document.xml") text.replace(text.find(R"(ID="101")"), 8, R"(ID="100")");
+    entries.emplace_back(name, std::move(text));
+  }
+  TestApp t;
+  const ActionResult loaded = t.load(tessaly::document::testing::make_zip(entries));
+  ASSERT_TRUE(loaded) << loaded.error();
+  const auto expect_notice = [&] {
+    const std::optional<Notice> notice = t.app().notice.get();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->kind, NoticeKind::Error);
+    EXPECT_EQ(notice->key, "annotation_page_id_shared");
+    EXPECT_EQ(notice->detail, R"(Doc_0/Document.xml: Page ID="100")");
+    EXPECT_FALSE(t.editor()->editor.can_undo());
+    EXPECT_FALSE(t.editor()->editor.is_changed_since_saved());
+    t.app().dismiss_notice();
+  };
+  ActionResult added;
+  capture([&] { added = t.app().add_annotation({{"remark", "hi"}}, AnnotationType::Text); });
+  EXPECT_EQ(added, std::unexpected(std::string("添加批注失败: Page ID shared with another page")));
+  expect_notice();
+  t.spawner().spawn(annot_panel::add_annotation_task(t.app(), new_highlight_annotation(AnnotationType::Text, "hi", "me"),
+                                                     1, t.new_annotation_text(), t.show_add_form()));
+  capture([&] { t.settle(); });
+  expect_notice();
 }
 
 }  // namespace

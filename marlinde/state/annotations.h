@@ -48,20 +48,31 @@ inline constexpr std::string_view kFontSize = "font_size";     // text position 
 // "appearance". Its box is "boundary"; its objects are placed in that box
 // (the renderer draws them from its corner), so each has the box "0 0 W H"
 // (W, H the box's third and fourth numbers, 100 and 50 without them):
-//   - Watermark, Highlight, Text: a text object with "color" as fill colour
-//     and, with a "remark", one run of it at x 0 and y = "font_size" ×
-//     0.857651 (4.250973768681 without a readable number); a Highlight has
-//     under it a filled rectangle over the whole box in "color" (yellow
-//     without one) at alpha 110;
+//   - Watermark, Highlight, Text: with a "remark", a text object with
+//     "color" as fill colour and one run of the remark at x 0 and y =
+//     "font_size" × 0.857651 (4.250973768681 without a readable number);
+//     without one, no text object; a Highlight has under it a filled
+//     rectangle over the whole box in "color" (yellow without one) at
+//     alpha 110;
 //   - Strikeout, Underline: a stroked, unfilled path object with "color" as
 //     stroke colour: a line across the box through its middle (strikeout)
 //     or along its foot, the stroke inside the box (underline);
-//   - any other kind: no appearance.
+//   - any other kind, and an "appearance" that does not read: the box
+//     `kNoBox` and no object.
 // Colours are written in the standard's numbers ("255 255 0"), whatever
 // form "color" gives them in (a text no colour reads from gives black).
-// The subtype, when the map gives none, is the kind's name for Watermark,
-// Highlight, Strikeout and Underline, else "Highlight".
+//
+// Every annotation built here carries what the standard requires of one:
+// the type is one of its five (`tessaly::standard_annotation_type`), and a
+// kind it lacks (Underline, Strikeout, Text, ...) is the subtype, where
+// `tessaly::annotation_kind` reads it back; the date of the change is the
+// UTC day (yyyy-MM-dd); a creator (empty when the map gives none); an
+// appearance. The subtype of a kind the standard has, when the map gives
+// none, is the kind's name for Watermark and Highlight, else "Highlight".
 inline constexpr std::string_view kDefaultBoundary = "0 0 100 50";
+// The box of an appearance that draws nothing: where an annotation without
+// appearance stands, so that it shows and is hit as one.
+inline constexpr std::string_view kNoBox = "0 0 0 0";
 inline constexpr double kFontPositionFactor = 0.857651;
 inline constexpr double kDefaultFontPosition = 4.250973768681;
 inline constexpr double kDefaultLineWidth = 100;
@@ -74,8 +85,10 @@ inline constexpr double kHighlightAlpha = 110;
 // new_highlight_annotation()
 //
 // A new annotation of `kind` without an id (the document numbers it when
-// it is added); subtype "Highlight" whatever the kind; `creator`; no date;
-// read-only false; `remark`; no parameters; no appearance.
+// it is added), typed as above with the subtype "Highlight" for a kind the
+// standard has; `creator` (empty when none); today's date; read-only false;
+// `remark`; no parameters; an appearance of the box `kNoBox` without
+// objects.
 tessaly::Annotation new_highlight_annotation(tessaly::AnnotationType kind, std::string remark,
                                              std::optional<std::string> creator);
 
@@ -85,8 +98,10 @@ tessaly::Annotation new_highlight_annotation(tessaly::AnnotationType kind, std::
 // editor refused with `error`: for `PartUnreadable`, the error notice
 // "annotations_unread" with the package path of the part `document` could
 // not read and why ("Doc_0/Annots/Page_0/Annotation.xml: " and the
-// reader's error); none for any other error, which the actions report as
-// they always have.
+// reader's error); for `PageIdShared`, the error notice
+// "annotation_page_id_shared" with Document.xml's path and the ID
+// ("Doc_0/Document.xml: Page ID=\"5\""); none for any other error, which
+// the actions report as they always have.
 std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedDocument& document,
                                                 std::size_t page, tessaly::EditError error);
 

@@ -159,7 +159,9 @@ struct AppState {
   // AppState::delete_page()
   //
   // Deletes page `index` (nothing when there is no such view or the editor
-  // refuses); the current page is kept below the page count.
+  // refuses); the current page is kept below the page count. Refused
+  // because the annotation index could not be read, it shows the error
+  // notice "page_not_deleted_index_unread" with the index's path and why.
   void delete_page(std::size_t index) const;
 
   // AppState::save_to()
@@ -213,6 +215,14 @@ struct AppState {
 
   // Empties both id lists, and the editor's selection.
   void clear_selection() const;
+
+  // AppState::select_clicked()
+  //
+  // What a click on an item does, on the page and on an annotation card
+  // alike: with `additive` (Control held) toggles it in its list and keeps
+  // the rest; without, it becomes the one selected item, object or
+  // annotation (`annotation`).
+  void select_clicked(const std::string& id, bool annotation, bool additive) const;
 
   // AppState::close_context_menu()
   //

@@ -1,5 +1,6 @@
 // The history, page, zoom and view actions.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "marlinde/state/app_state.h"
@@ -11,6 +12,10 @@ namespace marlinde::state {
 namespace {
 
 using tessaly::editor::DocumentEditor;
+
+// The headline of the notice for a page deletion refused because the
+// annotation index, which names the page, could not be read.
+constexpr lang::Key kIndexUnreadKey = "page_not_deleted_index_unread";
 
 // The size of a page the user adds, millimetres (A4 portrait).
 constexpr double kNewPageWidth = 210;
@@ -59,7 +64,18 @@ void AppState::add_page() const {
 void AppState::delete_page(std::size_t index) const {
   if (index >= pages.read()->size()) return;  // no write at all
   // A refused deletion leaves the document, and so the views, as they were.
-  (void)edit_document(*this, [index](DocumentEditor& editor) { return as_action(editor.delete_page(index)); });
+  std::optional<Notice> refused;
+  (void)edit_document(*this, [index, &refused](DocumentEditor& editor) {
+    tessaly::editor::EditResult done = editor.delete_page(index);
+    if (!done && done.error() == tessaly::EditError::PartUnreadable) {
+      if (const tessaly::document::UnreadPart* unread = editor.document().annotation_index().unread_part()) {
+        refused = Notice{.kind = NoticeKind::Error, .key = kIndexUnreadKey,
+                         .detail = unread->part + ": " + unread->reason};
+      }
+    }
+    return as_action(done);
+  });
+  if (refused) show_notice(std::move(*refused));
 }
 
 void AppState::zoom_in() const {

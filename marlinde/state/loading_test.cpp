@@ -51,9 +51,9 @@ TEST(RenderPageSvg, OnePageOrTheIndexedError) {
   EXPECT_NE(page->svg->find("<svg"), std::string::npos);
   EXPECT_NE(page->svg->find("</svg>"), std::string::npos);
 
-  EXPECT_EQ(render_alone(shared, 1).error(),
-            "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
-  EXPECT_EQ(render_alone(shared, 7).error(), "Failed to render page 7: RenderError:page_start (7) 超出文档总页数 (3)");
+  // Why, in the library's words: the window names the page itself.
+  EXPECT_EQ(render_alone(shared, 1).error(), "Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_EQ(render_alone(shared, 7).error(), "RenderError:page_start (7) 超出文档总页数 (3)");
 }
 
 std::size_t occurrences(const std::string& text, std::string_view what) {
@@ -140,7 +140,7 @@ TEST(LoadDocument, APageThatCannotBeRenderedHoldsItsErrorAndTheLoadGoesThrough) 
   ASSERT_EQ(document.pages.size(), 3u);
   EXPECT_TRUE(document.pages[0].svg);
   EXPECT_FALSE(document.pages[1].svg);
-  EXPECT_EQ(document.pages[1].error, "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_EQ(document.pages[1].error, "Invalid OFD structure: 页面区域不可用: 0 0 0 0");
   EXPECT_TRUE(document.pages[2].svg) << "the pages after it are rendered all the same";
 }
 
@@ -293,7 +293,7 @@ TEST(PageQueue, APageThatCannotBeRenderedIsTriedAgainAfterAStepOnIt) {
     t.settle();
   });
   EXPECT_FALSE(views[1].error);
-  EXPECT_EQ(t.app().pages.get()[1].error, "Failed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  EXPECT_EQ(t.app().pages.get()[1].error, "Invalid OFD structure: 页面区域不可用: 0 0 0 0");
 }
 
 TEST(PageQueue, RendersEveryPageThatHasNoViewYet) {

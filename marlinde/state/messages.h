@@ -17,8 +17,6 @@ inline constexpr std::string_view kLockErrorZh = "锁错误: ";
 inline constexpr std::string_view kAddAnnotationFailed = "添加批注失败: ";
 
 // Rendering and loading.
-inline constexpr std::string_view kRenderPageFailed = "Failed to render page ";  // + index + ": " + error
-inline constexpr std::string_view kConvertSvgFailed = "Failed to convert SVG to string: ";
 inline constexpr std::string_view kParseFailed = "Failed to parse OFD document: ";
 inline constexpr std::string_view kUntitled = "Untitled";
 

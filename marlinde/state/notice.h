@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "marlinde/lang/lang.h"
 
@@ -24,15 +26,40 @@ enum class NoticeKind : std::uint8_t {
   Success,  // it happened; said briefly
 };
 
+// Failure
+//
+// Why something the user asked for did not happen, as the window says it:
+// the front end's own words (a text of the tables) and the words from
+// outside it (the library's or the system's, shown as they stand); either
+// may be missing.
+struct Failure {
+  std::optional<lang::Message> reason{};
+  std::string detail{};
+
+  friend bool operator==(const Failure&, const Failure&) = default;
+};
+
 // Notice
 //
-// The headline is a key of the language tables, so it follows the language
-// switch; the detail is shown as it stands (a file name and the library's
-// error text, which are not translated).
+// The headline and the reason are texts of the language tables, so they
+// follow the language switch; the detail is shown as it stands (a file name
+// and the library's or the system's own words, which are not ours to
+// translate). Shown as the headline, the reason and the detail, each after
+// ": ": "Print failed: Page 3 cannot be shown: XML parsing error: ...".
 struct Notice {
   NoticeKind kind = NoticeKind::Error;
   lang::Key key;       // "load_failed", "save_failed", "print_failed", ...
   std::string detail{};  // what it concerns and why; may be empty
+  std::optional<lang::Message> reason{};  // why, in the front end's own words
+
+  // Notice::failed()
+  //
+  // The error notice `key` for `failure`, its words from outside after
+  // `about` (a file's name; may be empty) in the detail.
+  static Notice failed(lang::Key key, Failure failure, std::string about = {}) {
+    if (!failure.detail.empty()) about += (about.empty() ? "" : ": ") + failure.detail;
+    return {.kind = NoticeKind::Error, .key = key, .detail = std::move(about), .reason = std::move(failure.reason)};
+  }
 
   friend bool operator==(const Notice&, const Notice&) = default;
 };

@@ -94,9 +94,17 @@ TEST_F(OpenFileCoroutine, ReportsMissingFilesAndOtherExtensionsWithoutReadingThe
         missing ? "Failed to open file: No such file or directory" : "The file name does not end in .ofd";
     EXPECT_EQ(output.out, "") << path;
     EXPECT_EQ(output.err, "Failed to load document: " + why + "\n") << path;
-    EXPECT_EQ(t.app().ui.get().notice, (state::Notice{.kind = state::NoticeKind::Error,
-                                                      .key = "load_failed",
-                                                      .detail = path.filename().string() + ": " + why}));
+    // The window says why in the user's language: the system's words for a
+    // missing file, the table's for a name.
+    const state::Notice expected =
+        missing ? state::Notice{.kind = state::NoticeKind::Error,
+                                .key = "load_failed",
+                                .detail = "missing.ofd: No such file or directory"}
+                : state::Notice{.kind = state::NoticeKind::Error,
+                                .key = "load_failed",
+                                .detail = path.filename().string(),
+                                .reason = lang::Message{.key = "not_an_ofd_name"}};
+    EXPECT_EQ(t.app().ui.get().notice, expected) << path;
   }
   EXPECT_TRUE(opener.platform->reads.empty());
   EXPECT_EQ(t.app().document.get().editor, nullptr);
@@ -114,7 +122,7 @@ TEST_F(OpenFileCoroutine, AFailedLoadKeepsTheOpenDocumentAndTheNextOpenClearsThe
   const auto notice = t.app().ui.get().notice;
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->key, "load_failed");
-  EXPECT_TRUE(notice->detail.starts_with("corrupt.ofd: Failed to parse OFD document: ZIP archive error: "))
+  EXPECT_TRUE(notice->detail.starts_with("corrupt.ofd: ZIP archive error: "))
       << notice->detail;
   open({good});
   EXPECT_EQ(t.app().ui.get().notice, std::nullopt);

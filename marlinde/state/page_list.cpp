@@ -31,15 +31,20 @@ std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& docu
 std::vector<PageView> follow_page_list(std::vector<PageView>& views,
                                        const tessaly::document::LoadedDocument& document,
                                        const std::vector<std::string>& keys_before) {
-  // Views by key; a key held by two pages identifies neither.
+  // Views by key; a key held by two pages, before or after, identifies
+  // neither (and the identifiers of a page's document depend on how many
+  // pages before it hold its key).
+  const std::vector<std::string> keys_after = page_keys(document);
   std::map<std::string, std::vector<PageView>::size_type> view_of;
-  std::map<std::string, int> uses;
-  for (const std::string& key : keys_before) ++uses[key];
+  std::map<std::string, int> uses_before;
+  std::map<std::string, int> uses_after;
+  for (const std::string& key : keys_before) ++uses_before[key];
+  for (const std::string& key : keys_after) ++uses_after[key];
   for (std::size_t i = 0; i < keys_before.size() && i < views.size(); ++i) {
-    if (uses[keys_before[i]] == 1) view_of.emplace(keys_before[i], i);
+    const std::string& key = keys_before[i];
+    if (uses_before[key] == 1 && uses_after[key] == 1) view_of.emplace(key, i);
   }
 
-  const std::vector<std::string> keys_after = page_keys(document);
   std::vector<PageView> pages;
   pages.reserve(keys_after.size());
   for (const std::string& key : keys_after) {
@@ -49,7 +54,6 @@ std::vector<PageView> follow_page_list(std::vector<PageView>& views,
       continue;
     }
     pages.push_back(std::move(views[found->second]));
-    view_of.erase(found);  // a page appears once; a second holder gets no view
   }
   return pages;
 }

@@ -42,9 +42,9 @@ std::vector<std::string> page_keys(const tessaly::document::LoadedDocument& docu
 //
 // The views of the pages of `document`, given the views in step with it
 // when it had the page keys `keys_before` (one per view). A page whose key
-// was there once keeps its view; any other page (new, come back, or of a
-// key that was not unique) gets a view without SVG, of its page's shape. Takes the kept views
-// out of `views`.
+// was there once and is there once keeps its view; any other page (new,
+// come back, or of a key that is or was not unique) gets a view without
+// SVG, of its page's shape. Takes the kept views out of `views`.
 std::vector<PageView> follow_page_list(std::vector<PageView>& views,
                                        const tessaly::document::LoadedDocument& document,
                                        const std::vector<std::string>& keys_before);

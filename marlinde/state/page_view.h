@@ -32,7 +32,8 @@ struct PageView {
   // the page is rendered again, so that the page neither blinks nor loses
   // its scroll position; never printed.
   std::shared_ptr<const std::string> outdated{};
-  // Why the page could not be rendered, once it was tried.
+  // Why the page could not be rendered, once it was tried, in the
+  // library's words (the window names the page itself, where it stands).
   std::optional<std::string> error{};
   // The page's height over its width, as its box gives them: the shape its
   // thumbnail takes before (and whether or not) it is rendered.

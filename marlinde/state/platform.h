@@ -10,7 +10,7 @@
 //   const PlatformHandle platform = webui::use_context<PlatformHandle>(cx);
 //   auto bytes = co_await platform->read_file(path);
 //   auto target = co_await platform->choose_save_path(save_suggestion(session.file, session.title));
-//   auto printed = co_await platform->print(PrintJob{.title = "OFD文档", .html = html});
+//   auto printed = co_await platform->print(PrintJob{.title = t("print_title"), .html = html});
 #pragma once
 
 #include <cstddef>
@@ -24,12 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "marlinde/state/notice.h"
 #include "webui/task.h"
 
 namespace marlinde::state {
 
-// The save dialog's one file-type filter.
-inline constexpr std::string_view kSaveFilterName = "OFD 文件";
+// The save dialog's one file-type filter (named t("ofd_files")).
 inline constexpr std::string_view kSaveFilterPattern = "*.ofd";
 
 // The name the save dialog suggests for a document opened from no file:
@@ -39,10 +39,12 @@ std::string suggested_file_name(std::string_view title);
 // SaveSuggestion
 //
 // Where the save dialog starts: a folder and a file name, each a native
-// name as the system gives it. No folder: the dialog's own choice.
+// name as the system gives it (no folder: the dialog's own choice), and
+// the name of its one file-type filter, in the user's language.
 struct SaveSuggestion {
   std::filesystem::path folder{};
   std::filesystem::path name{};
+  std::string filter_name{};
 
   friend bool operator==(const SaveSuggestion&, const SaveSuggestion&) = default;
 };
@@ -91,8 +93,8 @@ struct PrintJob {
 
 // How a print ended when it did not fail.
 enum class PrintOutcome : std::uint8_t { Printed, Cancelled };
-// A failed print is its reason as text.
-using PrintResult = std::expected<PrintOutcome, std::string>;
+// A failed print is why, as the window says it.
+using PrintResult = std::expected<PrintOutcome, Failure>;
 
 class Platform {
  public:

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "marlinde/state/messages.h"
 #include "tessaly/document/utf8.h"
 
 namespace marlinde::state {
@@ -31,15 +30,10 @@ std::expected<PageView, std::string> render_page_svg(SharedEditor& shared, std::
   tessaly::render::DocumentRenderer& renderer = renderer_of(shared);
   auto rendered = renderer.render_page(page_index);
   new_resources += renderer.take_new_resources();
-  if (!rendered) {
-    return std::unexpected(std::string(messages::kRenderPageFailed) + std::to_string(page_index) + ": " +
-                           rendered.error().display());
-  }
+  if (!rendered) return std::unexpected(rendered.error().display());
   // The web view takes the page as text; a document whose texts were not
   // UTF-8 must not reach it.
-  if (std::string bad = tessaly::document::utf8_error(rendered->svg); !bad.empty()) {
-    return std::unexpected(std::string(messages::kConvertSvgFailed) + bad);
-  }
+  if (std::string bad = tessaly::document::utf8_error(rendered->svg); !bad.empty()) return std::unexpected(bad);
   return PageView{.svg = std::make_shared<const std::string>(std::move(rendered->svg))};
 }
 

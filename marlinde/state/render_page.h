@@ -7,7 +7,7 @@
 //   std::string added;
 //   auto view = marlinde::state::render_page_svg(*shared, 2, added);  // `shared` locked
 //   add_page_resources(app, std::move(added));
-//   if (!view) std::cerr << view.error() << '\n';   // "Failed to render page 2: ..."
+//   if (!view) show(t("page_unreadable", {{"page", "3"}}) + ": " + view.error());  // why, as the library says
 #pragma once
 
 #include <cstddef>
@@ -28,9 +28,10 @@ namespace marlinde::state {
 // view whose `svg` is present, and appends to `new_resources` the
 // definitions the page added to the shared ones. The editor's renderer is
 // made again when the document has changed since it was made. Fails with
-// "Failed to render page " + the index + ": " + the library's error (also
-// for an index with no page), or "Failed to convert SVG to string: " + the
-// first bad byte when the document is not UTF-8.
+// why, in the library's words: its error (also for an index with no page),
+// or where the page's text stops being UTF-8. The page is named by whoever
+// shows the failure, as the user counts it and where it stands then
+// ("page_unreadable").
 std::expected<PageView, std::string> render_page_svg(SharedEditor& shared, std::size_t page_index,
                                                      std::string& new_resources);
 

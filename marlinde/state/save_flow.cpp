@@ -42,6 +42,7 @@ webui::Task save_flow(AppState app, PlatformHandle platform, std::optional<webui
     const auto session = app.session.read();
     suggested = save_suggestion(session->file, session->title);
   }
+  suggested.filter_name = lang::text_function(app.language.get())("ofd_files");
   // Named before the co_await: g++ 12 mishandles temporaries with
   // destructors inside a co_await expression.
   auto dialog = platform->choose_save_path(std::move(suggested));

@@ -90,6 +90,10 @@ TEST_F(SaveFlow, TheDialogStartsBesideTheOpenedFile) {
   EXPECT_EQ(save().first, false);
   EXPECT_EQ(platform->suggested_names, std::vector<std::string>{"invoice-0042.ofd"});
   EXPECT_EQ(platform->suggested_folders, std::vector<std::filesystem::path>{dir.path()});
+  // Its file-type filter is named in the user's language.
+  t.app().language.set("en");
+  EXPECT_EQ(save().first, false);
+  EXPECT_EQ(platform->suggested_filters, (std::vector<std::string>{"OFD 文件", "OFD Files"}));
 }
 
 TEST_F(SaveFlow, ASaveSaysSoBrieflyInTheMessageArea) {
@@ -111,6 +115,21 @@ TEST_F(SaveFlow, AFailedSaveSaysWhyInTheMessageArea) {
   EXPECT_EQ(notice(), (Notice{.kind = NoticeKind::Error,
                               .key = "save_failed",
                               .detail = "out.ofd: I/O error: No such file or directory"}));
+}
+
+// Without a document nothing can be saved: the window says so in the
+// user's language, about no file; the line on stderr stays as it was.
+TEST_F(SaveFlow, WithoutADocumentTheNoticeSaysSoInTheUsersLanguage) {
+  TestApp empty;
+  platform->save_answer = dir / "out.ofd";
+  const auto output = capture([&] {
+    empty.spawner().spawn(save_flow(empty.app(), platform));
+    empty.settle();
+  });
+  EXPECT_EQ(output.err, "保存失败: No editor available\n");
+  const Notice expected{.kind = NoticeKind::Error, .key = "save_failed", .reason = lang::Message{.key = "no_document"}};
+  EXPECT_EQ(empty.app().ui.get().notice, expected);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.ofd"));
 }
 
 TEST_F(SaveFlow, ACancelledDialogSavesNothingAndClearsTheOldNotice) {

@@ -1,19 +1,30 @@
 // What the edits save other OFD readers read: for every kind of edit, on
-// the sample and on a real package, each part the save rewrote is in the
-// standard's forms; and undoing an edit saves what was saved before it.
+// the sample and on real packages, each part the save rewrote is in the
+// standard's forms and adds no error the schemas find to what the part had;
+// an added annotation is found again on its page, and only there; and
+// undoing an edit saves what was saved before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marlinde/state/annotations.h"
 #include "marlinde/state/test_support.h"
+#include "tessaly/document/loaded_document.h"
 #include "tessaly/document/package_archive.h"
+#include "tessaly/document/paths.h"
 #include "tessaly/document/saved_forms.h"
+#include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
+#include "tessaly/xml/annotation_binding.h"
 
 namespace marlinde::state {
 namespace {
@@ -51,63 +62,147 @@ AnnotationProps menu_props(TestApp& t, AnnotationType kind) {
   return props;
 }
 
+// One kind of edit, run on page 0 of the package it is given, or on the
+// package `prepare` makes of it; packages whose page 0 has no annotations
+// are left out of an edit that `needs_annotations`. An edit that `adds` an
+// annotation must find it again on page 0, and only there, after the saved
+// package is opened again.
 struct Edit {
   std::string name;
   std::function<void(TestApp&)> run;
+  bool adds = false;
+  bool needs_annotations = false;
+  std::function<std::optional<Bytes>(const Bytes&)> prepare{};
 };
 
 Edit menu_annotation(AnnotationType kind) {
-  return {"Menu" + std::string(tessaly::annotation_type_name(kind)),
-          [kind](TestApp& t) { ASSERT_TRUE(t.app().add_annotation(menu_props(t, kind), kind)); }};
+  return {.name = "Menu" + std::string(tessaly::annotation_type_name(kind)),
+          .run = [kind](TestApp& t) { ASSERT_TRUE(t.app().add_annotation(menu_props(t, kind), kind)); },
+          .adds = true};
+}
+
+void add_from_panel(TestApp& t, AnnotationType kind) {
+  t.spawner().spawn(annot_panel::add_annotation_task(
+      t.app(), new_highlight_annotation(kind, "Check the total", "当前用户"), 0, t.new_annotation_text(),
+      t.show_add_form()));
+  t.settle();
+}
+
+Edit panel_annotation(AnnotationType kind) {
+  return {.name = "Panel" + std::string(tessaly::annotation_type_name(kind)),
+          .run = [kind](TestApp& t) { add_from_panel(t, kind); },
+          .adds = true};
+}
+
+// `package` with page 1's annotation index entry naming the file of page
+// 0's: two pages share one annotation file. Nothing for a package without
+// an index or a second page.
+std::optional<Bytes> with_shared_annotation_file(const Bytes& package) {
+  std::ostringstream quiet;
+  auto doc = tessaly::document::LoadedDocument::load(package, tessaly::DiagnosticSink(quiet, quiet));
+  if (!doc || doc->page_count() < 2 || !doc->document_root().annotations_path) return std::nullopt;
+  const auto& refs = doc->document_root().page_refs.pages;
+  tessaly::PageAnnotRefs index = doc->annotation_index().record();
+  const auto first = std::find_if(index.pages.begin(), index.pages.end(),
+                                  [&](const tessaly::PageAnnotRef& entry) { return entry.id == refs[0].id; });
+  if (first == index.pages.end()) return std::nullopt;
+  tessaly::PageAnnotRef shared = *first;
+  shared.id = refs[1].id;
+  std::erase_if(index.pages, [&](const tessaly::PageAnnotRef& entry) { return entry.id == refs[1].id; });
+  index.pages.push_back(std::move(shared));
+  const std::string index_key = doc->archive().find(tessaly::document::resolve_path(
+      tessaly::document::folder_of(doc->ofd_document().doc_body.doc_root.path), *doc->document_root().annotations_path));
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& [name, entry] : doc->archive().entries()) {
+    auto bytes = std::as_const(doc->archive()).get_bytes(name);
+    if (!bytes) return std::nullopt;
+    entries.emplace_back(name, std::string((*bytes)->begin(), (*bytes)->end()));
+    if (name == index_key) entries.back().second = tessaly::xml::to_xml(index).value();
+  }
+  return tessaly::document::testing::make_zip(entries);
 }
 
 const std::vector<Edit>& edits() {
   static const std::vector<Edit> all = {
-      {"AddPage", [](TestApp& t) { t.app().add_page(); }},
-      {"DeletePage", [](TestApp& t) { t.app().delete_page(0); }},
-      {"Move",
-       [](TestApp& t) {
-         t.app().select_object(object_ids(t).at(0), false);
-         ASSERT_TRUE(t.app().transform_selected(5, 3, 0, 0));
-       }},
-      {"Resize",
-       [](TestApp& t) {
-         t.app().select_object(object_ids(t).at(0), false);
-         ASSERT_TRUE(t.app().transform_selected(0, 0, 10, 5));
-       }},
-      {"DeleteObjects",
-       [](TestApp& t) {
-         const auto ids = object_ids(t);
-         t.app().select_object(ids.at(0), false);
-         t.app().select_object(ids.at(ids.size() - 1), true);
-         t.app().delete_selected();
-       }},
+      {.name = "AddPage", .run = [](TestApp& t) { t.app().add_page(); }},
+      {.name = "DeletePage", .run = [](TestApp& t) { t.app().delete_page(0); }},
+      {.name = "Move",
+       .run =
+           [](TestApp& t) {
+             t.app().select_object(object_ids(t).at(0), false);
+             ASSERT_TRUE(t.app().transform_selected(5, 3, 0, 0));
+           }},
+      {.name = "Resize",
+       .run =
+           [](TestApp& t) {
+             t.app().select_object(object_ids(t).at(0), false);
+             ASSERT_TRUE(t.app().transform_selected(0, 0, 10, 5));
+           }},
+      {.name = "DeleteObjects",
+       .run =
+           [](TestApp& t) {
+             const auto ids = object_ids(t);
+             t.app().select_object(ids.at(0), false);
+             t.app().select_object(ids.at(ids.size() - 1), true);
+             t.app().delete_selected();
+           }},
       menu_annotation(AnnotationType::Text),
       menu_annotation(AnnotationType::Highlight),
       menu_annotation(AnnotationType::Underline),
       menu_annotation(AnnotationType::Strikeout),
       menu_annotation(AnnotationType::Watermark),
-      {"PanelAnnotation",
-       [](TestApp& t) {
-         t.spawner().spawn(annot_panel::add_annotation_task(
-             t.app(), new_highlight_annotation(AnnotationType::Underline, "Check the total", "当前用户"), 0,
-             t.new_annotation_text(), t.show_add_form()));
-         t.settle();
-       }},
-      {"DeleteAnnotation",
-       [](TestApp& t) {
-         t.app().select_annotation(annotation_ids(t).at(0), false);
-         t.app().delete_selected();
-       }},
+      panel_annotation(AnnotationType::Text),
+      panel_annotation(AnnotationType::Highlight),
+      panel_annotation(AnnotationType::Underline),
+      panel_annotation(AnnotationType::Strikeout),
+      panel_annotation(AnnotationType::Watermark),
+      {.name = "DeleteAnnotation",
+       .run =
+           [](TestApp& t) {
+             t.app().select_annotation(annotation_ids(t).at(0), false);
+             t.app().delete_selected();
+           },
+       .needs_annotations = true},
+      // Every annotation of page 0, so that its annotation file goes.
+      {.name = "DeleteLastAnnotation",
+       .run =
+           [](TestApp& t) {
+             for (const std::string& id : annotation_ids(t)) t.app().select_annotation(id, true);
+             t.app().delete_selected();
+             ASSERT_EQ(annotation_ids(t), std::vector<std::string>{});
+           },
+       .needs_annotations = true},
+      {.name = "SplitSharedFileByAdding",
+       .run = [](TestApp& t) { ASSERT_TRUE(t.app().add_annotation(menu_props(t, AnnotationType::Text), AnnotationType::Text)); },
+       .adds = true,
+       .prepare = with_shared_annotation_file},
+      {.name = "SplitSharedFileByPanel",
+       .run = [](TestApp& t) { add_from_panel(t, AnnotationType::Underline); },
+       .adds = true,
+       .prepare = with_shared_annotation_file},
   };
   return all;
 }
 
-// The sample, and a real package with annotations on its first page.
-std::map<std::string, std::filesystem::path> packages() {
-  std::map<std::string, std::filesystem::path> all{{"sample", "marlinde/testdata/sample.ofd"}};
-  const std::filesystem::path corpus = "../shared/corpus/ofdrw-layout__AddWatermarkAnnot.ofd";
-  if (std::filesystem::exists(corpus)) all.emplace("corpus", corpus);
+// A package the edits run on, and the edits left out on it.
+struct Package {
+  std::filesystem::path path;
+  std::vector<std::string> left_out{};
+};
+
+// The sample, a real package with annotations on its first page, and one
+// written in the older namespace http://www.ofdspec.org.
+std::map<std::string, Package> packages() {
+  std::map<std::string, Package> all{{"sample", {"marlinde/testdata/sample.ofd"}}};
+  const std::filesystem::path corpus = "../shared/corpus";
+  if (std::filesystem::exists(corpus / "ofdrw-layout__AddWatermarkAnnot.ofd")) {
+    all.emplace("corpus", Package{corpus / "ofdrw-layout__AddWatermarkAnnot.ofd"});
+  }
+  // Its outline's destinations name page 0, which outlive the page when it
+  // is deleted: outlines are not edited.
+  if (std::filesystem::exists(corpus / "ofdrw-converter__z.ofd")) {
+    all.emplace("corpus-older-namespace", Package{corpus / "ofdrw-converter__z.ofd", {"DeletePage"}});
+  }
   return all;
 }
 
@@ -131,28 +226,64 @@ std::map<std::string, Bytes> entries_of(const Bytes& package) {
 // Calls `check` for each package and kind of edit with the package opened
 // afresh (the lines of its first render captured too) and its bytes.
 void for_each_edit(const std::function<void(TestApp&, const Edit&, const Bytes&)>& check) {
-  for (const auto& [package, path] : packages()) {
-    const Bytes source = tessaly::document::testing::read_file(path.string());
+  for (const auto& [package, spec] : packages()) {
+    const Bytes read = tessaly::document::testing::read_file(spec.path.string());
     for (const Edit& edit : edits()) {
+      if (std::find(spec.left_out.begin(), spec.left_out.end(), edit.name) != spec.left_out.end()) continue;
       SCOPED_TRACE(package + " " + edit.name);
+      std::optional<Bytes> source = edit.prepare ? edit.prepare(read) : std::optional<Bytes>(read);
+      if (!source) continue;
       TestApp t;
       capture([&] {
-        ASSERT_TRUE(t.app().load_document(source));
+        ASSERT_TRUE(t.app().load_document(*source));
         t.settle();
       });
-      check(t, edit, source);
+      if (edit.needs_annotations && annotation_ids(t).empty()) continue;
+      check(t, edit, *source);
     }
   }
 }
 
+// Where each annotation of the package `bytes` stands: the pages, by
+// position, whose list holds an annotation of that ID.
+std::map<std::string, std::vector<std::size_t>> annotation_pages(const Bytes& bytes) {
+  std::ostringstream quiet;
+  auto doc = tessaly::document::LoadedDocument::load(bytes, tessaly::DiagnosticSink(quiet, quiet));
+  EXPECT_TRUE(doc) << doc.error().display();
+  std::map<std::string, std::vector<std::size_t>> pages;
+  if (!doc) return pages;
+  for (std::size_t page = 0; page < doc->page_count(); ++page) {
+    if (const tessaly::PageAnnotation* list = doc->page_annotation_at(page)) {
+      for (const tessaly::Annotation& annotation : list->annotations) pages[annotation.id].push_back(page);
+    }
+  }
+  return pages;
+}
+
 TEST(SavedForms, EveryEditSavesItsPartsInTheStandardsForms) {
-  for_each_edit([](TestApp& t, const Edit& edit, const Bytes& source) {
+  const auto schemas = tessaly::document::SchemaSet::open("../shared/schema");
+  if (!schemas) std::cout << "../shared/schema is absent: the saved parts are not validated against it\n";
+  for_each_edit([&](TestApp& t, const Edit& edit, const Bytes& source) {
+    const std::vector<std::string> before = annotation_ids(t);
     capture([&] { edit.run(t); });
+    // What is added comes last on its page.
+    const std::vector<std::string> after = annotation_ids(t);
     TempDir dir;
     const Bytes edited = saved(t, dir);
     const auto rewritten = tessaly::document::rewritten_parts(source, edited);
     EXPECT_NE(rewritten, std::vector<std::string>{"OFD.xml"}) << "the edit changed nothing";
     EXPECT_EQ(tessaly::document::saved_form_faults(source, edited), std::vector<std::string>{});
+    if (schemas) {
+      EXPECT_EQ(tessaly::document::new_schema_errors(*schemas, source, edited), std::vector<std::string>{});
+    }
+    if (edit.adds) {
+      ASSERT_EQ(after.size(), before.size() + 1);
+      ASSERT_EQ(std::find(before.begin(), before.end(), after.back()), before.end());
+      const auto where = annotation_pages(edited);
+      const auto found = where.find(after.back());
+      ASSERT_NE(found, where.end()) << "the added annotation is not found again";
+      EXPECT_EQ(found->second, std::vector<std::size_t>{0});
+    }
   });
 }
 

@@ -99,6 +99,15 @@ void AppState::clear_selection() const {
   if (auto lock = lock_editor(*shared)) shared->editor.clear_selection();
 }
 
+void AppState::select_clicked(const std::string& id, bool annotation, bool additive) const {
+  if (!additive) clear_selection();
+  if (annotation) {
+    select_annotation(id, additive);
+  } else {
+    select_object(id, additive);
+  }
+}
+
 void AppState::close_context_menu() const {
   if (context_menu.read()->has_value()) context_menu.set(std::nullopt);
 }

@@ -43,7 +43,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
   for (std::size_t i = 0; i < spec.pages.size(); ++i) {
     const PageSpec& page = spec.pages[i];
     const std::string n = std::to_string(i);
-    const std::string id = std::to_string(100 + i);
+    const std::string id = page.ref_id.value_or(std::to_string(100 + i));
     pages += R"(<ofd:Page ID=")" + id + R"(" BaseLoc="Pages/Page_)" + n + R"(/Content.xml"/>)";
     const std::string area =
         page.area ? "<ofd:Area><ofd:PhysicalBox>" + *page.area + "</ofd:PhysicalBox></ofd:Area>" : "";
@@ -71,8 +71,7 @@ std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
   return tessaly::document::testing::make_zip(entries);
 }
 
-std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages) {
-  // A 1×1 PNG.
+std::string one_pixel_png() {
   static const unsigned char kDotBytes[] = {
       0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
@@ -81,13 +80,16 @@ std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages) {
       0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
       0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
   };
-  const std::string dot(reinterpret_cast<const char*>(kDotBytes), sizeof kDotBytes);
+  return std::string(reinterpret_cast<const char*>(kDotBytes), sizeof kDotBytes);
+}
+
+std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages) {
   const std::string picture =
       R"(<ofd:Layer ID="1"><ofd:ImageObject ID="2" Boundary="10 10 50 50" CTM="50 0 0 50 0 0" ResourceID="50"/></ofd:Layer>)";
   return make_package({.pages = std::vector<PageSpec>(pages, PageSpec{.content = picture}),
                        .public_res = R"(<ofd:MultiMedias><ofd:MultiMedia ID="50" Type="Image" Format="PNG">)"
                                      R"(<ofd:MediaFile>dot.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>)",
-                       .files = {{"Doc_0/Res/dot.png", dot}}});
+                       .files = {{"Doc_0/Res/dot.png", one_pixel_png()}}});
 }
 
 std::string path_object(const std::string& id, const std::string& boundary) {
@@ -132,6 +134,7 @@ webui::Future<std::expected<std::vector<std::uint8_t>, std::string>> FakePlatfor
 webui::Future<std::optional<std::filesystem::path>> FakePlatform::choose_save_path(SaveSuggestion suggested) {
   suggested_names.push_back(suggested.name.string());
   suggested_folders.push_back(std::move(suggested.folder));
+  suggested_filters.push_back(std::move(suggested.filter_name));
   auto [future, completer] = webui::make_future<std::optional<std::filesystem::path>>();
   completer.complete(save_answer);
   return future;

@@ -56,10 +56,12 @@ struct PageSpec {
   std::optional<std::string> area{};                      // the page's own PhysicalBox
   std::optional<std::vector<std::string>> annotations{};  // ids of its annotation file, if it has one
   std::optional<std::string> annotation_file{};           // that file's bytes in place of the ids
+  std::optional<std::string> ref_id{};                    // its reference ID in place of 100 + i
 };
 
-// A one-document package. Page i has the reference ID 100 + i; the index,
-// when a page has annotations, pairs the files with pages by PageID.
+// A one-document package. Page i has the reference ID 100 + i (unless it
+// names another); the index, when a page has annotations, pairs the files
+// with pages by PageID.
 struct PackageSpec {
   std::optional<std::string> title = "Test";
   std::string page_area = "0 0 210 297";  // the document's PhysicalBox
@@ -70,6 +72,9 @@ struct PackageSpec {
 };
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec);
+
+// The bytes of a 1×1 PNG file.
+std::string one_pixel_png();
 
 // `pages` pages, each drawing the same picture (resource 50, a 1×1 PNG
 // file of its own) as object "2".
@@ -155,6 +160,7 @@ class FakePlatform final : public Platform {
   std::vector<std::filesystem::path> reads;
   std::vector<std::string> suggested_names;  // what the save dialog was asked, in order
   std::vector<std::filesystem::path> suggested_folders;
+  std::vector<std::string> suggested_filters;  // the filter's name, in order
   std::optional<std::filesystem::path> save_answer;
   std::deque<std::size_t> answers;    // for `ask`, in order
   std::vector<Question> questions;    // what `ask` was asked

@@ -24,6 +24,43 @@ std::optional<AnnotationType> annotation_type_from_code(std::uint32_t code) {
   return static_cast<AnnotationType>(code);
 }
 
+bool is_standard_annotation_type(std::string_view type) {
+  return std::find(kStandardAnnotationTypes.begin(), kStandardAnnotationTypes.end(), type) !=
+         kStandardAnnotationTypes.end();
+}
+
+std::string_view standard_annotation_type(AnnotationType kind) {
+  switch (kind) {
+    case AnnotationType::Watermark:
+    case AnnotationType::Highlight:
+    case AnnotationType::Link:
+    case AnnotationType::Stamp:
+    case AnnotationType::Path:
+      return annotation_type_name(kind);
+    case AnnotationType::Polygon:
+    case AnnotationType::Ellipse:
+    case AnnotationType::FreeDraw:
+    case AnnotationType::Rectangle:
+    case AnnotationType::Circle:
+    case AnnotationType::Line:
+    case AnnotationType::Arrow:
+      return "Path";
+    case AnnotationType::Signature:
+      return "Stamp";
+    default:
+      return "Highlight";
+  }
+}
+
+std::string_view annotation_kind(const Annotation& annotation) {
+  const std::optional<AnnotationType> kind = annotation_type_from_name(annotation.subtype);
+  if (kind && !is_standard_annotation_type(annotation.subtype) &&
+      standard_annotation_type(*kind) == annotation.annot_type) {
+    return annotation.subtype;
+  }
+  return annotation.annot_type;
+}
+
 std::expected<Boundary, std::string> Appearance::parse_boundary() const {
   return content::parse_boundary(boundary);
 }

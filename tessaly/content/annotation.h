@@ -82,6 +82,25 @@ std::optional<AnnotationType> annotation_type_from_name(std::string_view name);
 // The kind with `code` (0 to 23), or nothing.
 std::optional<AnnotationType> annotation_type_from_code(std::uint32_t code);
 
+// The five annotation types of GB/T 33190, the only `Type` texts other OFD
+// readers accept.
+inline constexpr std::array<std::string_view, 5> kStandardAnnotationTypes{"Link", "Path", "Highlight", "Stamp",
+                                                                          "Watermark"};
+
+// is_standard_annotation_type()
+//
+// True when `type` is one of `kStandardAnnotationTypes`, exactly.
+bool is_standard_annotation_type(std::string_view type);
+
+// standard_annotation_type()
+//
+// The standard's type an annotation of `kind` is written with: the kind's
+// own name for the five, "Path" for drawn shapes and free drawing, "Stamp"
+// for a signature, "Highlight" for the text markups, notes and the rest.
+// A kind the standard lacks keeps its name in the annotation's Subtype
+// (`annotation_kind` reads it back).
+std::string_view standard_annotation_type(AnnotationType kind);
+
 // Parameter
 //
 // One named value of an annotation. An absent value differs from an empty
@@ -165,6 +184,15 @@ struct Annotation {
 
   friend bool operator==(const Annotation&, const Annotation&) = default;
 };
+
+// annotation_kind()
+//
+// The kind `annotation` shows as (its icon, its label, what an edit of it
+// is called): the kind named by its Subtype when that is a kind the
+// standard lacks which is written with the annotation's Type (Type
+// "Highlight", Subtype "Underline": "Underline"), else its Type as stored,
+// whatever it names (files written before, and other producers' types).
+std::string_view annotation_kind(const Annotation& annotation);
 
 // PageAnnotation
 //

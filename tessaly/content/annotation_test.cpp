@@ -44,6 +44,54 @@ TEST(AnnotationTypeTest, NamesAndCodesGoBothWays) {
   EXPECT_FALSE(annotation_type_from_name(""));
 }
 
+// What Marlinde adds is written with one of the standard's five types and
+// its own kind beside it; what it wrote before (its kind as the type) and
+// what other producers write show as their type.
+TEST(AnnotationKindTest, TheSubtypeNamesAKindTheStandardLacks) {
+  struct Case {
+    std::string_view type;
+    std::string_view subtype;
+    std::string_view kind;
+  };
+  const Case cases[] = {
+      {"Highlight", "Underline", "Underline"},
+      {"Highlight", "Strikeout", "Strikeout"},
+      {"Highlight", "Text", "Text"},
+      {"Highlight", "Highlight", "Highlight"},
+      {"Watermark", "Watermark", "Watermark"},
+      {"Path", "Rectangle", "Rectangle"},
+      {"Stamp", "Signature", "Signature"},
+      // Written before: the kind as the type, the subtype as it was.
+      {"Underline", "Underline", "Underline"},
+      {"Text", "Highlight", "Text"},
+      {"Watermark", "Highlight", "Watermark"},
+      {"Squiggly", "", "Squiggly"},
+      // Other producers: a subtype that names no kind, or one the type
+      // does not stand for, leaves the type.
+      {"Link", "None", "Link"},
+      {"Stamp", "SignatureInFile", "Stamp"},
+      {"Link", "Underline", "Link"},
+      {"Highlight", "underline", "Highlight"},
+      {"Highlight", "Watermark", "Highlight"},
+  };
+  for (const Case& c : cases) {
+    Annotation annotation;
+    annotation.annot_type = std::string(c.type);
+    annotation.subtype = std::string(c.subtype);
+    EXPECT_EQ(annotation_kind(annotation), c.kind) << c.type << " / " << c.subtype;
+  }
+  for (std::uint32_t code = 0; code < 24; ++code) {
+    const AnnotationType kind = *annotation_type_from_code(code);
+    EXPECT_TRUE(is_standard_annotation_type(standard_annotation_type(kind))) << code;
+    Annotation written;
+    written.annot_type = std::string(standard_annotation_type(kind));
+    written.subtype = std::string(annotation_type_name(kind));
+    EXPECT_EQ(annotation_kind(written), annotation_type_name(kind)) << code;
+  }
+  EXPECT_FALSE(is_standard_annotation_type("highlight"));
+  EXPECT_FALSE(is_standard_annotation_type("Underline"));
+}
+
 TEST(AnnotationTest, BoxComesFromTheAppearance) {
   Annotation annotation = with_id("a");
   EXPECT_EQ(annotation.boundary(), (Boundary{0, 0, 0, 0}));

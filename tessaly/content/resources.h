@@ -78,15 +78,24 @@ struct Fonts {
 // MultiMedia
 //
 // One multimedia entry. For an image, package access loads the file's bytes
-// into `data` and replaces `format` by the file's extension; an entry that
-// names no file keeps `data` absent.
+// into `data` and its extension into `file_format`; an entry that names no
+// file keeps `data` absent. `format` stays as read: a reader that picks its
+// decoder by it must find the producer's.
 struct MultiMedia {
   std::string id;
   std::string media_type;  // "Type": "Image", "Audio", "Video"
   std::optional<std::string> format;
   std::optional<std::string> media_file;
   SharedBytes data;
+  std::optional<std::string> file_format;  // not in the XML
   xml::Extras extras;
+
+  // MultiMedia::drawing_format()
+  //
+  // The format drawing takes the picture for: the extension of the file
+  // loaded, else `format`.
+  const std::optional<std::string>& drawing_format() const { return file_format ? file_format : format; }
+
   friend bool operator==(const MultiMedia&, const MultiMedia&) = default;
 };
 

@@ -141,8 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadAnnotationPart, ::testing::ValuesIn(unread
                          [](const auto& param_info) { return param_info.param.name; });
 
 // Pages whose index entries name one file share what it holds: a change to
-// one page's list changes only that page, which gets a file of its own on
-// save, while the shared file is written back as it came.
+// one page's list changes only that page, which gets a copy in a file of
+// its own, its annotations numbered anew, while the shared file is written
+// back as it came; taking the change back shares the file again.
 TEST(SharedAnnotationPart, AChangeToOnePageLeavesTheOthersAndTheFileAsTheyWere) {
   const Entries entries = package({{"1", "shared.xml"}, {"2", "shared.xml"}, {"3", "./shared.xml"}},
                                   {{"shared.xml", parts::page_annotations({"s1", "s2"})}});
@@ -153,19 +154,22 @@ TEST(SharedAnnotationPart, AChangeToOnePageLeavesTheOthersAndTheFileAsTheyWere) 
   const LoadedDocument& reading = doc;  // reading through a const document copies nothing
   EXPECT_EQ(reading.page_annotation_at(0), reading.page_annotation_at(2)) << "one list, read once";
 
-  ASSERT_TRUE(doc.ensure_page_annotations(1));
+  auto created = doc.ensure_page_annotations(1);
+  ASSERT_TRUE(created) << created.error().display();
+  // MaxUnitID is 20, the highest ID of the package's parts 4.
+  EXPECT_EQ(ids_of(doc, 1), (Ids{"21", "22"}));
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
+  const auto index = doc.annotation_index().entries();
+  EXPECT_EQ(index[1].ref.base_loc, "Page_2/Annotation.xml");
   doc.page_annotation_at(1)->push_annotation(note("n1"));
   EXPECT_EQ(ids_of(doc, 0), (Ids{"s1", "s2"}));
-  EXPECT_EQ(ids_of(doc, 1), (Ids{"s1", "s2", "n1"}));
+  EXPECT_EQ(ids_of(doc, 1), (Ids{"21", "22", "n1"}));
   EXPECT_EQ(ids_of(doc, 2), (Ids{"s1", "s2"}));
-
   EXPECT_EQ(reading.page_annotation_at(0), reading.page_annotation_at(2));
 
   const auto saved = save(doc);
   EXPECT_EQ(saved.at("Doc_0/Annots/shared.xml"), source.at("Doc_0/Annots/shared.xml"));
-  const auto index = doc.annotation_index().entries();
   EXPECT_EQ(index[0].ref.base_loc, "shared.xml");
-  EXPECT_EQ(index[1].ref.base_loc, "Page_2/Annotation.xml");
   EXPECT_EQ(index[2].ref.base_loc, "./shared.xml");
   EXPECT_TRUE(saved.contains("Doc_0/Annots/Page_2/Annotation.xml"));
   Capture quiet;
@@ -175,8 +179,41 @@ TEST(SharedAnnotationPart, AChangeToOnePageLeavesTheOthersAndTheFileAsTheyWere) 
   auto again = LoadedDocument::load(std::vector<std::uint8_t>(text.begin(), text.end()));
   ASSERT_TRUE(again) << again.error().display();
   EXPECT_EQ(ids_of(*again, 0), (Ids{"s1", "s2"}));
-  EXPECT_EQ(ids_of(*again, 1), (Ids{"s1", "s2", "n1"}));
+  EXPECT_EQ(ids_of(*again, 1), (Ids{"21", "22", "n1"}));
   EXPECT_EQ(ids_of(*again, 2), (Ids{"s1", "s2"}));
+
+  doc.page_annotation_at(1)->annotations.pop_back();
+  doc.remove_created_annotations(*created);
+  EXPECT_EQ(reading.page_annotation_at(0), reading.page_annotation_at(1)) << "shared again";
+  const auto undone = save(doc);
+  // OFD.xml keeps the ModDate the saves before stamped.
+  for (const auto& [name, bytes] : source) {
+    if (name != "OFD.xml") {
+      EXPECT_EQ(undone.at(name), bytes) << name;
+    }
+  }
+  EXPECT_EQ(undone.size(), source.size());
+}
+
+// The copy's IDs are numbered anew wherever they stand: in an annotation's
+// objects, and in an annotation that did not read and is kept as its text.
+TEST(SharedAnnotationPart, TheCopyHoldsNoIdTheSharedFileHolds) {
+  const std::string annots =
+      R"(<ofd:Annot ID="7" Type="Highlight"><ofd:Appearance Boundary="0 0 1 1"><ofd:PathObject ID="8" )"
+      R"(Boundary="0 0 1 1"><ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance>)"
+      R"(</ofd:Annot><ofd:Annot ID="9" Type="Highlight"><ofd:Appearance/></ofd:Annot>)";
+  LoadedDocument doc = load(package({{"1", "shared.xml"}, {"2", "shared.xml"}},
+                                    {{"shared.xml", parts::xml("PageAnnot", annots)}}));
+  ASSERT_TRUE(doc.ensure_page_annotations(0));
+  const PageAnnotation* copy = doc.page_annotation_at(0);
+  ASSERT_EQ(copy->annotations.size(), 1u);
+  EXPECT_EQ(copy->annotations[0].id, "21");
+  EXPECT_EQ(copy->annotations[0].appearance->objects.at(0).id(), "22");
+  ASSERT_EQ(copy->extras.set_aside().size(), 1u);
+  EXPECT_NE(copy->extras.set_aside()[0].element.find(R"(ID="23")"), std::string::npos)
+      << copy->extras.set_aside()[0].element;
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 23u);
+  EXPECT_EQ(ids_of(doc, 1), std::vector<std::string>{"7"});
 }
 
 // 1,000 entries naming one file of 300 annotations: the file is read once

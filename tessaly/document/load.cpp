@@ -106,6 +106,17 @@ struct LoadedDocument::Loader {
     std::string key = doc.archive_.find(path);
     return key.empty() ? std::string(path) : key;
   }
+  // A part's text, its namespace noted when it is not the standard's: a
+  // part written again keeps the one its producer gave it.
+  Result<PartText> read_part(std::string_view path) {
+    auto text = doc.archive_.read_part(path);
+    if (text) {
+      if (auto name_space = xml::root_namespace(*text); name_space && *name_space != xml::kNamespace) {
+        doc.part_namespaces_.insert_or_assign(part_name(path), std::move(*name_space));
+      }
+    }
+    return text;
+  }
   // Template pages read so far, by ID; nothing for one whose part is missing.
   std::map<std::string, std::optional<Template>, std::less<>> templates;
 
@@ -130,7 +141,7 @@ struct LoadedDocument::Loader {
 
   Result<void> read_ofd() {
     constexpr std::string_view kPart = "OFD.xml";
-    auto text = doc.archive_.read_part(kPart);
+    auto text = read_part(kPart);
     if (!text) return std::unexpected(std::move(text.error()).in_part(kPart));
     auto ofd = xml::from_xml<OFDDocument>(*text);
     if (!ofd) return std::unexpected(std::move(ofd.error()).in_part(kPart));
@@ -144,7 +155,7 @@ struct LoadedDocument::Loader {
 
   Result<void> read_document_root() {
     const std::string& path = doc.ofd_document_.doc_body.doc_root.path;
-    auto text = doc.archive_.read_part(path);
+    auto text = read_part(path);
     if (!text) return std::unexpected(std::move(text.error()).in_part(path));
     auto root = xml::from_xml<DocumentRoot>(*text);
     if (!root) return std::unexpected(std::move(root.error()).in_part(part_name(path)));
@@ -220,7 +231,7 @@ struct LoadedDocument::Loader {
   // itself.
   Page read_page_part(const std::string& path, const std::string& key) {
     Page page;
-    auto text = doc.archive_.read_part(path);
+    auto text = read_part(path);
     if (!text) {
       sink.err() << diagnostics::kPageMissing << path << '\n';
       // A part that is there but not UTF-8 keeps its entry's name.
@@ -284,7 +295,7 @@ struct LoadedDocument::Loader {
   // read is left out with a warning: its pages open without it.
   std::optional<Template> read_template(const TemplatePage& template_page) {
     const std::string path = resolve_path(doc.base_, template_page.base_loc);
-    auto text = doc.archive_.read_part(path);
+    auto text = read_part(path);
     if (!text) return std::nullopt;
     std::vector<xml::UnreadElement> unread;
     auto parsed = xml::from_xml<Page>(*text, unread);
@@ -308,7 +319,7 @@ struct LoadedDocument::Loader {
   // when it is there but does not read). An entry of it that does not read
   // costs only itself.
   std::optional<ResourceFile> read_res(const std::string& path) {
-    auto text = doc.archive_.read_part(path);
+    auto text = read_part(path);
     if (!text) return std::nullopt;
     std::vector<xml::UnreadElement> unread;
     auto res = xml::from_xml<Res>(*text, unread);
@@ -333,7 +344,7 @@ struct LoadedDocument::Loader {
         annotations_path ? resolve_path(doc.base_, *annotations_path) : std::string();
     if (index_path.empty()) return;
     const std::string index_key = doc.archive_.find(index_path);
-    auto text = doc.archive_.read_part(index_path);
+    auto text = read_part(index_path);
     std::vector<xml::UnreadElement> unread;
     auto index = text ? xml::from_xml<PageAnnotRefs>(*text, unread)
                       : Result<PageAnnotRefs>(std::unexpected(std::move(text.error())));
@@ -394,7 +405,7 @@ struct LoadedDocument::Loader {
   // A page's annotation list from the file at `path` (`key` its entry's
   // name, empty when the package lacks it).
   AnnotationList read_page_annotation(const std::string& path, const std::string& key) {
-    auto text = doc.archive_.read_part(path);
+    auto text = read_part(path);
     std::vector<xml::UnreadElement> unread;
     auto list = text ? xml::from_xml<PageAnnotation>(*text, unread)
                      : Result<PageAnnotation>(std::unexpected(std::move(text.error())));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <sstream>
 
 #include <png.h>
 
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/document/resource_files.h"
 #include "tessaly/limits.h"
 #include "tessaly/xml/page_binding.h"
 #include "tessaly/document/test_package.h"
@@ -48,7 +51,7 @@ Entries trail_package() {
       {"Doc_0/DocumentRes.xml",
        parts::res({{"5", "missing.ttf"}}, {{"7", "logo.JPG"}, {"8", "gone.png"}})},
       {"Doc_0/Res/font.ttf", "FONT"},
-      {"Doc_0/Res/logo.JPG", "JPEG"},
+      {"Doc_0/Res/logo.JPG", "\xFF\xD8\xFFJPEG"},
       {"Doc_0/Annots/Annotations.xml",
        parts::annotations({{"1", "Page_0/Annotation.xml"}, {"3", "Page_2/Annotation.xml"}})},
       {"Doc_0/Annots/Page_0/Annotation.xml", parts::page_annotations({"a1"})},
@@ -181,11 +184,15 @@ TEST(LoadTest, FillsFontsAndImagesFromThePackage) {
 
   const MultiMedia* logo = doc->find_multimedia("7");
   ASSERT_NE(logo, nullptr);
-  EXPECT_EQ(text_of(logo->data.shared()), "JPEG");
-  EXPECT_EQ(logo->format, "JPG");
+  EXPECT_EQ(text_of(logo->data.shared()), "\xFF\xD8\xFFJPEG");
+  // The file's extension serves drawing; Format stays as read.
+  EXPECT_EQ(logo->format, std::nullopt);
+  EXPECT_EQ(logo->file_format, "JPG");
+  EXPECT_EQ(logo->drawing_format(), "JPG");
   const MultiMedia* gone = doc->find_multimedia("8");
   ASSERT_NE(gone, nullptr);
-  EXPECT_EQ(gone->format, std::nullopt);  // left as read
+  EXPECT_EQ(gone->format, std::nullopt);
+  EXPECT_EQ(gone->drawing_format(), std::nullopt);
 
   // The placeholder is a well-formed 1 by 1 RGBA PNG.
   png_image image{};
@@ -195,6 +202,43 @@ TEST(LoadTest, FillsFontsAndImagesFromThePackage) {
   EXPECT_EQ(image.height, 1u);
   EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA));
   png_image_free(&image);
+}
+
+// A picture file whose first bytes carry no picture's signature is one no
+// decoder reads: it is never inflated, however large, and the save writes
+// it back as it came. A JBIG2 segment stream, which has no signature, is
+// read as its name says.
+TEST(LoadTest, LeavesAPictureNoDecoderReadsCompressed) {
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  d.document_res = {"DocumentRes.xml"};
+  const std::string zeros(4'000'000, '\0');
+  auto doc = load({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml", parts::page("first")},
+      {"Doc_0/PublicRes.xml", parts::res({})},
+      {"Doc_0/DocumentRes.xml", parts::res({}, {{"7", "zeros.png"}, {"8", "qr.jb2"}, {"9", "dot.png"}})},
+      {"Doc_0/Res/zeros.png", zeros},
+      {"Doc_0/Res/qr.jb2", "jbig2 stream"},
+      {"Doc_0/Res/dot.png", "\x89PNG\r\n\x1a\n"},
+  });
+  ASSERT_TRUE(doc) << doc.error().display();
+  const MultiMedia* unread = doc->find_multimedia("7");
+  ASSERT_NE(unread, nullptr);
+  EXPECT_TRUE(is_unreadable_picture(unread->data));
+  EXPECT_EQ(unread->file_format, "png");
+  EXPECT_TRUE(doc->archive().entries().at("Doc_0/Res/zeros.png").compressed);
+  EXPECT_LT(doc->archive().inflated_bytes(), 100'000u);
+  EXPECT_EQ(text_of(doc->find_multimedia("8")->data.shared()), "jbig2 stream");
+  EXPECT_EQ(text_of(doc->find_multimedia("9")->data.shared()), "\x89PNG\r\n\x1a\n");
+
+  std::ostringstream saved;
+  ASSERT_TRUE(doc->save(saved));
+  const std::string bytes = saved.str();
+  auto again = PackageArchive::open(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(again) << again.error().display();
+  EXPECT_EQ(text_of(*again->get_bytes("Doc_0/Res/zeros.png")), zeros);
 }
 
 TEST(LoadTest, RefusesWhatCannotBeADocument) {

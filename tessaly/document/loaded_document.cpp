@@ -6,6 +6,7 @@
 
 #include "tessaly/document/paths.h"
 #include "tessaly/document/unit_ids.h"
+#include "tessaly/xml/document.h"
 
 namespace tessaly::document {
 namespace {
@@ -122,6 +123,49 @@ PageAnnotation* LoadedDocument::page_annotation_at(std::size_t position) {
   // The entry's own list: other entries that name its file keep theirs.
   const auto entry = annotation_entry_of(position);
   return entry ? annotation_index_.list(*entry) : nullptr;
+}
+
+bool LoadedDocument::shares_annotations_with_another_page(std::size_t position) const {
+  if (position >= page_count()) return false;
+  const auto& refs = document_root_.page_refs.pages;
+  const std::string& ref_id = refs[position].id;
+  const auto entry = annotation_entry_of(position);
+  for (std::size_t other = 0; other < refs.size(); ++other) {
+    if (other == position || refs[other].id != ref_id) continue;
+    if (!entry || annotation_entry_of(other) == entry) return true;
+  }
+  return false;
+}
+
+std::string_view LoadedDocument::part_namespace(const std::string& key) const {
+  for (const std::string* part : {&key, &document_key_}) {
+    if (const auto found = part_namespaces_.find(*part); found != part_namespaces_.end()) return found->second;
+    // A part read in the standard's namespace, or never read, is written in
+    // the standard's own; a new part follows Document.xml.
+    if (archive_.entries().contains(*part)) return xml::kNamespace;
+  }
+  return xml::kNamespace;
+}
+
+bool LoadedDocument::names_a_file(std::string_view path) const {
+  if (path.empty()) return false;
+  const std::string folder = std::string(path) + "/";
+  for (const auto& [key, entry] : archive_.entries()) {
+    if (key.starts_with(folder)) return false;
+  }
+  return true;
+}
+
+bool LoadedDocument::assign_page_ids() {
+  const auto entries = annotation_index_.entries();
+  const bool by_position =
+      !entries.empty() && std::none_of(entries.begin(), entries.end(), [](const AnnotationIndex::Entry& e) {
+        return e.ref.id.has_value();
+      });
+  if (!by_position) return false;
+  const auto& refs = document_root_.page_refs.pages;
+  for (std::size_t k = 0; k < entries.size() && k < refs.size(); ++k) entries[k].ref.id = refs[k].id;
+  return true;
 }
 
 const UnreadPart* LoadedDocument::unread_annotation_part(std::size_t position) const {
@@ -281,28 +325,45 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
     annotation_index_.create();
     created.index = true;
   }
+  const std::string& ref_id = document_root_.page_refs.pages[position].id;
   if (const auto entry = annotation_entry_of(position)) {
     created.entry_position = *entry;
     AnnotationIndex::Entry& found = annotation_index_.entries()[*entry];
-    if (!found.read_list()) {
+    // Read through a const view: a shared list is not to be copied here.
+    if (const PageAnnotation* list = std::as_const(found).read_list()) {
+      if (!annotation_index_.shares_list(*entry)) return created;
+      // The other entries keep the file; the copy, written beside it, must
+      // not repeat the IDs it holds.
+      PageAnnotation copy = *list;
+      UnitIds ids = UnitIds::of(*this);
+      if (auto renumbered = renumber_annotations(copy, ids); !renumbered) {
+        return std::unexpected(std::move(renumbered.error()));
+      }
+      created.entry_before = found;
+      created.max_unit_id = document_root_.common_data.max_unit_id;
+      document_root_.common_data.max_unit_id = ids.max_unit_id();
+      found.list = CopyOnWrite<PageAnnotation>(std::move(copy));
+    } else {
+      // A list never read is made empty where the entry says, when a file
+      // can be there.
+      const std::string folder = folder_of(resolve_path(base_, document_root_.annotations_path.value_or("")));
+      if (names_a_file(resolve_path(folder, found.ref.base_loc))) {
+        found.list = PageAnnotation{};
+        created.list = true;
+        return created;
+      }
+      created.entry_before = found;
       found.list = PageAnnotation{};
-      created.list = true;
     }
+    auto [file_loc, path] = claim_annotation_file(ref_id, position);
+    found.ref.base_loc = std::move(file_loc);
+    created.list_path = std::move(path);
     return created;
   }
-  const std::string& ref_id = document_root_.page_refs.pages[position].id;
+  // The new entry must name its page; the others then must too, or they
+  // would lose their pages.
+  created.assigned_page_ids = assign_page_ids();
   const auto entries = annotation_index_.entries();
-  const bool paired_by_position =
-      !entries.empty() && std::none_of(entries.begin(), entries.end(), [](const AnnotationIndex::Entry& e) {
-        return e.ref.id.has_value();
-      });
-  if (paired_by_position) {
-    // The new entry must name its page; the others then must too, or they
-    // would lose their pages.
-    const auto& refs = document_root_.page_refs.pages;
-    for (std::size_t k = 0; k < entries.size() && k < refs.size(); ++k) entries[k].ref.id = refs[k].id;
-    created.assigned_page_ids = true;
-  }
   auto [file_loc, path] = claim_annotation_file(ref_id, position);
   created.list_path = std::move(path);
   AnnotationIndex::Entry entry;
@@ -332,7 +393,10 @@ std::pair<std::string, std::string> LoadedDocument::claim_annotation_file(std::s
 void LoadedDocument::remove_created_annotations(const CreatedAnnotations& created) {
   if (!annotation_index_.exists()) return;
   const auto entries = annotation_index_.entries();
-  if (created.entry) {
+  if (created.max_unit_id) document_root_.common_data.max_unit_id = *created.max_unit_id;
+  if (created.entry_before && created.entry_position < entries.size()) {
+    entries[created.entry_position] = *created.entry_before;
+  } else if (created.entry) {
     (void)annotation_index_.take(created.entry_position);
   } else if (created.list && created.entry_position < entries.size()) {
     entries[created.entry_position].list = NotLoaded{};
@@ -347,6 +411,25 @@ void LoadedDocument::remove_created_annotations(const CreatedAnnotations& create
   }
   if (!created.list_path.empty()) release_path(created.list_path);
   if (!created.index_path.empty()) release_path(created.index_path);
+}
+
+std::optional<RemovedAnnotations> LoadedDocument::remove_page_annotations(std::size_t position) {
+  if (unread_annotation_part(position)) return std::nullopt;
+  const auto entry = annotation_entry_of(position);
+  if (!entry) return std::nullopt;
+  RemovedAnnotations removed;
+  // The entries after it would take the places of their pages' neighbours.
+  if (*entry + 1 < annotation_index_.entries().size()) removed.assigned_page_ids = assign_page_ids();
+  removed.entry_position = *entry;
+  removed.entry = std::move(*annotation_index_.take(*entry));
+  return removed;
+}
+
+void LoadedDocument::restore_page_annotations(RemovedAnnotations removed) {
+  annotation_index_.put(removed.entry_position, std::move(removed.entry));
+  if (removed.assigned_page_ids) {
+    for (AnnotationIndex::Entry& entry : annotation_index_.entries()) entry.ref.id.reset();
+  }
 }
 
 }  // namespace tessaly::document

@@ -94,7 +94,8 @@ struct RemovedPage {
 //
 // What `LoadedDocument::ensure_page_annotations` created for one page, so
 // that `LoadedDocument::remove_created_annotations` takes back exactly that.
-// All flags false: the page already had its list; nothing was created.
+// All flags false and nothing held: the page already had its own list;
+// nothing was created.
 struct CreatedAnnotations {
   std::size_t page = 0;            // position of the page
   bool index = false;              // the annotation index and Document.xml's path to it
@@ -105,7 +106,23 @@ struct CreatedAnnotations {
   // The package paths taken for the index and the list (empty: none).
   std::string index_path;
   std::string list_path;
+  // The page's entry as it was, when it was given a file of its own: it
+  // shared its list with other entries, or named no place a file can be.
+  std::optional<AnnotationIndex::Entry> entry_before{};
+  // MaxUnitID before the annotations of a shared list were numbered anew.
+  std::optional<std::uint32_t> max_unit_id{};
   friend bool operator==(const CreatedAnnotations&, const CreatedAnnotations&) = default;
+};
+
+// RemovedAnnotations
+//
+// What `LoadedDocument::remove_page_annotations` took out of the annotation
+// index, so that `LoadedDocument::restore_page_annotations` puts it back.
+struct RemovedAnnotations {
+  std::size_t entry_position = 0;
+  AnnotationIndex::Entry entry{};
+  bool assigned_page_ids = false;  // entries paired by position were given their pages' IDs
+  friend bool operator==(const RemovedAnnotations&, const RemovedAnnotations&) = default;
 };
 
 // AddedUnits
@@ -116,13 +133,14 @@ struct CreatedAnnotations {
 struct AddedUnits {
   // The font resource added for new text, and where: in the public
   // resource files or the document's, at which position among them, and
-  // whether the file (with its path in Document.xml) and its font list were
-  // made for it.
+  // whether the file (with its path in Document.xml, unless Document.xml
+  // already named that path) and its font list were made for it.
   struct Font {
     bool public_res = true;
     std::size_t file = 0;
     bool file_made = false;
     bool list_made = false;
+    bool path_added = false;
     friend bool operator==(const Font&, const Font&) = default;
   };
 
@@ -275,9 +293,19 @@ class LoadedDocument {
   // entry whose PageID is the page reference's ID, or, when no entry of the
   // index carries a PageID, of the entry at the page's position. Null when
   // the document has no index, the page no entry, or the entry's file could
-  // not be read.
+  // not be read. Change a page's list only after `ensure_page_annotations`
+  // has given the page one of its own.
   const PageAnnotation* page_annotation_at(std::size_t position) const;
   PageAnnotation* page_annotation_at(std::size_t position);
+
+  // LoadedDocument::shares_annotations_with_another_page()
+  //
+  // True when an annotation added to the page at `position` would be the
+  // annotation of another page too, now or when the saved package is
+  // opened again: another page's reference carries the same ID (a
+  // producer's fault), and the page has no index entry yet (one made for it
+  // would name that ID) or another page of that ID takes its entry.
+  bool shares_annotations_with_another_page(std::size_t position) const;
 
   // LoadedDocument::unread_annotation_part()
   //
@@ -354,15 +382,22 @@ class LoadedDocument {
 
   // LoadedDocument::ensure_page_annotations()
   //
-  // Makes sure the page at `position` has an annotation list that
-  // `page_annotation_at` returns and `save` writes: creates the annotation
-  // index (Annots/Annotations.xml under the document folder, or another
-  // unused path) when the document has none, and the page's index entry and
-  // empty list (Page_<page reference ID>/Annotation.xml beside the index,
-  // or another unused path) when the page has none. Says what it created.
-  // Fails with "Invalid OFD structure: " when `position` is not below the
-  // page count, and when `unread_annotation_part(position)` names a part
-  // (nothing is created then).
+  // Makes sure the page at `position` has an annotation list of its own
+  // that `page_annotation_at` returns and `save` writes where a later load
+  // finds it: creates the annotation index (Annots/Annotations.xml under
+  // the document folder, or another unused path) when the document has
+  // none, and the page's index entry and empty list (Page_<page reference
+  // ID>/Annotation.xml beside the index, or another unused path) when the
+  // page has none. A page whose entry names no place a file can be (its
+  // FileLoc resolves to nothing or to a folder, as "/" or "../.." do) gets
+  // a new file in that way. A page whose entry shares its list with other
+  // entries (they name one file) gets a copy in a new file of its own, and
+  // the copy's annotations, their objects and the annotations set aside in
+  // it new unit IDs, so that no ID names two things in the saved package.
+  // Says what it created. Fails with "Invalid OFD structure: " when
+  // `position` is not below the page count, when
+  // `unread_annotation_part(position)` names a part, and when no unit ID is
+  // left for the copy (nothing is created then).
   Result<CreatedAnnotations> ensure_page_annotations(std::size_t position);
 
   // LoadedDocument::remove_created_annotations()
@@ -371,6 +406,31 @@ class LoadedDocument {
   // created and gives back the paths it took. The document must be as it
   // was right after that call.
   void remove_created_annotations(const CreatedAnnotations& created);
+
+  // LoadedDocument::remove_page_annotations()
+  //
+  // Takes the index entry of the page at `position` out of the index with
+  // its list: its file is no longer written (unless other entries name it),
+  // as a page annotation file holds at least one annotation. When entries
+  // are paired with pages by position and a later entry would move to
+  // another page, every entry is first given its page's ID. Nothing, and no
+  // change, when the page has no entry or `unread_annotation_part(position)`
+  // names a part.
+  std::optional<RemovedAnnotations> remove_page_annotations(std::size_t position);
+
+  // LoadedDocument::restore_page_annotations()
+  //
+  // Undoes `remove_page_annotations`. The document must be as that call
+  // left it.
+  void restore_page_annotations(RemovedAnnotations removed);
+
+  // LoadedDocument::highest_id_in_package()
+  //
+  // The highest number an ID attribute holds in any XML part of the
+  // package the document was opened from, read or not (a page's resource
+  // file, a template no page draws, a part that could not be read): 0 when
+  // none does. Found in the parts' text once, when first asked.
+  std::uint32_t highest_id_in_package() const;
 
  private:
   LoadedDocument() = default;
@@ -392,6 +452,18 @@ class LoadedDocument {
   // its package path, claimed.
   std::pair<std::string, std::string> claim_annotation_file(std::string_view ref_id, std::size_t fallback);
   void renumber_pages();
+  // Gives every entry of an index that pairs them with pages by position
+  // its page's ID; false (and no change) when the index does not.
+  bool assign_page_ids();
+  // True when `path` may name a file: it is not empty and no entry of the
+  // package lies inside it.
+  bool names_a_file(std::string_view path) const;
+  // Numbers the annotations of `list` anew, with their objects and the
+  // annotations set aside in it. Changes nothing when `ids` runs out.
+  Result<void> renumber_annotations(PageAnnotation& list, UnitIds& ids) const;
+  // The namespace to write the part `key` in: the one it was read in, else
+  // that of Document.xml, else the standard's.
+  std::string_view part_namespace(const std::string& key) const;
   // The next unit ID of `ids`; a refusal is reported on standard error.
   Result<std::string> take_unit_id(UnitIds& ids) const;
   // The ID of the font resource new text takes, when the document has one.
@@ -435,6 +507,11 @@ class LoadedDocument {
   // `ensure_page_annotations` created an index in its place; given back
   // when that index is taken back.
   std::optional<std::string> unread_index_path_;
+  // The namespaces of the parts read whose namespace is not the standard's,
+  // by entry.
+  std::map<std::string, std::string> part_namespaces_;
+  // `highest_id_in_package`, once found.
+  mutable std::optional<std::uint32_t> highest_id_in_package_;
 };
 
 }  // namespace tessaly::document

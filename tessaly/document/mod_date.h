@@ -1,9 +1,10 @@
 // File: mod_date.h
 //
-// The modification date a save stamps on a document: the time in UTC as
-// RFC 3339 text.
+// The dates an edit stamps: the day in UTC in the form of the standard's
+// dates (XML Schema `xs:date`), which OFD.xml's ModDate and an
+// annotation's LastModDate are.
 //
-//   rfc3339_utc(now);  // "2026-12-13T19:27:11.250+00:00"
+//   utc_date(now);  // "2026-12-13"
 //   touch_mod_date(ofd.doc_body.doc_info);
 #pragma once
 
@@ -14,15 +15,15 @@
 
 namespace tessaly::document {
 
-// rfc3339_utc()
+// utc_date()
 //
-// Date, "T", time to the second, a fraction of 3, 6 or 9 digits only when
-// the sub-second part is not zero (the fewest that hold it), and "+00:00".
-std::string rfc3339_utc(std::chrono::system_clock::time_point time);
+// The UTC day of `time` as yyyy-MM-dd (a year before 1 or after 9999
+// written with the digits it has).
+std::string utc_date(std::chrono::system_clock::time_point time);
 
 // touch_mod_date()
 //
-// Sets the ModDate of `info` to `now` in that form.
+// Sets the ModDate of `info` to the day of `now` in that form.
 void touch_mod_date(DocInfo& info,
                     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 

@@ -5,26 +5,25 @@
 namespace tessaly::document {
 namespace {
 
-TEST(ModDateTest, WritesUtcWithTheShortestFraction) {
+// The day in UTC, whatever the time of day, as xs:date has it.
+TEST(ModDateTest, WritesTheUtcDay) {
   using namespace std::chrono;
-  const sys_seconds second = sys_days{2026y / 12 / 13} + 19h + 27min + 11s;
   struct Case {
-    system_clock::duration fraction;
+    system_clock::time_point time;
     std::string_view text;
   };
   const Case cases[] = {
-      {nanoseconds(0), "2026-12-13T19:27:11+00:00"},
-      {milliseconds(250), "2026-12-13T19:27:11.250+00:00"},
-      {microseconds(250'001), "2026-12-13T19:27:11.250001+00:00"},
-      {nanoseconds(1), "2026-12-13T19:27:11.000000001+00:00"},
+      {sys_days{2026y / 12 / 13} + 19h + 27min + 11s + nanoseconds(1), "2026-12-13"},
+      {sys_days{2026y / 12 / 13}, "2026-12-13"},
+      {sys_days{2026y / 12 / 13} - nanoseconds(1), "2026-12-12"},
+      {sys_days{2024y / 2 / 29} + 23h + 59min + 59s, "2024-02-29"},
+      {sys_days{1969y / 12 / 31} + 23h, "1969-12-31"},
   };
-  for (const auto& c : cases) EXPECT_EQ(rfc3339_utc(second + c.fraction), c.text);
-  EXPECT_EQ(rfc3339_utc(system_clock::time_point(sys_days{1969y / 12 / 31} + 23h)),
-            "1969-12-31T23:00:00+00:00");
+  for (const auto& c : cases) EXPECT_EQ(utc_date(c.time), c.text);
 
   DocInfo info;
-  touch_mod_date(info, second);
-  EXPECT_EQ(info.mod_date, "2026-12-13T19:27:11+00:00");
+  touch_mod_date(info, sys_days{2026y / 1 / 5} + 8h);
+  EXPECT_EQ(info.mod_date, "2026-01-05");
 }
 
 }  // namespace

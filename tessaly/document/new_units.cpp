@@ -1,6 +1,7 @@
 // Readying what an edit adds for the document: unit IDs from MaxUnitID, and
 // references only to resources the document holds.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -107,6 +108,47 @@ Result<AddedUnits> LoadedDocument::number_annotation(Annotation& annotation) {
   return added;
 }
 
+Result<void> LoadedDocument::renumber_annotations(PageAnnotation& list, UnitIds& ids) const {
+  std::vector<std::string*> to_number;
+  for (Annotation& annotation : list.annotations) {
+    to_number.push_back(&annotation.id);
+    if (annotation.appearance) {
+      visit_objects(annotation.appearance->objects, [&](ContentObject& object) { to_number.push_back(&id_of(object)); });
+    }
+  }
+  // An annotation set aside is kept as its text: its IDs are numbered there.
+  std::vector<std::vector<IdValue>> set_aside_ids;
+  std::size_t count = to_number.size();
+  for (const xml::SetAside& item : std::as_const(list.extras).set_aside()) {
+    set_aside_ids.push_back(id_values(item.element));
+    count += set_aside_ids.back().size();
+  }
+  std::vector<std::string> numbers;
+  numbers.reserve(count);
+  while (numbers.size() < count) {
+    Result<std::string> id = take_unit_id(ids);
+    if (!id) return std::unexpected(std::move(id.error()));
+    numbers.push_back(std::move(*id));
+  }
+  auto number = numbers.begin();
+  for (std::string* id : to_number) *id = std::move(*number++);
+  if (set_aside_ids.empty()) return {};
+  auto& set_aside = list.extras.set_aside();
+  for (std::size_t i = 0; i < set_aside.size(); ++i) {
+    std::string& text = set_aside[i].element;
+    std::string renumbered;
+    std::size_t from = 0;
+    for (const IdValue& value : set_aside_ids[i]) {
+      renumbered.append(text, from, value.offset - from);
+      renumbered += *number++;
+      from = value.offset + value.length;
+    }
+    renumbered.append(text, from);
+    text = std::move(renumbered);
+  }
+  return {};
+}
+
 void LoadedDocument::take_back_units(const AddedUnits& added) {
   document_root_.common_data.max_unit_id = added.max_unit_id;
   if (!added.font) return;
@@ -118,7 +160,7 @@ void LoadedDocument::take_back_units(const AddedUnits& added) {
     files.erase(files.begin() + static_cast<std::ptrdiff_t>(font.file));
     auto& paths = font.public_res ? document_root_.common_data.public_res
                                   : document_root_.common_data.document_res;
-    if (!paths.empty()) paths.pop_back();
+    if (font.path_added && !paths.empty()) paths.pop_back();
     return;
   }
   Res& res = files[font.file].res;
@@ -152,17 +194,32 @@ AddedUnits::Font LoadedDocument::add_default_font(std::string id) {
   added.public_res = !public_res_.empty() || document_res_.empty();
   std::vector<ResourceFile>& files = added.public_res ? public_res_ : document_res_;
   if (files.empty()) {
-    std::string name = "PublicRes.xml";
-    for (std::size_t k = 1; path_in_use(resolve_path(base_, name)); ++k) {
-      name = "PublicRes_" + std::to_string(k) + ".xml";
+    // A public resource file Document.xml names but the package lacks is
+    // made where it is named, which stays named once.
+    std::optional<std::string> named;
+    for (const std::string& path : document_root_.common_data.public_res) {
+      const std::string full = resolve_path(base_, path);
+      if (!path_in_use(full) && names_a_file(full)) {
+        named = full;
+        break;
+      }
     }
     ResourceFile file;
-    file.path = resolve_path(base_, name);
+    if (named) {
+      file.path = std::move(*named);
+    } else {
+      std::string name = "PublicRes.xml";
+      for (std::size_t k = 1; path_in_use(resolve_path(base_, name)); ++k) {
+        name = "PublicRes_" + std::to_string(k) + ".xml";
+      }
+      file.path = resolve_path(base_, name);
+      document_root_.common_data.public_res.push_back(std::move(name));
+      added.path_added = true;
+    }
     // The standard asks every resource file for the folder of its files.
     file.res.base_loc = "Res";
     claim_path(file.path);
     files.push_back(std::move(file));
-    document_root_.common_data.public_res.push_back(std::move(name));
     added.file_made = true;
   }
   Res& res = files.front().res;

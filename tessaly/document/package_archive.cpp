@@ -9,6 +9,7 @@ namespace tessaly::document {
 
 using internal::CompressedData;
 using internal::inflate_entry;
+using internal::inflate_head;
 using internal::read_zip_directory;
 using internal::ZipDirectoryEntry;
 
@@ -128,6 +129,22 @@ Result<SharedBytes> PackageArchive::get_bytes(std::string_view path) const {
   const PackageEntry& entry = entries_.at(key);
   if (entry.bytes) return entry.bytes;
   return inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
+}
+
+Result<std::vector<std::uint8_t>> PackageArchive::get_head(std::string_view path, std::size_t count) const {
+  const std::string key = find(path);
+  if (key.empty()) {
+    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
+  }
+  const PackageEntry& entry = entries_.at(key);
+  if (entry.bytes) {
+    return std::vector<std::uint8_t>(entry.bytes->begin(),
+                                     entry.bytes->begin() + static_cast<std::ptrdiff_t>(std::min(count, entry.bytes->size())));
+  }
+  const CompressedData& data = *entry.compressed;
+  auto head = inflate_head(key, data.method, data.size, compressed_bytes(key, data), count);
+  if (!head) return std::unexpected(std::move(head.error()).in_part(key));
+  return head;
 }
 
 Result<SharedBytes> PackageArchive::inflate_counted(const std::string& key,

@@ -98,6 +98,14 @@ class PackageArchive {
   Result<SharedBytes> get_bytes(std::string_view path);
   Result<SharedBytes> get_bytes(std::string_view path) const;
 
+  // PackageArchive::get_head()
+  //
+  // The first `count` bytes of the entry a path names (all of it when it is
+  // shorter), inflating no more of a compressed entry than those take, and
+  // keeping nothing; fails as the const `get_bytes` does (damage after the
+  // head goes unseen).
+  Result<std::vector<std::uint8_t>> get_head(std::string_view path, std::size_t count) const;
+
   // PackageArchive::read_text()
   //
   // The entry as UTF-8 text (a byte-order mark is kept), as `get_bytes`

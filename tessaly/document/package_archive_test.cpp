@@ -253,6 +253,28 @@ TEST(PackageArchiveTest, InflatesAnEntryOnlyWhenItIsRead) {
   EXPECT_EQ(archive->inflated_bytes(), text.size());
 }
 
+// The head of an entry is inflated alone, for the caller, whatever the
+// method; the entry stays as it was.
+TEST(PackageArchiveTest, InflatesTheHeadOfAnEntryAlone) {
+  auto methods = PackageArchive::open(testing::read_file("tessaly/document/testdata/methods.zip"));
+  ASSERT_TRUE(methods) << methods.error().display();
+  for (const char* name : {"deflate.txt", "bzip2.txt", "zstd.txt"}) {
+    const std::vector<std::uint8_t> whole = *std::as_const(*methods).get_bytes(name).value();
+    EXPECT_EQ(methods->get_head(name, 5).value(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + 5))
+        << name;
+    EXPECT_EQ(methods->get_head(name, 100'000).value(), whole) << name;  // all of a shorter one
+  }
+  const std::string text(3'000'000, 'x');
+  auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ofd"}, {"a.bin", text}}));
+  ASSERT_TRUE(archive) << archive.error().display();
+  EXPECT_EQ(archive->get_head("A.BIN", 3).value(), std::vector<std::uint8_t>(3, 'x'));
+  EXPECT_TRUE(archive->entries().at("a.bin").compressed);
+  EXPECT_EQ(archive->inflated_bytes(), 0u);
+  EXPECT_EQ(archive->get_head("b.bin", 3).error().display(), "Resource not found: b.bin");
+  ASSERT_TRUE(archive->get_bytes("a.bin"));
+  EXPECT_EQ(archive->get_head("a.bin", 2).value(), std::vector<std::uint8_t>(2, 'x'));  // inflated now
+}
+
 // A part read as text is inflated for the reader alone: the entry stays
 // compressed, marked read, and what was inflated counts against the total.
 TEST(PackageArchiveTest, LetsAPartReadAsTextGo) {

@@ -74,4 +74,10 @@ std::string folder_of(std::string_view path) {
   return sep == std::string_view::npos ? std::string() : as_folder(path.substr(0, sep));
 }
 
+bool is_xml_part(std::string_view path) {
+  if (path.size() < 4) return false;
+  const std::string_view ending = path.substr(path.size() - 4);
+  return ending[0] == '.' && (ending[1] | 0x20) == 'x' && (ending[2] | 0x20) == 'm' && (ending[3] | 0x20) == 'l';
+}
+
 }  // namespace tessaly::document

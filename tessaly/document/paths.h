@@ -55,4 +55,10 @@ std::string as_folder(std::string_view path);
 //   folder_of("My Doc/Annots/Annotations.xml");  // "My Doc/Annots/"
 std::string folder_of(std::string_view path);
 
+// is_xml_part()
+//
+// True for the name of an XML part: one ending in ".xml", in any letter
+// case.
+bool is_xml_part(std::string_view path);
+
 }  // namespace tessaly::document

@@ -88,5 +88,12 @@ TEST(FolderTest, FoldersKeepBlanksAndDots) {
   }
 }
 
+TEST(XmlPartTest, NamesEndingInXmlInAnyCase) {
+  for (std::string_view name : {"OFD.xml", "Doc_0/Document.XML", "a/b.Xml", ".xml"}) EXPECT_TRUE(is_xml_part(name)) << name;
+  for (std::string_view name : {"xml", "a.xsl", "Doc_0/Res/font.ttf", "a.xml/", "a.xmlx", "a_xml"}) {
+    EXPECT_FALSE(is_xml_part(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::document

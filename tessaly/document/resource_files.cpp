@@ -6,6 +6,7 @@
 
 #include "tessaly/document/diagnostics.h"
 #include "tessaly/document/paths.h"
+#include "tessaly/document/picture_signature.h"
 
 namespace tessaly::document {
 namespace {
@@ -59,6 +60,15 @@ bool is_placeholder(const tessaly::SharedBytes& bytes) {
   return bytes && bytes.shared() == placeholder_png();
 }
 
+SharedBytes unreadable_picture() {
+  static const SharedBytes none = std::make_shared<const std::vector<std::uint8_t>>();
+  return none;
+}
+
+bool is_unreadable_picture(const tessaly::SharedBytes& bytes) {
+  return bytes && bytes.shared() == unreadable_picture();
+}
+
 std::string image_format(std::string_view path) {
   const auto sep = path.find_last_of("/\\");
   const std::string_view last = sep == std::string_view::npos ? path : path.substr(sep + 1);
@@ -98,10 +108,17 @@ void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
       }
       const std::string path =
           file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail, sink);
+      // A file no decoder reads is never inflated, however large it would be.
+      if (auto head = archive.get_head(path, kPictureSignatureBytes);
+          head && !decoder_reads(*head, image_format(path))) {
+        media.data = unreadable_picture();
+        media.file_format = image_format(path);
+        continue;
+      }
       auto bytes = archive.get_bytes(path);
       if (bytes) {
         media.data = std::move(*bytes);
-        media.format = image_format(path);
+        media.file_format = image_format(path);
       } else {
         warn_missing(diagnostics::kImageFailed, path, bytes.error(), trail, sink);
         media.data = placeholder;

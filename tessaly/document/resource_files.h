@@ -1,7 +1,8 @@
 // File: resource_files.h
 //
 // Filling a resource file's fonts and images with the bytes of their files
-// from the package, and the placeholder an image whose file is missing gets.
+// from the package, the placeholder an image whose file is missing gets,
+// and the stand-in of one whose file no decoder reads.
 //
 //   load_res_files(res, "Doc_0/", archive, placeholder_png(), Trail::Write);
 #pragma once
@@ -34,6 +35,15 @@ SharedBytes placeholder_png();
 // of a picture whose file is missing.
 bool is_placeholder(const tessaly::SharedBytes& bytes);
 
+// unreadable_picture()
+//
+// What an image whose file no decoder reads (`decoder_reads`) gets in
+// place of its bytes: no bytes, one shared value for every document, so
+// that it is told from an empty file. The file stays in the package as it
+// came, never inflated.
+SharedBytes unreadable_picture();
+bool is_unreadable_picture(const tessaly::SharedBytes& bytes);
+
 // image_format()
 //
 // The extension of the last component of `path` (case kept), or "png"
@@ -44,9 +54,10 @@ std::string image_format(std::string_view path);
 //
 // For each font that names a file, its bytes (empty bytes when the file is
 // missing); for each multimedia entry of type "Image", its bytes and the
-// file's extension as its format (the placeholder and the format as read
-// when the file is missing; no bytes and a warning naming `part`, the
-// resource file, when it names no file). The files lie in the folder
+// file's extension as its `file_format` (the placeholder and no file
+// format when the file is missing; `unreadable_picture` when the file's
+// first bytes show that no decoder reads it; no bytes and a warning naming
+// `part`, the resource file, when it names no file). The files lie in the folder
 // `BaseLoc` names: from the package root when it begins with "/", else
 // under `base` (the folder of Document.xml). Bytes are shared with the
 // archive, which keeps them inflated. With `Trail::Write` the lines go to

@@ -135,7 +135,7 @@ struct LoadedDocument::Saver {
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!again) return nullptr;
     fixup(*again);
-    auto rewritten = xml::to_xml(*again);
+    auto rewritten = xml::to_xml(*again, doc.part_namespace(key));
     return rewritten && *rewritten == text ? *source : nullptr;
   }
 
@@ -143,7 +143,7 @@ struct LoadedDocument::Saver {
   // writes as they read, else its new text.
   template <class T, class Fixup = NoFixup>
   Result<void> put(const T& record, const std::string& key, Fixup fixup = {}) {
-    auto text = xml::to_xml(record);
+    auto text = xml::to_xml(record, doc.part_namespace(key));
     if (!text) return std::unexpected(std::move(text.error()));
     if (SharedBytes source = source_if_same<T>(*text, key, fixup)) {
       out[key] = OutputEntry{std::move(source), {}, nullptr, false};
@@ -165,7 +165,7 @@ struct LoadedDocument::Saver {
     // Only the text changes: the document keeps its own, so that undoing
     // every edit still saves the source's bytes.
     const std::uint32_t kept = std::exchange(max_unit_id, highest);
-    auto text = xml::to_xml(doc.document_root_);
+    auto text = xml::to_xml(doc.document_root_, doc.part_namespace(doc.document_key_));
     max_unit_id = kept;
     if (!text) return std::unexpected(std::move(text.error()));
     out[doc.document_key_] = OutputEntry{nullptr, std::move(*text), nullptr, false};
@@ -274,7 +274,7 @@ struct LoadedDocument::Saver {
 
   // Whether `list` writes what the file `key` holds now.
   bool holds_its_file(const PageAnnotation& list, const std::string& key) {
-    auto text = xml::to_xml(list);
+    auto text = xml::to_xml(list, doc.part_namespace(key));
     return text && source_if_same<PageAnnotation>(*text, key) != nullptr;
   }
 
@@ -293,14 +293,14 @@ struct LoadedDocument::Saver {
   // The part of a page whose part could not be read is what the package had
   // there (nothing, or bytes that are not UTF-8) until the page gets content.
   bool keeps_unread_part(const Page& page, const std::string& text) const {
-    static const std::string empty_page = xml::to_xml(Page{}).value_or("");
-    return doc.unread_page_parts_.contains(page.path) && text == empty_page;
+    return doc.unread_page_parts_.contains(page.path) &&
+           text == xml::to_xml(Page{}, doc.part_namespace(page.path)).value_or("");
   }
 
   // The content part of `page` under its path: the source bytes while it
   // reads the same, else its new text.
   Result<void> put_page(const Page& page) {
-    auto text = xml::to_xml(page);
+    auto text = xml::to_xml(page, doc.part_namespace(page.path));
     if (!text) return std::unexpected(std::move(text.error()));
     if (keeps_unread_part(page, *text)) return {};
     const bool unread = doc.unread_page_parts_.contains(page.path);
@@ -316,7 +316,7 @@ struct LoadedDocument::Saver {
 
   // Whether `page` writes what its part holds now, so that it may keep it.
   bool reads_as_its_part(const Page& page) {
-    auto text = xml::to_xml(page);
+    auto text = xml::to_xml(page, doc.part_namespace(page.path));
     if (!text) return false;
     if (doc.unread_page_parts_.contains(page.path)) return keeps_unread_part(page, *text);
     return source_if_same<Page>(*text, page.path) != nullptr;
@@ -345,7 +345,7 @@ struct LoadedDocument::Saver {
           pages[i].base_loc = base_loc;
           doc.document_root_.page_refs.pages[i].base_loc = base_loc;
         }
-        auto text = xml::to_xml(pages[parts.kinds[kind]]);
+        auto text = xml::to_xml(pages[parts.kinds[kind]], doc.part_namespace(new_path));
         if (!text) return std::unexpected(std::move(text.error()));
         out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr, false};
       }
@@ -401,7 +401,7 @@ Result<void> LoadedDocument::save(std::ostream& out, ModDateUpdate mod_date) {
   if (auto collected = saver.collect(); !collected) return collected;
   bool touch = mod_date == ModDateUpdate::Always;
   if (mod_date == ModDateUpdate::IfPackageChanged) {
-    auto ofd = xml::to_xml(ofd_document_);
+    auto ofd = xml::to_xml(ofd_document_, part_namespace(std::string(kOfdXml)));
     if (!ofd) return std::unexpected(std::move(ofd.error()));
     touch = saver.changed() ||
             !saver.source_if_same<OFDDocument>(*ofd, std::string(kOfdXml));

@@ -124,7 +124,7 @@ TEST(SaveTest, SetsModDateOnlyWhenSomethingChangedOrAsAsked) {
     const auto& mod_date = doc.ofd_document().doc_body.doc_info.mod_date;
     EXPECT_EQ(mod_date.has_value(), c.stamped);
     if (c.stamped) {
-      EXPECT_TRUE(mod_date->ends_with("+00:00")) << *mod_date;
+      EXPECT_TRUE(mod_date->size() == 10 && (*mod_date)[4] == '-' && (*mod_date)[7] == '-') << *mod_date;
       EXPECT_NE(saved.at("OFD.xml").find("<ofd:ModDate>" + *mod_date + "</ofd:ModDate>"),
                 std::string::npos);
     } else {

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "tessaly/content/annotation.h"
 #include "tessaly/document/package_archive.h"
 #include "tessaly/document/paths.h"
 #include "tessaly/document/unit_ids.h"
@@ -140,7 +141,6 @@ void each_element(pugi::xml_node node, const Visit& visit) {
 struct Part {
   std::string name;
   std::unique_ptr<pugi::xml_document> xml;
-  bool rewritten = false;
 };
 
 // What the package names: IDs (with how often they occur) and the IDs of
@@ -151,19 +151,22 @@ struct Catalogue {
   std::optional<std::string> max_unit_id;
 
   void take(const pugi::xml_node root) {
-    const std::string_view root_name = local_name(root.name());
     // Signatures number themselves apart.
-    if (root_name == "Signatures" || root_name == "Signature") return;
+    if (is_signature(root)) return;
     const auto see = [&](pugi::xml_node element) {
       const std::string_view name = local_name(element.name());
       if (const pugi::xml_attribute id = element.attribute("ID")) {
         ++ids[id.value()];
         kinds[name].insert(id.value());
       }
-      if (name == "MaxUnitID") max_unit_id = element.text().get();
     };
     see(root);
     each_element(root, see);
+  }
+
+  static bool is_signature(pugi::xml_node root) {
+    const std::string_view name = local_name(root.name());
+    return name == "Signatures" || name == "Signature";
   }
 
   bool holds(std::string_view kind, std::string_view id) const {
@@ -182,6 +185,17 @@ bool is_standard_color(std::string_view value) {
   });
 }
 
+// yyyy-MM-dd, as xs:date has it (without a zone).
+bool is_standard_date(std::string_view value) {
+  if (value.size() != 10 || value[4] != '-' || value[7] != '-') return false;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (value[i] < '0' || value[i] > '9') return false;
+  }
+  const int month = (value[5] - '0') * 10 + (value[6] - '0');
+  const int day = (value[8] - '0') * 10 + (value[9] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 // The kind of element a reference attribute of `element` names, or empty
 // when the attribute is no reference.
 std::string_view referred_kind(std::string_view element, std::string_view attribute,
@@ -195,15 +209,13 @@ std::string_view referred_kind(std::string_view element, std::string_view attrib
   return {};
 }
 
-void check_part(const Part& part, const Catalogue& catalogue, std::vector<std::string>& faults) {
+// The faults of one part against the catalogue of its package.
+std::vector<std::string> part_faults(const Part& part, const Catalogue& catalogue) {
+  std::vector<std::string> faults;
   const auto fault = [&](const std::string& what) { faults.push_back(part.name + ": " + what); };
   const pugi::xml_node root = part.xml->document_element();
   const std::string_view root_name = local_name(root.name());
   const std::string prefix(prefix_of(root.name()));
-  const std::string binding = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-  if (std::string_view(root.attribute(binding.c_str()).value()) != xml::kNamespace) {
-    fault("the root does not bind " + binding + " to the standard's namespace");
-  }
   const std::optional<std::uint32_t> max_unit_id =
       catalogue.max_unit_id ? unit_id_number(text::trim_white_space(*catalogue.max_unit_id)) : std::nullopt;
   if (root_name == "Document" && !max_unit_id) fault("no MaxUnitID that is a number");
@@ -221,7 +233,7 @@ void check_part(const Part& part, const Catalogue& catalogue, std::vector<std::s
       if (allowed && allowed->find(std::string(attr) + " ") == std::string::npos) {
         fault(where + " has an attribute the standard does not give it: " + std::string(attr));
       }
-      if (attr == "ID") {
+      if (attr == "ID" && !Catalogue::is_signature(root)) {
         const auto number = unit_id_number(value);
         if (!number) {
           fault(where + " ID " + std::string(value) + " is no unsigned integer");
@@ -237,10 +249,20 @@ void check_part(const Part& part, const Catalogue& catalogue, std::vector<std::s
       if (attr == "Value" && name.ends_with("Color") && !is_standard_color(value)) {
         fault(where + " Value \"" + std::string(value) + "\" is not the standard's numbers");
       }
+      if (name == "Annot" && attr == "Type" && !is_standard_annotation_type(value)) {
+        fault("Annot Type \"" + std::string(value) + "\" is none of the standard's five");
+      }
+      if (name == "Annot" && attr == "LastModDate" && !is_standard_date(value)) {
+        fault("Annot LastModDate \"" + std::string(value) + "\" is no yyyy-MM-dd");
+      }
       if (const std::string_view kind = referred_kind(name, attr, root_name);
           !kind.empty() && !catalogue.holds(kind, value)) {
         fault(where + " " + std::string(attr) + " " + std::string(value) + " names no " + std::string(kind));
       }
+    }
+    if (name == "ModDate" && local_name(element.parent().name()) == "DocInfo" &&
+        !is_standard_date(text::trim_white_space(element.text().get()))) {
+      fault(std::string("ModDate \"") + element.text().get() + "\" is no yyyy-MM-dd");
     }
     if (name == "DefaultCS" && !catalogue.holds("ColorSpace", text::trim_white_space(element.text().get()))) {
       fault("DefaultCS names no ColorSpace");
@@ -269,48 +291,85 @@ void check_part(const Part& part, const Catalogue& catalogue, std::vector<std::s
   };
   check(root);
   each_element(root, check);
+  return faults;
 }
 
-// The entries of the document OFD.xml's DocRoot names: its Document.xml,
-// resource files, template pages, pages, annotation index and annotation
-// lists. A package may keep earlier versions of a document beside it,
-// whose parts repeat its IDs.
-std::set<std::string> document_parts(const PackageArchive& archive,
-                                     const std::map<std::string, const pugi::xml_document*>& parsed) {
-  std::set<std::string> keys;
-  const auto part = [&](std::string_view folder, std::string_view path) -> pugi::xml_node {
-    const std::string key = archive.find(resolve_path(folder, text::trim_white_space(path)));
-    const auto found = parsed.find(key);
-    if (found == parsed.end()) return {};
-    keys.insert(key);
-    return found->second->document_element();
-  };
-  const pugi::xml_node ofd = part("", "OFD.xml");
-  const pugi::xml_node root_path = child_named(child_named(ofd, "DocBody"), "DocRoot");
-  const std::string document_key = archive.find(normalize_path(text::trim_white_space(root_path.text().get())));
-  const pugi::xml_node document = part("", document_key);
-  if (!document) return keys;
-  const std::string folder = folder_of(document_key);
-  for (pugi::xml_node item : child_named(document, "CommonData").children()) {
-    const std::string_view name = local_name(item.name());
-    if (name == "PublicRes" || name == "DocumentRes") part(folder, item.text().get());
-    if (name == "TemplatePage") part(folder, item.attribute("BaseLoc").value());
+// The namespace the root of `part` binds its prefix to; empty for none.
+std::string root_namespace(const Part& part) {
+  const pugi::xml_node root = part.xml->document_element();
+  const std::string prefix(prefix_of(root.name()));
+  const std::string binding = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+  return root.attribute(binding.c_str()).value();
+}
+
+// The Format of each MultiMedia of a resource part, by ID (absent: no
+// Format attribute).
+std::map<std::string, std::optional<std::string>> formats_of(const Part& part) {
+  std::map<std::string, std::optional<std::string>> formats;
+  each_element(part.xml->document_element(), [&](pugi::xml_node element) {
+    if (local_name(element.name()) != "MultiMedia") return;
+    const pugi::xml_attribute format = element.attribute("Format");
+    formats[element.attribute("ID").value()] =
+        format ? std::optional<std::string>(format.value()) : std::nullopt;
+  });
+  return formats;
+}
+
+// The XML parts of a package that parse, by name, and a fault for each one
+// that does not.
+struct Package {
+  std::map<std::string, Part> parts;
+  std::vector<std::string> unparsed;
+  Catalogue catalogue;
+
+  static std::optional<Package> open(std::span<const std::uint8_t> bytes) {
+    auto archive = PackageArchive::open(bytes);
+    if (!archive) return std::nullopt;
+    Package package;
+    for (const auto& [name, entry] : archive->entries()) {
+      if (!is_xml_part(name)) continue;
+      auto part_bytes = std::as_const(*archive).get_bytes(name);
+      if (!part_bytes || !*part_bytes) continue;
+      Part part{name, std::make_unique<pugi::xml_document>()};
+      if (!part.xml->load_buffer((*part_bytes)->data(), (*part_bytes)->size())) {
+        package.unparsed.push_back(name);
+        continue;
+      }
+      package.parts.emplace(name, std::move(part));
+    }
+    for (const auto& [name, part] : package.parts) package.catalogue.take(part.xml->document_element());
+    if (const Part* document = package.document()) {
+      if (pugi::xml_node max = child_named(child_named(document->xml->document_element(), "CommonData"), "MaxUnitID")) {
+        package.catalogue.max_unit_id = max.text().get();
+      }
+    }
+    return package;
   }
-  for (pugi::xml_node page : child_named(document, "Pages").children()) {
-    part(folder, page.attribute("BaseLoc").value());
+
+  const Part* part(const std::string& name) const {
+    const auto found = parts.find(name);
+    return found == parts.end() ? nullptr : &found->second;
   }
-  const pugi::xml_node index_path = child_named(document, "Annotations");
-  if (const pugi::xml_node index = part(folder, index_path.text().get())) {
-    const std::string index_folder = folder_of(archive.find(resolve_path(folder, index_path.text().get())));
-    for (pugi::xml_node entry : index.children()) {
-      part(index_folder, child_named(entry, "FileLoc").text().get());
+
+  // The Document.xml of the package's first document.
+  const Part* document() const {
+    const Part* ofd = part("OFD.xml");
+    if (!ofd) return nullptr;
+    const pugi::xml_node root_path = child_named(child_named(ofd->xml->document_element(), "DocBody"), "DocRoot");
+    return part(normalize_path(text::trim_white_space(root_path.text().get())));
+  }
+};
+
+// The faults of `now` that `before` (the same part's, in the source) does
+// not have, each as often as it has them more.
+void add_new(std::vector<std::string> now, std::vector<std::string> before, std::vector<std::string>& faults) {
+  for (std::string& fault : now) {
+    if (const auto old = std::find(before.begin(), before.end(), fault); old != before.end()) {
+      before.erase(old);
+    } else {
+      faults.push_back(std::move(fault));
     }
   }
-  return keys;
-}
-
-bool is_xml_name(std::string_view name) {
-  return name.size() > 4 && (name.ends_with(".xml") || name.ends_with(".XML"));
 }
 
 }  // namespace
@@ -322,7 +381,7 @@ std::vector<std::string> rewritten_parts(std::span<const std::uint8_t> source,
   if (!before || !after) return {};
   std::vector<std::string> names;
   for (const auto& [name, entry] : after->entries()) {
-    if (!is_xml_name(name)) continue;
+    if (!is_xml_part(name)) continue;
     auto now = after->get_bytes(name);
     auto was = before->entries().contains(name) ? before->get_bytes(name) : decltype(now)();
     if (!now || !*now || !was || !*was || **now != **was) names.push_back(name);
@@ -333,33 +392,52 @@ std::vector<std::string> rewritten_parts(std::span<const std::uint8_t> source,
 
 std::vector<std::string> saved_form_faults(std::span<const std::uint8_t> source,
                                            std::span<const std::uint8_t> saved) {
-  auto package = PackageArchive::open(saved);
-  if (!package) return {"the saved package does not open: " + package.error().display()};
-  const std::vector<std::string> rewritten = rewritten_parts(source, saved);
+  auto after = Package::open(saved);
+  if (!after) return {"the saved package does not open"};
+  auto before = Package::open(source);
+  if (!before) before.emplace();
   std::vector<std::string> faults;
-  std::vector<Part> parts;
-  for (const auto& [name, entry] : package->entries()) {
-    if (!is_xml_name(name)) continue;
-    auto bytes = package->get_bytes(name);
-    if (!bytes || !*bytes) continue;
-    Part part{name, std::make_unique<pugi::xml_document>(),
-              std::binary_search(rewritten.begin(), rewritten.end(), name)};
-    if (!part.xml->load_buffer((*bytes)->data(), (*bytes)->size())) {
-      faults.push_back(name + ": does not parse");
-      continue;
+  for (const std::string& name : after->unparsed) faults.push_back(name + ": does not parse");
+  const std::vector<std::string> rewritten = rewritten_parts(source, saved);
+  const Part* source_document = before->document();
+  const std::string new_part_namespace =
+      source_document ? root_namespace(*source_document) : std::string(xml::kNamespace);
+  for (const std::string& name : rewritten) {
+    const Part* part = after->part(name);
+    if (!part) continue;
+    const Part* was = before->part(name);
+    add_new(part_faults(*part, after->catalogue),
+            was ? part_faults(*was, before->catalogue) : std::vector<std::string>{}, faults);
+    // Written in the namespace it was read in; a new part in that of the
+    // source's Document.xml, or the standard's.
+    const std::string now = root_namespace(*part);
+    const std::string expected = was ? root_namespace(*was) : new_part_namespace;
+    if (now != expected && (was || now != xml::kNamespace)) {
+      faults.push_back(name + ": the root binds its prefix to \"" + now + "\", not \"" + expected + "\"");
     }
-    parts.push_back(std::move(part));
+    if (was) {
+      const auto formats = formats_of(*was);
+      for (const auto& [id, format] : formats_of(*part)) {
+        const auto read = formats.find(id);
+        if (read != formats.end() && read->second != format) {
+          faults.push_back(name + ": MultiMedia " + id + " Format \"" + format.value_or("(none)") + "\", read \"" +
+                           read->second.value_or("(none)") + "\"");
+        }
+      }
+    }
   }
-  std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.name < b.name; });
-  std::map<std::string, const pugi::xml_document*> parsed;
-  for (const Part& part : parts) parsed.emplace(part.name, part.xml.get());
-  const std::set<std::string> in_document = document_parts(*package, parsed);
-  Catalogue catalogue;
-  for (const Part& part : parts) {
-    if (in_document.contains(part.name)) catalogue.take(part.xml->document_element());
-  }
-  for (const Part& part : parts) {
-    if (part.rewritten) check_part(part, catalogue, faults);
+  // A Document.xml written anew states a MaxUnitID no ID of the package
+  // exceeds.
+  const Part* document = after->document();
+  if (document && std::binary_search(rewritten.begin(), rewritten.end(), document->name)) {
+    const std::string max_text = after->catalogue.max_unit_id.value_or("");
+    const std::uint32_t max_unit_id = unit_id_number(text::trim_white_space(max_text)).value_or(0);
+    std::uint32_t highest = 0;
+    for (const auto& [id, count] : after->catalogue.ids) highest = std::max(highest, unit_id_number(id).value_or(0));
+    if (!max_text.empty() && max_unit_id < highest) {
+      faults.push_back(document->name + ": MaxUnitID " + std::to_string(max_unit_id) + " is below the ID " +
+                       std::to_string(highest) + " of the package");
+    }
   }
   return faults;
 }

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
+
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/parts.h"
 
@@ -37,7 +41,14 @@ Entries package() {
                   R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>)"
                   "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>")},
       {"Doc_0/PublicRes.xml",
-       parts::xml("Res", R"(<ofd:Fonts><ofd:Font ID="3" FontName="宋体"/></ofd:Fonts>)", R"( BaseLoc="Res")")},
+       parts::xml("Res",
+                  R"(<ofd:Fonts><ofd:Font ID="3" FontName="宋体"/></ofd:Fonts><ofd:MultiMedias>)"
+                  R"(<ofd:MultiMedia ID="5" Type="Image" Format="PNG"><ofd:MediaFile>a.png</ofd:MediaFile>)"
+                  "</ofd:MultiMedia></ofd:MultiMedias>",
+                  R"( BaseLoc="Res")")},
+      // A page's own resources, which the document does not read.
+      {"Doc_0/Pages/Page_0/Res.xml",
+       parts::xml("Res", R"(<ofd:Fonts><ofd:Font ID="15" FontName="宋体"/></ofd:Fonts>)")},
       {kPage, parts::xml("Page", kContent)},
       {kIndex, parts::annotations({{"1", "Page_0/Annotation.xml"}})},
       {kAnnots, parts::xml("PageAnnot", R"(<ofd:Annot ID="9" Type="Highlight" Creator="me" LastModDate="2026-01-01">)"
@@ -87,7 +98,16 @@ TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
       {kPage, "<ofd:TextCode X=\"0\" Y=\"3\">a</ofd:TextCode>", "<TextCode X=\"0\" Y=\"3\">a</TextCode>",
        R"(TextCode without the prefix "ofd" of its part)"},
       {kPage, R"( xmlns:ofd="http://www.ofdspec.org/2016")", "",
-       "the root does not bind xmlns:ofd to the standard's namespace"},
+       R"(the root binds its prefix to "", not "http://www.ofdspec.org/2016")"},
+      {kPage, R"( xmlns:ofd="http://www.ofdspec.org/2016")", R"( xmlns:ofd="http://www.ofdspec.org")",
+       R"(the root binds its prefix to "http://www.ofdspec.org", not "http://www.ofdspec.org/2016")"},
+      {kAnnots, R"(Type="Highlight")", R"(Type="Underline")", R"(Annot Type "Underline" is none of the standard's five)"},
+      {kAnnots, R"(LastModDate="2026-01-01")", R"(LastModDate="2026-12-15T17:14:07.322811328+00:00")",
+       R"(Annot LastModDate "2026-12-15T17:14:07.322811328+00:00" is no yyyy-MM-dd)"},
+      {"OFD.xml", "</ofd:Title>", "</ofd:Title><ofd:ModDate>2026-12-15T17:14:07+00:00</ofd:ModDate>",
+       R"(ModDate "2026-12-15T17:14:07+00:00" is no yyyy-MM-dd)"},
+      {kAnnots, R"(PathObject ID="10")", R"(PathObject ID="15")", "PathObject ID 15 is held by 2 elements"},
+      {"Doc_0/PublicRes.xml", R"(Format="PNG")", R"(Format="png")", R"(MultiMedia 5 Format "png", read "PNG")"},
       {kDocument, "<ofd:MaxUnitID>20</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>",
        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea><ofd:MaxUnitID>20</ofd:MaxUnitID>",
        "CommonData: MaxUnitID after PageArea"},
@@ -108,6 +128,41 @@ TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
   }
 }
 
+// What a rewritten part held as it was read is not the save's fault; what
+// it holds anew is, and so is a MaxUnitID below an ID any part holds, and
+// a new part in another namespace than the package's.
+TEST(SavedFormsTest, AnswersForWhatTheSaveChanged) {
+  const Entries source = changed(package(), kAnnots, R"(Type="Highlight")", R"(Type="Underline")");
+  const auto source_bytes = testing::make_zip(source);
+  EXPECT_EQ(saved_form_faults(source_bytes, testing::make_zip(changed(source, kAnnots, "0 0 10 5", "0 0 10 6"))),
+            std::vector<std::string>{});
+
+  Entries unread = package();
+  unread.emplace_back("Doc_0/Tpls/Unused.xml", parts::page("form"));
+  unread = changed(unread, "Doc_0/Tpls/Unused.xml", R"(Layer ID="2")", R"(Layer ID="25")");
+  const auto unread_bytes = testing::make_zip(unread);
+  EXPECT_EQ(saved_form_faults(unread_bytes, testing::make_zip(changed(unread, kDocument, ">20<", ">21<"))),
+            std::vector<std::string>{std::string(kDocument) + ": MaxUnitID 21 is below the ID 25 of the package"});
+
+  Entries older = package();
+  for (auto& [name, text] : older) {
+    if (const auto at = text.find("http://www.ofdspec.org/2016"); at != std::string::npos) {
+      text.replace(at, 27, "http://www.ofdspec.org");
+    }
+  }
+  Entries added = older;
+  added.emplace_back("Doc_0/Annots/Page_1/Annotation.xml", parts::xml("PageAnnot", ""));
+  EXPECT_EQ(saved_form_faults(testing::make_zip(older), testing::make_zip(added)), std::vector<std::string>{});
+  for (auto& [name, text] : added) {
+    if (name == "Doc_0/Annots/Page_1/Annotation.xml") {
+      text.replace(text.find("http://www.ofdspec.org/2016"), 27, "urn:other");
+    }
+  }
+  EXPECT_EQ(saved_form_faults(testing::make_zip(older), testing::make_zip(added)),
+            std::vector<std::string>{
+                R"(Doc_0/Annots/Page_1/Annotation.xml: the root binds its prefix to "urn:other", not "http://www.ofdspec.org")"});
+}
+
 // Only what a save rewrote is the save's to answer for.
 TEST(SavedFormsTest, PartsWrittenBackAsTheyWereAreNotChecked) {
   const Entries source = changed(package(), kPage, R"(Font="3")", R"(Font="1")");
@@ -115,6 +170,44 @@ TEST(SavedFormsTest, PartsWrittenBackAsTheyWereAreNotChecked) {
   EXPECT_EQ(saved_form_faults(bytes, bytes), std::vector<std::string>{});
   EXPECT_EQ(saved_form_faults(testing::make_zip(package()), bytes),
             std::vector<std::string>{std::string(kPage) + ": TextObject Font 1 names no Font"});
+}
+
+// The schemas find what a strict reader refuses, in the standard's
+// namespace and in the older one alike, and a save answers only for what
+// it added.
+TEST(SchemaCheckTest, FindsTheErrorsASaveAdded) {
+  const auto schemas = SchemaSet::open("../shared/schema");
+  if (!schemas) GTEST_SKIP() << "../shared/schema is absent";
+  const auto errors_of = [&](const std::string& text) {
+    return schemas->errors(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  };
+  const std::string annot = R"(<ofd:Annot ID="9" Type="Highlight" Creator="me" LastModDate="2026-01-01">)"
+                            R"(<ofd:Appearance Boundary="0 0 10 5"/></ofd:Annot>)";
+  EXPECT_EQ(errors_of(parts::xml("PageAnnot", annot)), std::vector<std::string>{});
+  std::string older = parts::xml("PageAnnot", annot);
+  older.replace(older.find("/2016"), 5, "");
+  EXPECT_EQ(errors_of(older), std::vector<std::string>{}) << "validated as in the standard's namespace";
+  const auto faults = [&](std::string from, std::string to) {
+    std::string text = parts::xml("PageAnnot", annot);
+    text.replace(text.find(from), from.size(), to);
+    return errors_of(text).value_or(std::vector<std::string>{}).size();
+  };
+  EXPECT_EQ(faults(R"(Type="Highlight")", R"(Type="Underline")"), 1u);
+  EXPECT_EQ(faults(R"(LastModDate="2026-01-01")", R"(LastModDate="2026-01-01T10:00:00.5+00:00")"), 1u);
+  EXPECT_EQ(faults(R"(<ofd:Appearance Boundary="0 0 10 5"/>)", ""), 1u);
+  EXPECT_EQ(faults(R"( Creator="me")", ""), 1u);
+  EXPECT_EQ(errors_of("<x/>"), std::nullopt) << "no schema declares it";
+  EXPECT_EQ(errors_of("<ofd:PageAnnot"), std::vector<std::string>{"not well-formed XML"});
+
+  Entries source = changed(package(), kAnnots, R"(Creator="me" )", "");
+  const auto source_bytes = testing::make_zip(source);
+  EXPECT_EQ(new_schema_errors(*schemas, source_bytes, testing::make_zip(changed(source, kAnnots, "0 0 10 5", "0 0 10 6"))),
+            std::vector<std::string>{});
+  const auto added = new_schema_errors(
+      *schemas, source_bytes, testing::make_zip(changed(source, kAnnots, R"(Type="Highlight")", R"(Type="Text")")));
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_TRUE(added[0].starts_with(std::string(kAnnots) + ": ")) << added[0];
+  EXPECT_NE(added[0].find("Text"), std::string::npos) << added[0];
 }
 
 }  // namespace

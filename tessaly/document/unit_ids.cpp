@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/document/paths.h"
 
 namespace tessaly::document {
 namespace {
@@ -25,19 +26,9 @@ struct Highest {
   }
 
   // The items of a list that did not read are kept and saved again, with
-  // every ID in them, at any depth: their text is the canonical form, each
-  // attribute written ` name="value"`.
+  // every ID in them, at any depth.
   void see_set_aside(const xml::Extras& extras) {
-    static constexpr std::string_view kId = " ID=\"";
-    for (const xml::SetAside& item : extras.set_aside()) {
-      const std::string_view text = item.element;
-      for (std::size_t at = text.find(kId); at != std::string_view::npos; at = text.find(kId, at + 1)) {
-        const std::size_t start = at + kId.size();
-        const std::size_t end = text.find('"', start);
-        if (end == std::string_view::npos) break;
-        see(text.substr(start, end - start));
-      }
-    }
+    for (const xml::SetAside& item : extras.set_aside()) value = std::max(value, highest_id_in_text(item.element));
   }
 
   void see(const ContentObject& object) {
@@ -92,7 +83,51 @@ struct Highest {
   }
 };
 
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
+
+std::vector<IdValue> id_values(std::string_view text) {
+  std::vector<IdValue> values;
+  for (std::size_t at = text.find("ID"); at != std::string_view::npos; at = text.find("ID", at + 2)) {
+    if (at == 0 || !is_xml_space(text[at - 1])) continue;
+    std::size_t i = at + 2;
+    while (i < text.size() && is_xml_space(text[i])) ++i;
+    if (i >= text.size() || text[i] != '=') continue;
+    ++i;
+    while (i < text.size() && is_xml_space(text[i])) ++i;
+    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;
+    const std::size_t end = text.find(text[i], i + 1);
+    if (end == std::string_view::npos) break;
+    values.push_back({i + 1, end - i - 1});
+    at = end - 1;
+  }
+  return values;
+}
+
+std::uint32_t highest_id_in_text(std::string_view text) {
+  std::uint32_t highest = 0;
+  for (const IdValue& value : id_values(text)) {
+    if (const auto number = unit_id_number(text.substr(value.offset, value.length))) {
+      highest = std::max(highest, *number);
+    }
+  }
+  return highest;
+}
+
+std::uint32_t LoadedDocument::highest_id_in_package() const {
+  if (highest_id_in_package_) return *highest_id_in_package_;
+  std::uint32_t highest = 0;
+  for (const auto& [key, entry] : archive_.entries()) {
+    if (!is_xml_part(key)) continue;
+    const auto bytes = archive_.get_bytes(key);
+    if (!bytes || !*bytes) continue;
+    highest = std::max(highest, highest_id_in_text(std::string_view(
+                                    reinterpret_cast<const char*>((*bytes)->data()), (*bytes)->size())));
+  }
+  highest_id_in_package_ = highest;
+  return highest;
+}
 
 std::optional<std::uint32_t> unit_id_number(std::string_view id) {
   if (id.empty()) return std::nullopt;
@@ -132,7 +167,7 @@ UnitIds UnitIds::of(const LoadedDocument& document) {
     for (const ResourceFile& file : *files) highest.see(file.res);
   }
   const std::uint32_t max_unit_id = root.common_data.max_unit_id;
-  return UnitIds(max_unit_id, std::max(max_unit_id, highest.value));
+  return UnitIds(max_unit_id, std::max({max_unit_id, highest.value, document.highest_id_in_package()}));
 }
 
 Result<std::string> UnitIds::take() {

@@ -10,10 +10,12 @@
 //   root.common_data.max_unit_id = ids.max_unit_id();
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tessaly/error.h"
 
@@ -27,6 +29,29 @@ class LoadedDocument;
 // allowed) of an unsigned 32-bit value; nothing for any other text.
 std::optional<std::uint32_t> unit_id_number(std::string_view id);
 
+// IdValue
+//
+// Where the value of an ID attribute stands in an XML text: its offset and
+// length (between the quotes).
+struct IdValue {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  friend bool operator==(const IdValue&, const IdValue&) = default;
+};
+
+// id_values()
+//
+// The values of the attributes named exactly ID in the XML text `text`
+// (parts and elements as producers write them: any blanks around "=",
+// either kind of quotes), in order. Found by a plain scan, not a parse: a
+// text that is no well-formed XML gives what it holds in that form.
+std::vector<IdValue> id_values(std::string_view text);
+
+// highest_id_in_text()
+//
+// The highest number (`unit_id_number`) among those values; 0 for none.
+std::uint32_t highest_id_in_text(std::string_view text);
+
 // UnitIds
 //
 // The numbering of one document as it stands: a value taken from the
@@ -39,8 +64,10 @@ class UnitIds {
   // its page list, template pages, pages (layers and objects, inside
   // composites and page blocks too), annotations (and their appearances)
   // and resources hold as a number, the objects, annotations and resources
-  // that did not read and are kept for the save included, since a
-  // producer's MaxUnitID may fall short of them.
+  // that did not read and are kept for the save included, and above every
+  // ID in any XML part of its package, read or not
+  // (`LoadedDocument::highest_id_in_package`), since a producer's MaxUnitID
+  // may fall short of them.
   static UnitIds of(const LoadedDocument& document);
 
   // UnitIds::take()

@@ -41,6 +41,8 @@ struct Spec {
   std::optional<std::string> document_res{};
   std::string annots{};
   std::vector<std::pair<std::string, std::string>> templates{};
+  // More parts of the package, in place of those of the same name.
+  std::vector<std::pair<std::string, std::string>> parts{};
 };
 
 LoadedDocument load(const Spec& spec, testing::Lines& lines) {
@@ -68,6 +70,10 @@ LoadedDocument load(const Spec& spec, testing::Lines& lines) {
     entries.emplace_back("Doc_0/DocumentRes.xml", parts::xml("Res", *spec.document_res, R"( BaseLoc="Res")"));
   }
   for (const auto& [id, loc] : spec.templates) entries.emplace_back("Doc_0/" + loc, parts::page("form"));
+  for (const auto& [name, text] : spec.parts) {
+    std::erase_if(entries, [&](const auto& entry) { return entry.first == name; });
+    entries.emplace_back(name, text);
+  }
   auto doc = LoadedDocument::load(testing::make_zip(entries), lines.sink());
   EXPECT_TRUE(doc) << doc.error().display();
   return std::move(*doc);
@@ -108,6 +114,22 @@ TEST(UnitIdsTest, NumbersAboveMaxUnitIdAndEveryIdTheDocumentHolds) {
        {.objects = path_object("0099") + path_object("4294967296") + path_object("x500") + path_object("-7")},
        "100"},
       {"no MaxUnitID", {.objects = path_object("7"), .max_unit_id = "", .public_res = std::nullopt}, "8"},
+      // What the document does not read, or could not, holds IDs all the
+      // same: they are found in its text.
+      {"a page's own resources",
+       {.parts = {{"Doc_0/Pages/Page_0/Res.xml", parts::xml("Res", R"(<ofd:Fonts><ofd:Font ID="123"/></ofd:Fonts>)")}}},
+       "124"},
+      {"a template no page draws",
+       {.templates = {{"60", "Tpls/Tpl_0/Content.xml"}},
+        .parts = {{"Doc_0/Tpls/Tpl_0/Content.xml",
+                   parts::xml("Page", R"(<ofd:Content><ofd:Layer ID="123">)" + path_object("124") +
+                                          "</ofd:Layer></ofd:Content>")}}},
+       "125"},
+      {"an annotation part that did not read", {.annots = R"(<ofd:Annot ID="130" Type="Highlight">)"}, "131"},
+      {"a page part that did not read", {.objects = R"(<ofd:PathObject ID="140">)"}, "141"},
+      {"IDs as producers write them",
+       {.parts = {{"Doc_0/Extra.XML", R"(<x ID = '150'><y PageID="900" ID=" 901"/>ID="902"</x>)"}}},
+       "151"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +164,15 @@ TEST(UnitIdsTest, AnEditAtTheTopOfTheRangeAddsNothing) {
     EXPECT_EQ(note.id, "");
     EXPECT_EQ(doc.document_root(), before);
   }
+}
+
+TEST(UnitIdsTest, FindsTheIdAttributesInAText) {
+  const std::string_view text = R"(<a ID="1"><b PageID="2" ID = '3'/><c	ID="x"/>ID="4"<d xID="5"/></a>)";
+  std::vector<std::string_view> values;
+  for (const IdValue& value : id_values(text)) values.push_back(text.substr(value.offset, value.length));
+  EXPECT_EQ(values, (std::vector<std::string_view>{"1", "3", "x"}));
+  EXPECT_EQ(highest_id_in_text(text), 3u);
+  EXPECT_EQ(highest_id_in_text(R"(<a ID="7)"), 0u);
 }
 
 TEST(UnitIdsTest, OnlyDecimalDigitsOfAnUnsignedIntAreANumber) {
@@ -237,7 +268,10 @@ TEST(NumberAnnotationTest, TheFontGoesWhereTheDocumentKeepsResourcesAndComesBack
        {.public_res = std::nullopt, .document_res = "<ofd:Fonts/>"},
        AddedUnits::Font{.public_res = false},
        "23"},
-      {"no resource file", {.public_res = std::nullopt}, AddedUnits::Font{.file_made = true, .list_made = true}, "23"},
+      {"no resource file",
+       {.public_res = std::nullopt},
+       AddedUnits::Font{.file_made = true, .list_made = true, .path_added = true},
+       "23"},
       {"its font already there",
        {.public_res = R"(<ofd:Fonts><ofd:Font ID="8" FontName="宋体"/></ofd:Fonts>)"},
        std::nullopt,

@@ -9,6 +9,7 @@ namespace tessaly::editor {
 EditResult AddAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
   if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
+  if (document.shares_annotations_with_another_page(page_index_)) return std::unexpected(EditError::PageIdShared);
   Result<document::AddedUnits> units = document.number_annotation(annotation_);
   if (!units) return std::unexpected(EditError::InvalidOperation);
   Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
@@ -44,7 +45,7 @@ EditResult AddAnnotationCommand::undo(document::LoadedDocument& document) {
 }
 
 std::string AddAnnotationCommand::description() const {
-  return std::string(messages::kAddAnnotation) + annotation_.annot_type;
+  return std::string(messages::kAddAnnotation) + std::string(annotation_kind(annotation_));
 }
 
 }  // namespace tessaly::editor

@@ -20,13 +20,16 @@ class AddAnnotationCommand : public EditCommand {
       : page_index_(page_index), annotation_(std::move(annotation)) {}
 
   // Appends a copy of the annotation to the page's list, creating the
-  // annotation index and the list when the document or the page has none.
-  // The annotation and its appearance's objects are numbered with the
-  // document's next unit IDs and their references made to resolve
-  // (`LoadedDocument::number_annotation`). Fails with `PageNotFound` past
-  // the last page, with `PartUnreadable`, changing nothing, when the page's
-  // annotation file or the index could not be read
-  // (`LoadedDocument::unread_annotation_part` names it), and with
+  // annotation index and the list when the document or the page has none,
+  // and giving the page a list of its own where it shares one
+  // (`LoadedDocument::ensure_page_annotations`). The annotation and its
+  // appearance's objects are numbered with the document's next unit IDs and
+  // their references made to resolve (`LoadedDocument::number_annotation`).
+  // Fails with `PageNotFound` past the last page; changing nothing, with
+  // `PartUnreadable` when the page's annotation file or the index could not
+  // be read (`LoadedDocument::unread_annotation_part` names it) and with
+  // `PageIdShared` when the annotation would be another page's too
+  // (`LoadedDocument::shares_annotations_with_another_page`); and with
   // `InvalidOperation` when the document refuses it.
   EditResult execute(document::LoadedDocument& document) override;
 

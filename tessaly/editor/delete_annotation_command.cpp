@@ -11,28 +11,58 @@ namespace tessaly::editor {
 EditResult DeleteAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
   if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
-  PageAnnotation* list = document.page_annotation_at(page_index_);
-  if (list == nullptr) return std::unexpected(EditError::InvalidOperation);
-  std::vector<Annotation>& annotations = list->annotations;
-  auto found = std::find_if(annotations.begin(), annotations.end(),
-                            [&](const Annotation& a) { return a.id == annotation_id_; });
+  created_.reset();
+  removed_entry_.reset();
+  // Looked at through a const view: a list other pages share is copied only
+  // when it is to change.
+  const PageAnnotation* shown = std::as_const(document).page_annotation_at(page_index_);
+  if (shown == nullptr) return std::unexpected(EditError::InvalidOperation);
+  const std::vector<Annotation>& annotations = shown->annotations;
+  const auto found = std::find_if(annotations.begin(), annotations.end(),
+                                  [&](const Annotation& a) { return a.id == annotation_id_; });
   if (found == annotations.end()) return std::unexpected(EditError::InvalidOperation);
   removed_position_ = static_cast<std::size_t>(found - annotations.begin());
-  removed_ = list->remove_annotation_by_id(annotation_id_);
+  removed_ = *found;
+  // A page annotation file holds at least one annotation: with the last one
+  // (and none set aside) the page's entry goes.
+  if (annotations.size() == 1 && shown->extras.set_aside().empty()) {
+    removed_entry_ = document.remove_page_annotations(page_index_);
+    if (!removed_entry_) return std::unexpected(EditError::InvalidOperation);
+    return {};
+  }
+  Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
+  if (!created) return std::unexpected(EditError::InvalidOperation);
+  created_ = std::move(*created);
+  PageAnnotation* list = document.page_annotation_at(page_index_);
+  if (list == nullptr || removed_position_ >= list->annotations.size()) {
+    document.remove_created_annotations(*created_);
+    created_.reset();
+    return std::unexpected(EditError::InvalidOperation);
+  }
+  // By its place: a copy of a shared list holds it under a new number.
+  list->annotations.erase(list->annotations.begin() + static_cast<std::ptrdiff_t>(removed_position_));
   return {};
 }
 
 EditResult DeleteAnnotationCommand::undo(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
   if (!removed_) return std::unexpected(EditError::NoState);
+  if (removed_entry_) {
+    document.restore_page_annotations(std::move(*removed_entry_));
+    removed_entry_.reset();
+    removed_.reset();
+    return {};
+  }
   PageAnnotation* list = document.page_annotation_at(page_index_);
   if (list == nullptr || removed_position_ > list->annotations.size()) {
     return std::unexpected(EditError::InvalidOperation);
   }
-  list->annotations.insert(
-      list->annotations.begin() + static_cast<std::ptrdiff_t>(removed_position_),
-      std::move(*removed_));
+  list->annotations.insert(list->annotations.begin() + static_cast<std::ptrdiff_t>(removed_position_),
+                           std::move(*removed_));
   removed_.reset();
+  // The list the page shared, when it was given a copy, comes back whole.
+  if (created_) document.remove_created_annotations(*created_);
+  created_.reset();
   return {};
 }
 

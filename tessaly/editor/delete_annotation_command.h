@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tessaly/content/annotation.h"
+#include "tessaly/document/loaded_document.h"
 #include "tessaly/editor/edit_command.h"
 
 namespace tessaly::editor {
@@ -18,14 +19,18 @@ class DeleteAnnotationCommand : public EditCommand {
   DeleteAnnotationCommand(std::size_t page_index, std::string annotation_id)
       : page_index_(page_index), annotation_id_(std::move(annotation_id)) {}
 
-  // Removes the first annotation of the page with the id. Fails with
-  // `PageNotFound` past the last page, `PartUnreadable` when the page's
-  // annotation file or the index could not be read, and `InvalidOperation`
-  // when the page has no annotation with that id.
+  // Removes the first annotation of the page with the id. The page's last
+  // annotation goes with its index entry, and so with its file; a page
+  // whose list other pages share first gets a copy of its own
+  // (`LoadedDocument::ensure_page_annotations`), whose other annotations
+  // are numbered anew. Fails with `PageNotFound` past the last page,
+  // `PartUnreadable` when the page's annotation file or the index could
+  // not be read, and `InvalidOperation` when the page has no annotation
+  // with that id (or the document refuses the change).
   EditResult execute(document::LoadedDocument& document) override;
 
-  // Puts the annotation back at its old place. Fails with `NoState` when
-  // nothing is stored.
+  // Puts the annotation back at its old place (with its entry, or in the
+  // list the page shared). Fails with `NoState` when nothing is stored.
   EditResult undo(document::LoadedDocument& document) override;
 
   std::string description() const override;
@@ -36,6 +41,9 @@ class DeleteAnnotationCommand : public EditCommand {
   std::string annotation_id_;
   std::optional<Annotation> removed_;
   std::size_t removed_position_ = 0;
+  // What the last execute did beside removing the annotation.
+  std::optional<document::CreatedAnnotations> created_;
+  std::optional<document::RemovedAnnotations> removed_entry_;
 };
 
 }  // namespace tessaly::editor

@@ -18,7 +18,9 @@ class DeletePageCommand : public EditCommand {
   explicit DeletePageCommand(std::size_t page_index) : page_index_(page_index) {}
 
   // Removes the page at the position with everything that belongs to it.
-  // Fails with `PageNotFound` past the last page.
+  // Fails with `PageNotFound` past the last page, and with `PartUnreadable`,
+  // changing nothing, when the annotation index could not be read
+  // (`AnnotationIndex::unread_part` names it).
   EditResult execute(document::LoadedDocument& document) override;
 
   // Puts the removed page back where it was. Fails with `NoState` when

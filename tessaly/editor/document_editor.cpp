@@ -1,7 +1,10 @@
 #include "tessaly/editor/document_editor.h"
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "tessaly/editor/add_annotation_command.h"
 #include "tessaly/editor/add_page_command.h"
@@ -22,9 +25,9 @@ EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   EditResult result = command->execute(document_);
   changes_.add(command->changes());
   if (!result) {
-    // A command refuses to write a part it could not read before it changes
-    // anything; any other failure may have done part of its edit.
-    if (result.error() != EditError::PartUnreadable) saved_depth_.reset();
+    // A refusal comes before the command changes anything; any other
+    // failure may have done part of its edit.
+    if (!refused_unchanged(result.error())) saved_depth_.reset();
     return result;
   }
   // The saved state among the undone steps is lost with them.
@@ -103,9 +106,35 @@ EditResult DocumentEditor::delete_selection() {
         std::make_unique<DeleteObjectsCommand>(current_page_, selection_.selected_object_ids));
     if (!result) return result;
   }
-  for (const std::string& id : selection_.selected_annotation_ids) {
-    EditResult result = execute(std::make_unique<DeleteAnnotationCommand>(current_page_, id));
+  // Each selected annotation, in the order selected, is found by the place
+  // it had: the first delete on a page whose list other pages share gives
+  // the page a copy whose annotations have new numbers. An id the page
+  // lacks is run as it is, and refused.
+  std::vector<std::optional<std::size_t>> places;
+  if (const PageAnnotation* list = std::as_const(document_).page_annotation_at(current_page_)) {
+    for (const std::string& id : selection_.selected_annotation_ids) {
+      const auto found = std::find_if(list->annotations.begin(), list->annotations.end(),
+                                      [&](const Annotation& a) { return a.id == id; });
+      places.push_back(found == list->annotations.end()
+                           ? std::nullopt
+                           : std::optional(static_cast<std::size_t>(found - list->annotations.begin())));
+    }
+  }
+  places.resize(selection_.selected_annotation_ids.size());
+  std::vector<std::size_t> deleted;  // places, as they were
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    std::string id = selection_.selected_annotation_ids[i];
+    const std::optional<std::size_t> place = places[i];
+    const bool gone = place && std::find(deleted.begin(), deleted.end(), *place) != deleted.end();
+    if (place && !gone) {
+      const auto before = static_cast<std::size_t>(
+          std::count_if(deleted.begin(), deleted.end(), [&](std::size_t d) { return d < *place; }));
+      const PageAnnotation* now = std::as_const(document_).page_annotation_at(current_page_);
+      if (now != nullptr && *place - before < now->annotations.size()) id = now->annotations[*place - before].id;
+    }
+    EditResult result = execute(std::make_unique<DeleteAnnotationCommand>(current_page_, std::move(id)));
     if (!result) return result;
+    if (place && !gone) deleted.push_back(*place);
   }
   selection_.clear();
   return {};

@@ -50,8 +50,8 @@ class DocumentEditor {
   // Runs `command`; on success records it (dropping the redo history and,
   // beyond `kMaxHistory` steps, the oldest step). A failed command is not
   // recorded and its error returned; the document then counts as changed
-  // since saved, unless the command refused with `PartUnreadable`, which
-  // it does before it changes anything.
+  // since saved, unless the command refused before it changed anything
+  // (`refused_unchanged`).
   EditResult execute(std::unique_ptr<EditCommand> command);
 
   // DocumentEditor::undo(), DocumentEditor::redo()
@@ -113,9 +113,10 @@ class DocumentEditor {
   // DocumentEditor::delete_selection()
   //
   // Deletes the selected objects of the current page (one step), then each
-  // selected annotation (one step each), then clears the selection. Stops
-  // at the first failure, keeping the selection and the steps done. With
-  // nothing selected writes "No selection to delete." and succeeds.
+  // selected annotation (one step each, in the order selected), then
+  // clears the selection. Stops at the first failure, keeping
+  // the selection and the steps done. With nothing selected writes "No
+  // selection to delete." and succeeds.
   EditResult delete_selection();
 
   // DocumentEditor::adjust_selection()

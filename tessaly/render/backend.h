@@ -5,7 +5,7 @@
 // answers success or an `OfdError`. `SvgBackend` (svg_backend.h) is the one
 // implementation; `render::create_backend` (backend_factory.h) makes it.
 //
-//   backend.begin_page(0, Boundary{0, 0, 210, 297}, options);
+//   backend.begin_page("p7", Boundary{0, 0, 210, 297}, options);
 //   backend.set_state(style);
 //   backend.begin_path();
 //   backend.move_to(10, 20);
@@ -57,8 +57,10 @@ class RenderBackend {
 
   virtual Result<void> begin_document(const RenderOptions& options) = 0;
   virtual Result<void> end_document() = 0;
-  // Starts page `page_index` (counted from 0) whose box is `box`.
-  virtual Result<void> begin_page(std::size_t page_index, const Boundary& box,
+  // Starts a page whose box is `box`. Every identifier the page document
+  // holds begins with `page_key` and "-": a text of letters, digits and
+  // ".", which no other page has (`page_key` in renderer.h).
+  virtual Result<void> begin_page(std::string_view page_key, const Boundary& box,
                                   const RenderOptions& options) = 0;
   virtual Result<void> end_page() = 0;
   virtual Result<void> set_state(const GraphicsState& state) = 0;

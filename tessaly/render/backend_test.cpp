@@ -3,8 +3,11 @@
 // and the backend factory.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tessaly/render/backend_factory.h"
 #include "tessaly/render/picture.h"
@@ -28,7 +31,7 @@ struct PageFixture {
   SvgBackend backend{RenderOptions{}};
   explicit PageFixture(RenderOptions options = no_background()) {
     EXPECT_TRUE(backend.begin_document(options));
-    EXPECT_TRUE(backend.begin_page(3, Boundary{0, 0, 210, 297}, options));
+    EXPECT_TRUE(backend.begin_page("p3", Boundary{0, 0, 210, 297}, options));
   }
   // The page text after its header lines.
   std::string body() {
@@ -145,7 +148,7 @@ TEST(SvgBackend, TextEmbedsEachFamilyOncePerPage) {
             "transform=\"matrix(2 0 0 2 0 0)\" fill=\"#000000\">&amp;</text>\n");
   // The next page embeds it again.
   ASSERT_TRUE(b.end_page());
-  ASSERT_TRUE(b.begin_page(4, Boundary{0, 0, 10, 10}, no_background()));
+  ASSERT_TRUE(b.begin_page("p4", Boundary{0, 0, 10, 10}, no_background()));
   ASSERT_TRUE(b.draw_text(1, 2, "x", font, Matrix{}));
   EXPECT_NE(b.pages().back().content.find("@font-face"), std::string::npos);
 }
@@ -154,7 +157,9 @@ TEST(SvgBackend, APictureIsDefinedOncePerPageAndPlacedByUse) {
   PageFixture page;
   auto& b = page.backend;
   render::CachedImage image;
-  image.picture = render::Picture::fixed("data:image/png;base64,AA==");
+  const std::string_view signature = "\x89PNG\r\n\x1a\n";
+  image.picture = render::Picture::make(std::make_shared<const std::vector<std::uint8_t>>(signature.begin(), signature.end()),
+                                        render::RasterFormat::Png);
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(50, 0, 0, 40, 10, 20), 1));
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(0, 1, -1, 0, 5, 5), 0.5));
   ASSERT_TRUE(b.draw_image(2, 3, 4, 5, image, std::nullopt, 1));
@@ -166,11 +171,11 @@ TEST(SvgBackend, APictureIsDefinedOncePerPageAndPlacedByUse) {
             "<use id=\"p3-img4\" xlink:href=\"#p3-pic2\" transform=\"matrix(4 0 0 5 2 3)\"/>\n"
             "<defs>\n"
             "<image id=\"p3-pic2\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" "
-            "xlink:href=\"data:image/png;base64,AA==\"/>\n"
+            "xlink:href=\"data:image/png;base64,iVBORw0KGgo=\"/>\n"
             "</defs>\n"
             "</svg>\n");
   // The next page defines it again.
-  ASSERT_TRUE(b.begin_page(4, Boundary{0, 0, 10, 10}, no_background()));
+  ASSERT_TRUE(b.begin_page("p4", Boundary{0, 0, 10, 10}, no_background()));
   ASSERT_TRUE(b.draw_image(0, 0, 1, 1, image, Matrix::make(1, 0, 0, 1, 0, 0), 1));
   ASSERT_TRUE(b.end_page());
   EXPECT_NE(b.pages().back().content.find("<image id=\"p4-pic"), std::string::npos);
@@ -213,9 +218,9 @@ TEST(SvgBackend, OutputForms) {
 
   SvgBackend two(RenderOptions{});
   ASSERT_TRUE(two.begin_document(no_background()));
-  ASSERT_TRUE(two.begin_page(0, Boundary{0, 0, 10, 30}, no_background()));
+  ASSERT_TRUE(two.begin_page("p0", Boundary{0, 0, 10, 30}, no_background()));
   ASSERT_TRUE(two.end_page());
-  ASSERT_TRUE(two.begin_page(1, Boundary{0, 0, 10, 50}, no_background()));
+  ASSERT_TRUE(two.begin_page("p1", Boundary{0, 0, 10, 50}, no_background()));
   ASSERT_TRUE(two.end_page());
   ASSERT_TRUE(two.end_document());
   const std::string text = *two.output();

@@ -40,7 +40,7 @@ struct CachedImage {
   RasterFormat format = RasterFormat::Png;
   std::shared_ptr<Picture> picture;  // its data URIs; null: nothing to draw
   bool stand_in = false;     // no file to draw: none named, or missing from the package
-  bool undecodable = false;  // re-encoding failed: no browser shows what is left
+  bool undecodable = false;  // no decoder reads it: nothing to draw
 
   friend bool operator==(const CachedImage&, const CachedImage&) = default;
 };

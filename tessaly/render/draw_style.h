@@ -21,6 +21,9 @@
 
 namespace tessaly::render {
 
+// Line width, in millimetres, of an object whose style names none.
+inline constexpr double kDefaultLineWidth = 0.353;
+
 struct ObjectStyle {
   std::optional<double> line_width;
   std::optional<LineJoin> join;

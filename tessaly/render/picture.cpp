@@ -44,20 +44,13 @@ std::shared_ptr<Picture> Picture::make(SharedBytes bytes, RasterFormat format) {
   return picture;
 }
 
-std::shared_ptr<Picture> Picture::fixed(std::string data_uri) {
-  std::shared_ptr<Picture> picture(new Picture());
-  picture->fixed_ = true;
-  picture->made_.emplace_back(PixelSize{}, std::make_shared<const std::string>(std::move(data_uri)));
-  return picture;
-}
-
 bool Picture::solid() {
-  if (!solid_) solid_ = !fixed_ && bytes_ && internal::is_solid(*bytes_, format_);
+  if (!solid_) solid_ = bytes_ && internal::is_solid(*bytes_, format_);
   return *solid_;
 }
 
 PixelSize Picture::size_for(PixelSize bound) const {
-  if (fixed_ || bound.width == 0) return {};
+  if (bound.width == 0) return {};
   const bool passed_through = format_ == RasterFormat::Png || format_ == RasterFormat::Jpeg;
   if (!passed_through && format_ != RasterFormat::Tiff && format_ != RasterFormat::Jbig2) return {};
   if (own_.width == 0) return passed_through ? PixelSize{} : bound;  // a JBIG2 page's size is known only decoded
@@ -78,7 +71,7 @@ std::expected<std::shared_ptr<const std::string>, std::string> Picture::data_uri
     std::rotate(at, at + 1, made_.end());
     return made_.back().second;
   }
-  if (fixed_ || !bytes_) return std::unexpected(std::string("解码失败: no picture"));
+  if (!bytes_) return std::unexpected(std::string("解码失败: no picture"));
   auto uri = svg::internal::image_to_data_uri(*bytes_, format_, sink, size);
   if (!uri) return std::unexpected(std::move(uri.error()));
   if (made_.size() == kKeptSizes) made_.erase(made_.begin());

@@ -62,12 +62,6 @@ class Picture {
   // The picture of `bytes` (held, never copied) in `format`.
   static std::shared_ptr<Picture> make(SharedBytes bytes, RasterFormat format);
 
-  // Picture::fixed()
-  //
-  // A picture whose data URI is `data_uri` at every size: bytes that no
-  // codec could read, kept under their own type.
-  static std::shared_ptr<Picture> fixed(std::string data_uri);
-
   // Picture::data_uri()
   //
   // The data URI of the picture at no more than `bound` pixels a side
@@ -84,8 +78,8 @@ class Picture {
   // Picture::solid()
   //
   // Whether every pixel of the picture is fully opaque or fully transparent
-  // (`internal::is_solid`; false for a fixed picture), so that drawing it
-  // again over itself changes nothing; found out on the first ask.
+  // (`internal::is_solid`), so that drawing it again over itself changes
+  // nothing; found out on the first ask.
   bool solid();
 
   // Picture::size_for()
@@ -100,7 +94,6 @@ class Picture {
   SharedBytes bytes_;
   RasterFormat format_ = RasterFormat::Png;
   PixelSize own_;      // {0, 0} until known
-  bool fixed_ = false;
   std::optional<bool> solid_;
   // The data URIs made, most recent last; a few are kept.
   std::vector<std::pair<PixelSize, std::shared_ptr<const std::string>>> made_;

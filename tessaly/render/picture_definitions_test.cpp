@@ -66,7 +66,7 @@ TEST(PictureDefinitions, APageDefinesEachPictureOnceAtTheLargestSizeItDrawsIt) {
   ASSERT_TRUE(page) << page.error().display();
   const std::string& svg = page->svg;
   EXPECT_EQ(count(svg, "<use "), 3u);
-  EXPECT_EQ(count(svg, "xlink:href=\"#p0-pic3\""), 3u);
+  EXPECT_EQ(count(svg, "xlink:href=\"#p100-pic3\""), 3u);
   EXPECT_EQ(count(svg, "<image "), 1u);
   EXPECT_EQ(count(svg, "xlink:href=\"" + uri_at({303, 152}) + "\""), 1u);
   // Its lines come once, where it is first drawn.
@@ -124,29 +124,46 @@ std::string small_png(std::uint8_t first, std::uint8_t rest) {
 
 // A solid picture (every pixel fully opaque or fully transparent) drawn
 // opaquely exactly over the element just written, the same picture, hides
-// it: it takes its place. Anything else between them, a move, or partial
-// transparency keeps both.
+// it: it takes its place. So does one drawn in the same clips over the
+// same picture in them, the clips going with it. Anything else between
+// them, a move, other clips, or partial transparency keeps both.
 TEST(PictureDefinitions, AnOpaquePictureRepeatedOnItselfIsOneElement) {
   const std::string at = "Boundary=\"10 10 20 10\" CTM=\"20 0 0 10 0 0\"";
-  const auto draw = [&](int id, const char* picture, const std::string& more = "") {
-    return "<ofd:ImageObject ID=\"" + std::to_string(id) + "\" " + at + " ResourceID=\"" + picture + "\"" + more + "/>";
+  const auto draw = [&](int id, const char* picture, const std::string& more = "", const std::string& clips = "") {
+    return "<ofd:ImageObject ID=\"" + std::to_string(id) + "\" " + at + " ResourceID=\"" + picture + "\"" + more +
+           (clips.empty() ? "/>" : "><ofd:Clips>" + clips + "</ofd:Clips></ofd:ImageObject>");
   };
+  const auto clip = [](const char* width) {
+    return std::string("<ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 20 10\"><ofd:AbbreviatedData>M 0 0 L ") + width +
+           " 0 L " + width + " 10 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>";
+  };
+  const std::string clipped = clip("15");
+  const std::string twice = clip("15") + clip("12");
   const std::string path =
       "<ofd:PathObject ID=\"9\" Boundary=\"0 0 5 5\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData>"
       "</ofd:PathObject>";
+  const std::string next_layer = "</ofd:Layer><ofd:Layer ID=\"8\">";
   struct Row {
     const char* name;
     std::string layer;
     std::size_t uses;
+    std::size_t clips = 0;
   };
   const Row rows[] = {
       {"repeated", draw(3, "7") + draw(4, "7") + draw(5, "7"), 1},
-      {"in layers of their own", draw(3, "7") + "</ofd:Layer><ofd:Layer ID=\"8\">" + draw(4, "7"), 1},
+      {"in layers of their own", draw(3, "7") + next_layer + draw(4, "7"), 1},
       {"translucent last", draw(3, "7") + draw(4, "7") + draw(5, "7", " Alpha=\"128\""), 2},
       {"translucent picture", draw(3, "6") + draw(4, "6") + draw(5, "6"), 3},
       {"solid picture with holes", draw(3, "5") + draw(4, "5") + draw(5, "5"), 1},
       {"something between", draw(3, "7") + path + draw(4, "7"), 2},
       {"moved", draw(3, "7") + "<ofd:ImageObject ID=\"4\" Boundary=\"11 10 20 10\" CTM=\"20 0 0 10 0 0\" ResourceID=\"7\"/>", 2},
+      {"clipped, repeated", draw(3, "7", "", clipped) + draw(4, "7", "", clipped) + draw(5, "7", "", clipped), 1, 1},
+      {"clipped twice, in layers of their own", draw(3, "7", "", twice) + next_layer + draw(4, "7", "", twice), 1, 2},
+      {"clipped otherwise", draw(3, "7", "", clipped) + draw(4, "7", "", clip("12")), 2, 2},
+      {"clipped once of two", draw(3, "7") + draw(4, "7", "", clipped), 2, 1},
+      {"clipped, translucent picture", draw(3, "6", "", clipped) + draw(4, "6", "", clipped), 2, 2},
+      {"clipped, translucent last", draw(3, "7", "", clipped) + draw(4, "7", " Alpha=\"128\"", clipped), 2, 2},
+      {"clipped, something between", draw(3, "7", "", clipped) + path + draw(4, "7", "", clipped), 2, 2},
   };
   for (const Row& row : rows) {
     testing::Fixture f;
@@ -160,6 +177,8 @@ TEST(PictureDefinitions, AnOpaquePictureRepeatedOnItselfIsOneElement) {
     const auto r = testing::render(f);
     ASSERT_TRUE(r.page) << row.name;
     EXPECT_EQ(count(r.svg(), "<use "), row.uses) << row.name;
+    EXPECT_EQ(count(r.svg(), "<clipPath "), row.clips) << row.name;
+    EXPECT_EQ(count(r.svg(), "<g "), count(r.svg(), "</g>")) << row.name;
   }
 }
 

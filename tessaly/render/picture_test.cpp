@@ -288,7 +288,7 @@ TEST(SmallerPicture, WhatPassesThroughAsItIs) {
       {"TIFF in a small box", Picture::make(tiff, RasterFormat::Tiff), {30, 20}, {30, 20}},
       {"TIFF in a large box", Picture::make(tiff, RasterFormat::Tiff), {3000, 20}, {300, 20}},
       {"TIFF where no size is asked", Picture::make(tiff, RasterFormat::Tiff), {}, {}},
-      {"bytes no codec read", Picture::fixed("data:image/tiff;base64,AA=="), {1, 1}, {}},
+      {"bytes no codec reads", Picture::make(bytes({1, 2, 3}), RasterFormat::Png), {1, 1}, {}},
   };
   for (const Row& row : rows) EXPECT_EQ(row.picture->size_for(row.bound), row.size) << row.name;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <utility>
@@ -9,11 +10,9 @@
 
 #include "tessaly/document/page_box.h"
 #include "tessaly/document/resource_files.h"
-#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/diagnostics.h"
 #include "tessaly/render/internal/image_codec.h"
 #include "tessaly/render/internal/path_data.h"
-#include "tessaly/render/path_extent.h"
 #include "tessaly/render/picture.h"
 #include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
@@ -21,9 +20,7 @@
 
 namespace tessaly::render {
 
-using internal::append_base64;
 using internal::classify_image;
-using internal::fallback_mime_type;
 using internal::interpret_path_data;
 
 namespace {
@@ -432,6 +429,29 @@ Result<void> draw_elements(RenderBackend& backend, std::span<const Placed> place
 
 }  // namespace
 
+std::string page_key(const document::LoadedDocument& doc, std::size_t index) {
+  const auto& refs = doc.document_root().page_refs.pages;
+  const std::string id = index < refs.size() ? refs[index].id : std::string();
+  // Letters and digits stand for themselves; any other byte is written
+  // "_" and two hexadecimal digits, so two IDs never give one key.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key = "p";
+  for (const char c : id) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      key += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      key += '_';
+      key += kHex[byte >> 4];
+      key += kHex[byte & 15];
+    }
+  }
+  const auto end = refs.begin() + static_cast<std::ptrdiff_t>(std::min(index, refs.size()));
+  const auto earlier = std::count_if(refs.begin(), end, [&id](const PageRef& ref) { return ref.id == id; });
+  if (earlier > 0) key += "." + std::to_string(earlier);
+  return key;
+}
+
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend, RenderOptions options)
     : backend_(std::move(backend)),
       options_(std::move(options)),
@@ -485,7 +505,7 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   budget_spent_ = false;
   unit_ids_.clear();
   page_images_.clear();
-  if (auto r = backend_->begin_page(index, *box, options_); !r) return r;
+  if (auto r = backend_->begin_page(page_key(doc, index), *box, options_); !r) return r;
   save_state();
   ctm_ = Matrix{};
   if (options_.draw_background) {
@@ -512,6 +532,27 @@ Result<void> Renderer::render_page(const document::LoadedDocument& doc, std::siz
   }
   restore_state();
   return backend_->end_page();
+}
+
+Result<void> Renderer::render_page_object(const document::LoadedDocument& doc, std::size_t index,
+                                          const Layer& layer, const ContentObject& object,
+                                          const DiagnosticSink& sink) {
+  sink_ = sink;
+  page_index_ = index;
+  draws_left_ = limits::kMaxObjectsPerPage;
+  budget_spent_ = false;
+  unit_ids_.clear();
+  const Matrix saved = ctm_;
+  const std::size_t stack = ctm_stack_.size();
+  ctm_ = Matrix{};
+  layer_draw_param_ = &layer.draw_param_id;
+  // An object larger than a page's whole budget is not drawn, as on its page.
+  Result<void> drawn;
+  if (object_cost(object, doc, 0) <= draws_left_) drawn = render_object(object, doc);
+  layer_draw_param_ = nullptr;
+  ctm_ = saved;
+  ctm_stack_.resize(std::min(ctm_stack_.size(), stack));
+  return drawn;
 }
 
 void Renderer::draw_template_layers(const Page& page, bool foreground,
@@ -881,7 +922,8 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   if (!media) return std::unexpected(OfdError::resource_not_found(image.resource_id));
   std::string& lines = image_lines_[image.resource_id];
   lines = "media format:-------";
-  lines += media->format ? *media->format : std::string("none");
+  const std::optional<std::string>& drawing_format = media->drawing_format();
+  lines += drawing_format ? *drawing_format : std::string("none");
   lines += '\n';
   sink_.out() << lines;
   CachedImage cached;
@@ -892,35 +934,33 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
     image_cache_.insert(image.resource_id, std::move(cached));
     return image_cache_.find(image.resource_id);
   }
-  if (media->data->empty()) {
+  // A picture that cannot be decoded says so where it is first drawn, and
+  // is drawn as nothing: no browser shows what no decoder reads, and its
+  // bytes, however many, stay out of the page.
+  std::optional<std::string> undecodable;
+  if (document::is_unreadable_picture(media->data)) {
+    undecodable = std::string(kNoPictureSignature);
+  } else if (media->data->empty()) {
     return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
-  }
-  cached.data = media->data;
-  const std::optional<std::string_view> format =
-      media->format ? std::optional<std::string_view>(*media->format) : std::nullopt;
-  if (auto kind = classify_image(*media->data, format)) {
-    cached.format = *kind;
-    cached.picture = Picture::make(media->data, *kind);
-    // Decoded now, at the size this first use needs, so that a picture
-    // that cannot be decoded says so where it is first drawn.
-    if (auto uri = cached.picture->data_uri(bound, sink_); !uri) {
-      const std::size_t start = lines.size();
-      lines += "Failed to convert image to base64: ";
-      lines += uri.error();
-      lines += '\n';
-      sink_.out() << std::string_view(lines).substr(start);
-      cached.undecodable = true;
-      cached.picture.reset();
-      // A TIFF keeps its bytes under their own type; JBIG2 bytes no browser
-      // shows at all.
-      if (*kind != RasterFormat::Jbig2) {
-        std::string fallback = "data:";
-        fallback += fallback_mime_type(*kind);
-        fallback += ";base64,";
-        append_base64(fallback, *media->data);
-        cached.picture = Picture::fixed(std::move(fallback));
-      }
+  } else {
+    cached.data = media->data;
+    const std::optional<std::string_view> format =
+        drawing_format ? std::optional<std::string_view>(*drawing_format) : std::nullopt;
+    if (auto kind = classify_image(*media->data, format)) {
+      cached.format = *kind;
+      cached.picture = Picture::make(media->data, *kind);
+      // Decoded now, at the size this first use needs.
+      if (auto uri = cached.picture->data_uri(bound, sink_); !uri) undecodable = std::move(uri.error());
     }
+  }
+  if (undecodable) {
+    const std::size_t start = lines.size();
+    lines += "Failed to convert image to base64: ";
+    lines += *undecodable;
+    lines += '\n';
+    sink_.out() << std::string_view(lines).substr(start);
+    cached.undecodable = true;
+    cached.picture.reset();
   }
   image_cache_.insert(image.resource_id, std::move(cached));
   return image_cache_.find(image.resource_id);
@@ -942,9 +982,8 @@ Result<void> Renderer::render_image(const ImageObject& image, const document::Lo
     not_drawn(image.id, kPictureMissing);
     return {};
   }
-  if ((*cached)->undecodable) not_drawn(image.id, kPictureUndecodable);
   if (!(*cached)->picture) {
-    if (!(*cached)->undecodable) not_drawn(image.id, kPictureNotDrawn);
+    not_drawn(image.id, (*cached)->undecodable ? kPictureUndecodable : kPictureNotDrawn);
     return {};
   }
   auto clips =

@@ -43,6 +43,18 @@
 
 namespace tessaly::render {
 
+// page_key()
+//
+// What the identifiers of page `index` of `doc` begin with: "p" and the ID
+// of its page reference (letters and digits as they are, any other byte as
+// "_" and two hexadecimal digits), then, for a page whose ID an earlier
+// page has too, "." and how many earlier pages have it ("p12", "p12.1").
+// The key of a page whose ID is its own stays with it when pages before it
+// are added or deleted: its document stays what rendering it afresh gives,
+// and never shares an identifier with another page's, whenever either was
+// drawn.
+std::string page_key(const document::LoadedDocument& doc, std::size_t index);
+
 class Renderer {
  public:
   // Renderer::make()
@@ -76,6 +88,16 @@ class Renderer {
   // (nothing of the failing object reaches the backend). Objects inside a
   // composite or page block are each drawn or skipped on their own.
   Result<void> render_object(const ContentObject& object, const document::LoadedDocument& doc);
+
+  // Renderer::render_page_object()
+  //
+  // Draws `object` of page `index`, which stands in `layer`, as
+  // `render_page` draws it there (the layer's drawing parameters, the
+  // page's transform and budget), but alone: no page is begun, and the
+  // lines about it go to `sink`. Fails with the object's error.
+  Result<void> render_page_object(const document::LoadedDocument& doc, std::size_t index,
+                                  const Layer& layer, const ContentObject& object,
+                                  const DiagnosticSink& sink);
 
   // Renderer::render_annotations()
   //

@@ -53,10 +53,10 @@ TEST(Renderer, PathsPaintByValueWithTheStandardDefaults) {
       "</ofd:AbbreviatedData></ofd:PathObject>"));
   ASSERT_TRUE(r.page) << r.page.error().display();
   EXPECT_EQ(r.body(),
-            "<path id=\"p0-path3\" d=\"M 0 0 L 5 0\" fill-rule=\"nonzero\" fill=\"none\" "
+            "<path id=\"p100-path3\" d=\"M 0 0 L 5 0\" fill-rule=\"nonzero\" fill=\"none\" "
             "stroke=\"#000000\" stroke-width=\"0.353\" stroke-linecap=\"butt\" "
             "stroke-linejoin=\"miter\" stroke-miterlimit=\"3.528\"/>\n"
-            "<path id=\"p0-path4\" d=\"M 0 0 L 7 0 L 7 7 Z\" fill-rule=\"nonzero\" "
+            "<path id=\"p100-path4\" d=\"M 0 0 L 7 0 L 7 7 Z\" fill-rule=\"nonzero\" "
             "fill=\"#FF0000\" stroke=\"none\" stroke-width=\"0.353\" stroke-linecap=\"butt\" "
             "stroke-linejoin=\"miter\"/>\n");
   EXPECT_EQ(r.err, "");
@@ -144,12 +144,12 @@ TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
   EXPECT_TRUE(contains(body, "x=\"1\" y=\"0\"") && contains(body, "transform=\"matrix(2 0 0 2 11 20)\""))
       << body;
   // Image: the unit square through CTM and box.
-  EXPECT_TRUE(contains(body, "xlink:href=\"#p0-pic5\" transform=\"matrix(4 0 0 3 10 20)\"")) << body;
+  EXPECT_TRUE(contains(body, "xlink:href=\"#p100-pic5\" transform=\"matrix(4 0 0 3 10 20)\"")) << body;
   // Composite: the unit drawn once in its own space, (2, 2) + (0, 0), and
   // used through ×0.5 → + (100, 100).
-  EXPECT_TRUE(contains(body, "<use xlink:href=\"#p0-unit7\" transform=\"matrix(0.5 0 0 0.5 100 100)\"/>"))
+  EXPECT_TRUE(contains(body, "<use xlink:href=\"#p100-unit7\" transform=\"matrix(0.5 0 0 0.5 100 100)\"/>"))
       << body;
-  EXPECT_TRUE(contains(r.svg(), "<defs>\n<g id=\"p0-unit7\">\n<path id=\"p0-path8\" d=\"M 2 2 L 4 2\""))
+  EXPECT_TRUE(contains(r.svg(), "<defs>\n<g id=\"p100-unit7\">\n<path id=\"p100-path8\" d=\"M 2 2 L 4 2\""))
       << r.svg();
 }
 
@@ -184,7 +184,7 @@ TEST(Renderer, CompositeUnitsAreDrawnOncePerPageAndWithinTheBudget) {
   auto drawn = render(fan_out(6));
   ASSERT_TRUE(drawn.page);
   EXPECT_EQ(drawn.err, "");
-  EXPECT_EQ(count(drawn.svg(), "<g id=\"p0-unit"), 7u);
+  EXPECT_EQ(count(drawn.svg(), "<g id=\"p100-unit"), 7u);
   EXPECT_EQ(count(drawn.svg(), "<use "), 61u);
   EXPECT_EQ(count(drawn.svg(), "L 1 1"), 1u);
   EXPECT_TRUE(contains(drawn.svg(), "L 7 7"));
@@ -346,7 +346,7 @@ TEST(Renderer, TextVisibilityOutlineAndFaceAsTheObjectAndItsFontSay) {
     ASSERT_TRUE(r.page) << r.page.error().display();
     const std::string expected =
         c.drawn.empty() ? std::string()
-                        : R"(<text id="p0-text3" x="0" y="3" font-family="&quot;F&quot;" )"
+                        : R"(<text id="p100-text3" x="0" y="3" font-family="&quot;F&quot;" )"
                           R"(font-size="3")" + std::string(c.drawn) + ">a</text>\n";
     EXPECT_EQ(r.body(), expected);
     EXPECT_EQ(r.err, "");
@@ -366,9 +366,9 @@ TEST(Renderer, ClipsBecomeClipPathsInPageSpace) {
   const std::string& body = r.body();
   // The area is in the object's box space, not under the object's CTM:
   // (0, 0) + path box (1, 1) → ×2 → + box (10, 10).
-  EXPECT_TRUE(contains(body, "<clipPath id=\"p0-clip3\">\n                    <path d=\"M 12 12 L 16 12 L 16 16 Z\" clip-rule=\"nonzero\"/>"))
+  EXPECT_TRUE(contains(body, "<clipPath id=\"p100-clip3\">\n                    <path d=\"M 12 12 L 16 12 L 16 16 Z\" clip-rule=\"nonzero\"/>"))
       << body;
-  EXPECT_TRUE(contains(body, "<g clip-path=\"url(#p0-clip3)\"><defs>")) << body;  // nested: intersection
+  EXPECT_TRUE(contains(body, "<g clip-path=\"url(#p100-clip3)\"><defs>")) << body;  // nested: intersection
   EXPECT_TRUE(contains(body, "d=\"M 10 10 L 30 10 L 30 30 Z\"")) << body;
   EXPECT_TRUE(contains(body, "</g>\n</g>\n")) << body;
 }
@@ -434,7 +434,7 @@ TEST(Renderer, AClipPathWithoutBoundaryClipsByItsOwnExtent) {
       "</ofd:PathObject>"));
   ASSERT_TRUE(r.page);
   const std::string& body = r.body();
-  EXPECT_TRUE(contains(body, "<clipPath id=\"p0-clip3\">\n                    <path d=\"M 11 11 "
+  EXPECT_TRUE(contains(body, "<clipPath id=\"p100-clip3\">\n                    <path d=\"M 11 11 "
                              "L 15 11 L 15 15 Z\" clip-rule=\"nonzero\"/>"))
       << body;
   EXPECT_EQ(count(body, "<clipPath"), 1u) << body;
@@ -533,7 +533,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 0\"><ofd:AxialShd Extend=\"3\" "
        "StartPoint=\"10 0\" EndPoint=\"20 0\">" + segments + "</ofd:AxialShd></ofd:FillColor>" +
            square,
-       "<linearGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" y1=\"0\" "
+       "<linearGradient id=\"p100-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" y1=\"0\" "
        "x2=\"20\" y2=\"0\" gradientTransform=\"matrix(2 0 0 2 10 20)\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0.5019607843137255\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.10039215686274511\"/>\n"},
@@ -541,7 +541,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
        "<ofd:FillColor><ofd:AxialShd StartPoint=\"10 0\" EndPoint=\"20 0\">" + segments +
            "</ofd:AxialShd></ofd:FillColor>" + square,
-       "<linearGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" "
+       "<linearGradient id=\"p100-grad3\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" "
        "x2=\"40\" y2=\"0\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
        "<stop offset=\"0.25\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
@@ -553,7 +553,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
        "<ofd:FillColor><ofd:RadialShd Extend=\"2\" StartPoint=\"5 5\" EndPoint=\"5 5\" "
        "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
-       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
+       "<radialGradient id=\"p100-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
        "r=\"20\" fx=\"5\" fy=\"5\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"},
@@ -563,7 +563,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "<ofd:PathObject ID=\"3\" Boundary=\"0 0 40 10\" Fill=\"true\" Stroke=\"false\">"
        "<ofd:FillColor><ofd:RadialShd StartPoint=\"5 5\" StartRadius=\"5\" EndPoint=\"5 5\" "
        "EndRadius=\"20\">" + segments + "</ofd:RadialShd></ofd:FillColor>" + square,
-       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
+       "<radialGradient id=\"p100-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"5\" cy=\"5\" "
        "r=\"20\" fx=\"5\" fy=\"5\" fr=\"5\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\" stop-opacity=\"0\"/>\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
@@ -574,7 +574,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "<ofd:FillColor><ofd:RadialShd Extend=\"1\" StartPoint=\"10 5\" StartRadius=\"4\" "
        "EndPoint=\"20 5\" EndRadius=\"15\">" + segments + "</ofd:RadialShd></ofd:FillColor>" +
            square,
-       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
+       "<radialGradient id=\"p100-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
        "r=\"15\" fx=\"10\" fy=\"5\" fr=\"4\">\n"
        "<stop offset=\"0\" stop-color=\"#FF0000\"/>\n"
        "<stop offset=\"1\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
@@ -586,7 +586,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
        "<ofd:FillColor><ofd:RadialShd Extend=\"2\" StartPoint=\"20 5\" StartRadius=\"18\" "
        "EndPoint=\"22 5\" EndRadius=\"6\">" + segments + "</ofd:RadialShd></ofd:FillColor>" +
            square,
-       "<radialGradient id=\"p0-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
+       "<radialGradient id=\"p100-grad3\" gradientUnits=\"userSpaceOnUse\" cx=\"20\" cy=\"5\" "
        "r=\"18\" fx=\"22\" fy=\"5\" fr=\"6\">\n"
        "<stop offset=\"0\" stop-color=\"#0000FF\" stop-opacity=\"0.2\"/>\n"
        "<stop offset=\"1\" stop-color=\"#FF0000\"/>\n"
@@ -598,7 +598,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
     ASSERT_TRUE(r.page);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(contains(r.body(), "<defs>" + c.gradient)) << r.body();
-    EXPECT_TRUE(contains(r.body(), "fill=\"url(#p0-grad3)\"")) << r.body();
+    EXPECT_TRUE(contains(r.body(), "fill=\"url(#p100-grad3)\"")) << r.body();
     pugi::xml_document xml;
     EXPECT_TRUE(xml.load_string(r.svg().c_str()));
   }
@@ -611,7 +611,7 @@ TEST(Renderer, AxialAndRadialShadingsAreGradients) {
       "</ofd:TextCode></ofd:TextObject>"));
   ASSERT_TRUE(text.page);
   EXPECT_EQ(count(text.body(), "<linearGradient"), 1u);
-  EXPECT_EQ(count(text.body(), "fill=\"url(#p0-grad4)\""), 2u) << text.body();
+  EXPECT_EQ(count(text.body(), "fill=\"url(#p100-grad4)\""), 2u) << text.body();
   EXPECT_TRUE(contains(text.body(), "gradientTransform=\"matrix(1 0 0 1 10 10)\""));
 
   // What cannot be drawn is drawn as nothing, with the reason.
@@ -781,28 +781,37 @@ TEST(Renderer, EveryFontResourceHasItsOwnFamily) {
   EXPECT_EQ(count(r.svg(), "</style>"), 2u);
 }
 
-TEST(Renderer, IdsCarryThePageIndex) {
-  Fixture f = one_page("");
-  f.pages.push_back("<ofd:Layer ID=\"9\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\">"
-                    "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
-                    "</ofd:Layer>");
+// Identifiers carry the page's reference ID, whatever its position, and
+// pages that share an ID are told apart by how many before them have it.
+TEST(Renderer, IdsCarryThePagesReference) {
+  Fixture f;
+  f.page_ids = {"7", "a-b", "7", "ab", "7"};
+  f.pages.assign(f.page_ids.size(),
+                 "<ofd:Layer ID=\"9\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\">"
+                 "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>");
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
-  auto r = render(*doc, 1);
-  ASSERT_TRUE(r.page);
-  pugi::xml_document xml;
-  ASSERT_TRUE(xml.load_string(r.svg().c_str()));
-  std::size_t ids = 0;
-  for (pugi::xpath_node node : xml.select_nodes("//*[@id]")) {
-    ++ids;
-    EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with("p1-"));
+  const std::vector<std::string> keys = {"p7", "pa_2db", "p7.1", "pab", "p7.2"};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(page_key(*doc, i), keys[i]);
+    auto r = render(*doc, i);
+    ASSERT_TRUE(r.page);
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(r.svg().c_str()));
+    std::size_t ids = 0;
+    for (pugi::xpath_node node : xml.select_nodes("//*[@id]")) {
+      ++ids;
+      EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with(keys[i] + "-"));
+    }
+    EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
   }
-  EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
 }
 
 // Pictures are typed by their bytes; JBIG2 (the QR codes of invoices) is
 // re-encoded as PNG; what cannot be decoded or shown is drawn as nothing
-// with its line.
+// with its line, and none of its bytes reach the page: a TIFF that does
+// not decode, bytes without any picture's signature (however many).
 TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string qr_bits(5 * 37, '\xAA');
   const auto qr = testing::make_jbig2({qr_bits.begin(), qr_bits.end()}, 37, 37, true);
@@ -811,18 +820,24 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
       "<ofd:ImageObject ID=\"4\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"8\"/>"
       "<ofd:ImageObject ID=\"5\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"7\" Alpha=\"128\"/>"
       "<ofd:ImageObject ID=\"6\" Boundary=\"0 0 9 9\" CTM=\"9 0 0 9 0 0\" ResourceID=\"9\"/>"
-      "<ofd:ImageObject ID=\"7\" Boundary=\"0 0 9 9\" ResourceID=\"10\"/>");
+      "<ofd:ImageObject ID=\"7\" Boundary=\"0 0 9 9\" ResourceID=\"10\"/>"
+      "<ofd:ImageObject ID=\"8\" Boundary=\"0 0 9 9\" ResourceID=\"11\"/>"
+      "<ofd:ImageObject ID=\"9\" Boundary=\"0 0 9 9\" ResourceID=\"12\"/>");
   f.document_res =
       "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\" Format=\"JPG\"><ofd:MediaFile>a.jpg"
       "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"8\" Type=\"Image\"><ofd:MediaFile>"
       "b.jb2</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"9\" Type=\"Image\" "
       "Format=\"GBIG2\"><ofd:MediaFile>qr.jb2</ofd:MediaFile></ofd:MultiMedia>"
       "<ofd:MultiMedia ID=\"10\" Type=\"Image\"><ofd:MediaFile>c.jp2</ofd:MediaFile>"
-      "</ofd:MultiMedia></ofd:MultiMedias>";
+      "</ofd:MultiMedia><ofd:MultiMedia ID=\"11\" Type=\"Image\" Format=\"PNG\"><ofd:MediaFile>zeros.png"
+      "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"12\" Type=\"Image\"><ofd:MediaFile>bad.tif"
+      "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
   f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"},
              {"b.jb2", "jbig2 stream"},
              {"qr.jb2", std::string(qr.begin(), qr.end())},
-             {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)}};
+             {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)},
+             {"zeros.png", std::string(3000, '\0')},
+             {"bad.tif", std::string("II*\0", 4) + std::string(3000, 'x')}};
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
   ::testing::internal::CaptureStdout();
@@ -838,12 +853,17 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   EXPECT_EQ(count(page->svg, "<image"), 2u);
   EXPECT_EQ(count(page->svg, "<use"), 3u);
   EXPECT_TRUE(contains(page->svg, "opacity=\"0.5019607843137255\""));
-  EXPECT_EQ(count(out, "media format:-------"), 4u);  // the second use of 7 is a cache hit
-  EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 1u);
+  EXPECT_LT(page->svg.size(), 3000u);
+  EXPECT_FALSE(contains(page->svg, "image/tiff"));
+  EXPECT_EQ(count(out, "media format:-------"), 6u);  // the second use of 7 is a cache hit
+  EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 3u);
+  EXPECT_TRUE(contains(out, "Failed to convert image to base64: 解码失败: no picture signature\n"));
   EXPECT_EQ(err,
             "Not drawn: object 4 on page 0: picture that cannot be decoded\n"
-            "Not drawn: object 7 on page 0: picture format no browser shows\n");
-  EXPECT_EQ(page->not_drawn_objects, 2u);
+            "Not drawn: object 7 on page 0: picture format no browser shows\n"
+            "Not drawn: object 8 on page 0: picture that cannot be decoded\n"
+            "Not drawn: object 9 on page 0: picture that cannot be decoded\n");
+  EXPECT_EQ(page->not_drawn_objects, 4u);
 }
 
 TEST(Renderer, ComposedTransformsAndCtmStack) {

@@ -128,18 +128,20 @@ Result<void> SvgBackend::end_document() {
   return {};
 }
 
-Result<void> SvgBackend::begin_page(std::size_t page_index, const Boundary& box,
+Result<void> SvgBackend::begin_page(std::string_view page_key, const Boundary& box,
                                     const render::RenderOptions& options) {
   flush_path();
-  page_index_ = page_index;
+  page_key_ = page_key;
   ++text_epoch_;
+  open_groups_.clear();
+  last_drawing_ = {};
   embedded_families_.clear();
   gradients_.clear();
   open_definitions_.clear();
   page_pictures_.clear();
   page_picture_index_.clear();
   SvgPage page;
-  page.id = element_id(page_index, "page", next());
+  page.id = element_id(page_key_, "page", next());
   page.width = box.width;
   page.height = box.height;
   std::string& out = page.content;
@@ -199,6 +201,8 @@ Result<void> SvgBackend::end_page() {
   }
   page_pictures_.clear();
   page_picture_index_.clear();
+  open_groups_.clear();
+  last_drawing_ = {};
   ++text_epoch_;
   current_page_id_.reset();
   return {};
@@ -302,7 +306,7 @@ std::string SvgBackend::gradient_url(std::string& out, const render::Gradient& g
   for (const auto& [written, url] : gradients_) {
     if (written == gradient) return url;
   }
-  const std::string id = element_id(page_index_, "grad", next());
+  const std::string id = element_id(page_key_, "grad", next());
   const bool linear = gradient.kind == render::Gradient::Kind::Linear;
   out += "<defs>";
   ElementWriter element(out, linear ? "linearGradient" : "radialGradient");
@@ -384,7 +388,7 @@ void SvgBackend::flush_path() {
     std::string_view data = text::trim_white_space(path_data_);
     const auto [fill_url, stroke_url] = write_gradients(*out, paint_);
     ElementWriter element(*out, "path");
-    element.id(page_index_, "path", next()).attribute("d", data);
+    element.id(page_key_, "path", next()).attribute("d", data);
     write_paint(element, paint_, fill_url, stroke_url);
     element.close();
     ++stats_.paths;
@@ -421,7 +425,7 @@ Result<void> SvgBackend::draw_text(double x, double y, std::string_view text, co
       embed_font(*out, face && face->font_name ? *face->font_name : std::string("Arial"));
   const auto [fill_url, stroke_url] = write_gradients(*out, Paint::FillStroke);
   ElementWriter element(*out, "text");
-  element.id(page_index_, "text", counter).number("x", x).number("y", y);
+  element.id(page_key_, "text", counter).number("x", x).number("y", y);
   element.attribute("font-family",
                     family_list(family, style_ ? style_->font_fallback : std::nullopt));
   element.attribute("font-size", font.size);
@@ -455,7 +459,7 @@ std::string SvgBackend::page_picture(const render::CachedImage& image, render::P
                                      std::uint32_t counter) {
   const auto [at, added] = page_picture_index_.try_emplace(image.picture.get(), page_pictures_.size());
   if (added) {
-    page_pictures_.push_back({image.picture, element_id(page_index_, "pic", counter), bound});
+    page_pictures_.push_back({image.picture, element_id(page_key_, "pic", counter), bound});
   } else {
     PagePicture& picture = page_pictures_[at->second];
     picture.bound = render::covering(picture.bound, bound);
@@ -480,28 +484,53 @@ Result<void> SvgBackend::draw_image(double x, double y, double width, double hei
   const std::string picture = shared_ ? shared_->picture_id(image, bound) : page_picture(image, bound, counter);
   if (picture.empty()) return {};
   opacity = std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0);
+  const std::string href = "#" + picture;
+  const std::string placement = transform_attr(placed);
+  Drawing drawn;
+  drawn.text = out;
+  drawn.start = out->size();
+  drawn.epoch = text_epoch_;
+  drawn.picture = image.picture;
+  if (opacity == 1) drawn.what = href + ' ' + placement;
   // A solid picture drawn opaquely exactly where the element just written
   // drew it covers that element with the same pixels (only the soft edges
   // of a scaled picture would harden): it takes its place, so a picture
   // repeated on itself costs a page one element, not thousands.
-  const LastPicture& last = last_picture_;
-  if (opacity == 1 && last.text == out && last.epoch == text_epoch_ && last.end == out->size() &&
-      last.picture == image.picture.get() && last.placed == placed && image.picture->solid()) {
-    out->resize(last.start);
+  if (repeats(drawn, last_drawing_)) {
+    out->resize(last_drawing_.start);
+    drawn.start = out->size();
     --stats_.images;
     --stats_.elements;
   }
-  const std::size_t start = out->size();
   ElementWriter element(*out, "use");
-  element.id(page_index_, "img", counter)
-      .attribute("xlink:href", "#" + picture)
-      .attribute("transform", transform_attr(placed));
+  element.id(page_key_, "img", counter).attribute("xlink:href", href).attribute("transform", placement);
   opacity_attribute(element, "opacity", opacity);
   element.close();
-  last_picture_ = {out, start, out->size(), text_epoch_, image.picture.get(), placed};
+  drawn.end = out->size();
+  last_drawing_ = std::move(drawn);
   ++stats_.images;
   ++stats_.elements;
   return {};
+}
+
+bool SvgBackend::ends_at(const Drawing& drawing, const std::string* text, std::size_t at) const {
+  return !drawing.what.empty() && drawing.text == text && drawing.epoch == text_epoch_ && drawing.end == at;
+}
+
+bool SvgBackend::repeats(const Drawing& drawing, const Drawing& last) const {
+  return ends_at(last, drawing.text, drawing.start) && last.what == drawing.what && drawing.picture->solid();
+}
+
+void SvgBackend::open_group(std::string& out, std::size_t start, std::size_t clip_begin, std::size_t clip_end) {
+  OpenGroup group;
+  group.text = &out;
+  group.epoch = text_epoch_;
+  group.start = start;
+  group.content = out.size();
+  group.clip_begin = clip_begin;
+  group.clip_end = clip_end;
+  if (ends_at(last_drawing_, &out, start)) group.before = last_drawing_;
+  open_groups_.push_back(std::move(group));
 }
 
 Result<void> SvgBackend::fill_rect(double x, double y, double width, double height,
@@ -511,7 +540,7 @@ Result<void> SvgBackend::fill_rect(double x, double y, double width, double heig
   const std::uint32_t counter = next();
   if (!out) return {};
   ElementWriter element(*out, "rect");
-  element.id(page_index_, "rect", counter)
+  element.id(page_key_, "rect", counter)
       .number("x", x)
       .number("y", y)
       .number("width", width)
@@ -531,7 +560,7 @@ Result<void> SvgBackend::stroke_rect(double x, double y, double width, double he
   const std::uint32_t counter = next();
   if (!out) return {};
   ElementWriter element(*out, "rect");
-  element.id(page_index_, "rect", counter)
+  element.id(page_key_, "rect", counter)
       .number("x", x)
       .number("y", y)
       .number("width", width)
@@ -574,19 +603,23 @@ Result<void> SvgBackend::begin_clip_group(const Boundary& box) {
   const std::uint32_t counter = next();
   std::string* out = page_text();
   if (!out) return {};
-  const std::string id = element_id(page_index_, "clip", counter);
+  const std::string id = element_id(page_key_, "clip", counter);
+  const std::size_t start = out->size();
   *out += "<defs>\n                <clipPath id=\"";
   *out += id;
   *out += "\">\n                    ";
+  const std::size_t clip = out->size();
   ElementWriter(*out, "rect")
       .number("x", box.x)
       .number("y", box.y)
       .number("width", box.width)
       .number("height", box.height)
       .close();
+  const std::size_t clip_end = out->size();
   *out += "                </clipPath>\n            </defs>\n            <g clip-path=\"url(#";
   *out += id;
   *out += ")\">";
+  open_group(*out, start, clip, clip_end);
   return {};
 }
 
@@ -595,10 +628,12 @@ Result<void> SvgBackend::begin_clip_shapes(std::span<const render::ClipShape> sh
   const std::uint32_t counter = next();
   std::string* out = page_text();
   if (!out) return {};
-  const std::string id = element_id(page_index_, "clip", counter);
+  const std::string id = element_id(page_key_, "clip", counter);
+  const std::size_t start = out->size();
   *out += "<defs>\n                <clipPath id=\"";
   *out += id;
   *out += "\">\n";
+  const std::size_t clip = out->size();
   std::string data;
   for (const render::ClipShape& shape : shapes) {
     data.clear();
@@ -609,9 +644,11 @@ Result<void> SvgBackend::begin_clip_shapes(std::span<const render::ClipShape> sh
         .attribute("clip-rule", shape.rule == FillRule::EvenOdd ? "evenodd" : "nonzero")
         .close();
   }
+  const std::size_t clip_end = out->size();
   *out += "                </clipPath>\n            </defs>\n            <g clip-path=\"url(#";
   *out += id;
   *out += ")\">";
+  open_group(*out, start, clip, clip_end);
   return {};
 }
 
@@ -619,22 +656,57 @@ Result<void> SvgBackend::begin_opacity_group(double opacity) {
   flush_path();
   std::string* out = page_text();
   if (!out) return {};
+  const std::size_t start = out->size();
   *out += "<g opacity=\"";
   append_number(*out, std::isnan(opacity) ? 1 : std::clamp(opacity, 0.0, 1.0));
   *out += "\">\n";
+  open_group(*out, start, 0, 0);
   return {};
 }
 
 Result<void> SvgBackend::end_group() {
   flush_path();
-  if (std::string* out = page_text()) *out += "</g>\n";
+  std::string* out = page_text();
+  if (!out) return {};
+  std::optional<OpenGroup> group;
+  if (!open_groups_.empty()) {
+    group = std::move(open_groups_.back());
+    open_groups_.pop_back();
+  }
+  // A clip group holding one drawing, and nothing else, is a drawing too.
+  const bool holds_one = group && group->text == out && group->epoch == text_epoch_ &&
+                         group->clip_end > group->clip_begin && ends_at(last_drawing_, out, out->size()) &&
+                         last_drawing_.start == group->content;
+  *out += "</g>\n";
+  if (!holds_one) {
+    last_drawing_ = {};
+    return {};
+  }
+  Drawing drawn;
+  drawn.text = out;
+  drawn.start = group->start;
+  drawn.end = out->size();
+  drawn.epoch = text_epoch_;
+  drawn.what = "clip ";
+  drawn.what.append(*out, group->clip_begin, group->clip_end - group->clip_begin);
+  drawn.what += last_drawing_.what;
+  drawn.picture = std::move(last_drawing_.picture);
+  // Drawn exactly where the drawing before it drew the same, it goes.
+  if (repeats(drawn, group->before)) {
+    out->resize(group->start);
+    --stats_.images;
+    --stats_.elements;
+    last_drawing_ = std::move(group->before);
+    return {};
+  }
+  last_drawing_ = std::move(drawn);
   return {};
 }
 
 Result<std::string> SvgBackend::begin_definition() {
   flush_path();
   ++text_epoch_;
-  const std::string id = element_id(page_index_, "unit", next());
+  const std::string id = element_id(page_key_, "unit", next());
   if (!pages_.empty()) open_definitions_.emplace_back(id, std::string());
   return id;
 }

@@ -5,8 +5,9 @@
 // box), the pixel size from the DPI, fonts and pictures embedded as data
 // URIs. A picture is defined once per page, at the largest size the page
 // draws it (picture.h), and drawn by <use> wherever the page draws it.
-// Every identifier carries the page index ("p3-clip2"), so pages shown
-// together in one HTML document never resolve each other's clips.
+// Every identifier carries the page's key ("p12-clip2"), which stays with
+// the page wherever it moves, so pages shown together in one HTML document
+// never resolve each other's clips, gradients or definitions.
 //
 //   svg::SvgBackend backend(render::RenderOptions::for_viewer());
 //   ... drive it through render::RenderBackend ...
@@ -30,7 +31,7 @@ namespace tessaly::render::svg {
 
 // SvgPage: one page written by the backend.
 struct SvgPage {
-  std::string id;       // "p<index>-page<counter>"
+  std::string id;       // "<page key>-page<counter>"
   std::string content;  // the page's complete document text
   // Definitions made so far, each one whole text, written in one defs
   // element before the end of the page (held apart, so that each is copied
@@ -46,7 +47,7 @@ class SvgBackend final : public render::RenderBackend {
 
   Result<void> begin_document(const render::RenderOptions& options) override;
   Result<void> end_document() override;
-  Result<void> begin_page(std::size_t page_index, const Boundary& box,
+  Result<void> begin_page(std::string_view page_key, const Boundary& box,
                           const render::RenderOptions& options) override;
   Result<void> end_page() override;
   Result<void> set_state(const render::GraphicsState& state) override;
@@ -125,7 +126,7 @@ class SvgBackend final : public render::RenderBackend {
   render::RenderStats stats_;
   render::RenderOptions options_;
   std::optional<std::string> current_page_id_;
-  std::size_t page_index_ = 0;
+  std::string page_key_;
   std::string output_;
   std::string path_data_;
   std::vector<SvgPage> pages_;
@@ -147,18 +148,43 @@ class SvgBackend final : public render::RenderBackend {
   };
   std::vector<PagePicture> page_pictures_;
   std::unordered_map<const render::Picture*, std::size_t> page_picture_index_;
-  // The picture element written last, where it stands in its text, while
-  // nothing has been written after it; `text_epoch_` moves whenever the
-  // text written into changes (a page, a definition).
-  struct LastPicture {
+  // A drawing that drawing again over itself may leave as it is: a picture
+  // drawn opaquely, alone or inside clip groups that hold nothing else.
+  // Where it stands in its text (`text_epoch_` moves whenever the text
+  // written into changes: a page, a definition), what it draws named
+  // without its identifiers, and its picture, which must be solid too.
+  struct Drawing {
     const std::string* text = nullptr;
     std::size_t start = 0;
     std::size_t end = 0;
     std::uint64_t epoch = 0;
-    const render::Picture* picture = nullptr;
-    Matrix placed;
+    std::string what;  // empty: none
+    std::shared_ptr<render::Picture> picture;
   };
-  LastPicture last_picture_;
+  // Whether `drawing` is one and ends at `at` of `text`, as written now.
+  bool ends_at(const Drawing& drawing, const std::string* text, std::size_t at) const;
+  // Whether `drawing` draws exactly what `last` drew just before it, so
+  // that one of the two may go.
+  bool repeats(const Drawing& drawing, const Drawing& last) const;
+  // A group not closed yet: where it is written, where its clip's shapes
+  // are (without the clip's identifier; none for a group that is no clip),
+  // and the drawing just before it, which a clip group drawing the same
+  // makes needless.
+  struct OpenGroup {
+    const std::string* text = nullptr;
+    std::uint64_t epoch = 0;
+    std::size_t start = 0;       // where the group's text begins
+    std::size_t content = 0;     // where what it holds begins
+    std::size_t clip_begin = 0;  // its clip's shapes, [clip_begin, clip_end)
+    std::size_t clip_end = 0;
+    Drawing before;              // the drawing that ends where the group begins
+  };
+  // Notes a group opened at `start` of `out`, its content beginning now,
+  // clipped to the shapes written in [clip_begin, clip_end) (an empty
+  // range for a group that is no clip).
+  void open_group(std::string& out, std::size_t start, std::size_t clip_begin, std::size_t clip_end);
+  Drawing last_drawing_;
+  std::vector<OpenGroup> open_groups_;  // innermost last
   std::uint64_t text_epoch_ = 0;
 };
 

@@ -114,11 +114,11 @@ std::expected<Appearance, std::string> Binding<Appearance>::read_json(const json
 template Result<PageAnnotRefs> from_xml<PageAnnotRefs>(std::string_view);
 template Result<PageAnnotRefs> from_xml<PageAnnotRefs>(std::string_view,
                                                        std::vector<UnreadElement>&);
-template Result<std::string> to_xml<PageAnnotRefs>(const PageAnnotRefs&);
+template Result<std::string> to_xml<PageAnnotRefs>(const PageAnnotRefs&, std::string_view);
 template Result<PageAnnotation> from_xml<PageAnnotation>(std::string_view);
 template Result<PageAnnotation> from_xml<PageAnnotation>(std::string_view,
                                                          std::vector<UnreadElement>&);
-template Result<std::string> to_xml<PageAnnotation>(const PageAnnotation&);
+template Result<std::string> to_xml<PageAnnotation>(const PageAnnotation&, std::string_view);
 
 }  // namespace tessaly::xml
 

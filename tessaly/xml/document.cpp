@@ -205,7 +205,7 @@ OfdError ParsedPart::place(OfdError error, std::string_view text, pugi::xml_node
   return std::move(error).at(std::move(path), offset);
 }
 
-std::string finish_part(std::string_view body) {
+std::string finish_part(std::string_view body, std::string_view name_space) {
   std::string out;
   out.reserve(kDeclaration.size() + body.size() + body.size() / 4 + 64);
   out += kDeclaration;
@@ -229,7 +229,7 @@ std::string finish_part(std::string_view body) {
       out.append(body.substr(name, end - name));
       if (!declared && name == i) {
         out += " xmlns:ofd=\"";
-        out += kNamespace;
+        out += name_space;
         out += '"';
         declared = true;
       }
@@ -246,3 +246,65 @@ std::string finish_part(std::string_view body) {
 }
 
 }  // namespace tessaly::xml::internal
+
+namespace tessaly::xml {
+namespace {
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The text from `at` up to the next character that ends a name.
+std::string_view name_at(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !is_xml_space(text[end]) && text[end] != '=' && text[end] != '/' &&
+         text[end] != '>') {
+    ++end;
+  }
+  return text.substr(at, end - at);
+}
+
+}  // namespace
+
+std::optional<std::string> root_namespace(std::string_view text) {
+  // The first start tag, past the declaration, comments and a doctype.
+  std::size_t at = 0;
+  while (true) {
+    at = text.find('<', at);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = text.substr(at);
+    std::string_view close;
+    if (rest.starts_with("<?")) {
+      close = "?>";
+    } else if (rest.starts_with("<!--")) {
+      close = "-->";
+    } else if (rest.starts_with("<!")) {
+      close = ">";
+    } else {
+      break;
+    }
+    at = text.find(close, at + 2);
+    if (at == std::string_view::npos) return std::nullopt;
+  }
+  const std::string_view element = name_at(text, at + 1);
+  const auto colon = element.find(':');
+  const std::string declaration =
+      colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(element.substr(0, colon));
+  at += 1 + element.size();
+  // Each attribute: a name, "=", and a value in either kind of quotes.
+  while (true) {
+    while (at < text.size() && is_xml_space(text[at])) ++at;
+    if (at >= text.size() || text[at] == '>' || text[at] == '/') return std::nullopt;
+    const std::string_view name = name_at(text, at);
+    at += name.size();
+    while (at < text.size() && is_xml_space(text[at])) ++at;
+    if (at >= text.size() || text[at] != '=') return std::nullopt;
+    ++at;
+    while (at < text.size() && is_xml_space(text[at])) ++at;
+    if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return std::nullopt;
+    const auto end = text.find(text[at], at + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    if (name == declaration) return std::string(text.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+}
+
+}  // namespace tessaly::xml

@@ -13,6 +13,7 @@
 // letter followed by a letter or digit, and the namespace on the root.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,23 @@ Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread);
 
 // to_xml<T>()
 //
-// The complete text of the part for `record`. Fails only with
-// `OfdError::conversion` ("序列化失败: " and the writer's message), which the
-// bindings of this library never produce.
+// The complete text of the part for `record`, the `ofd` prefix bound to
+// `name_space` (a part written again keeps the namespace its producer gave
+// it: `root_namespace`). Fails only with `OfdError::conversion`
+// ("序列化失败: " and the writer's message), which the bindings of this
+// library never produce.
 template <class T>
-Result<std::string> to_xml(const T& record);
+Result<std::string> to_xml(const T& record, std::string_view name_space = kNamespace);
+
+// root_namespace()
+//
+// The namespace the root element of the part `text` is in: the one its
+// prefix is bound to on its start tag, or the default namespace declared
+// there when it has no prefix (the text of the declaration as written).
+// Nothing when the start tag declares none, or there is no root element.
+//
+//   root_namespace(R"(<?xml version="1.0"?><ofd:OFD xmlns:ofd="http://www.ofdspec.org">)");
+//   // "http://www.ofdspec.org"
+std::optional<std::string> root_namespace(std::string_view text);
 
 }  // namespace tessaly::xml

@@ -30,6 +30,6 @@ std::expected<void, std::string> Binding<Bookmark>::finish(Bookmark& bookmark) {
 }
 
 template Result<DocumentRoot> from_xml<DocumentRoot>(std::string_view);
-template Result<std::string> to_xml<DocumentRoot>(const DocumentRoot&);
+template Result<std::string> to_xml<DocumentRoot>(const DocumentRoot&, std::string_view);
 
 }  // namespace tessaly::xml

@@ -212,6 +212,31 @@ TEST(EngineTest, WritesTableOrderPrefixesAndNamespace) {
   EXPECT_EQ(*back, root);
 }
 
+// A part written again keeps the namespace its producer gave it.
+TEST(EngineTest, WritesTheNamespaceAPartWasReadIn) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> name_space;
+  };
+  const Case cases[] = {
+      {R"(<?xml version="1.0"?><ofd:Root xmlns:ofd="http://www.ofdspec.org" Version="1"/>)", "http://www.ofdspec.org"},
+      {"\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- made by hand --><!DOCTYPE x>\n"
+       "<ofd:Root\tVersion = '1' xmlns:x=\"urn:x\" xmlns:ofd = 'http://www.ofdspec.org/2016'>",
+       "http://www.ofdspec.org/2016"},
+      {R"(<Root xmlns="urn:default" xmlns:ofd="urn:other"/>)", "urn:default"},
+      {R"(<ofd:Root xmlns="urn:default"/>)", std::nullopt},
+      {R"(<Root Version="1"><ofd:Title xmlns:ofd="urn:inner"/></Root>)", std::nullopt},
+      {"no markup", std::nullopt},
+      {R"(<ofd:Root xmlns:ofd="unclosed)", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(root_namespace(c.text), c.name_space) << c.text;
+
+  Root root;
+  root.version = "1";
+  EXPECT_EQ(to_xml(root, "http://www.ofdspec.org").value(),
+            R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Root xmlns:ofd="http://www.ofdspec.org" Version="1" Kind=""/>)");
+}
+
 TEST(EngineTest, ReadsAnyPrefixAnyRootNameAndKeepsWhatItDoesNotKnow) {
   auto root = read(
       "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><x:Whatever xmlns:x=\"urn:other\" Version=\"2\" "

@@ -5,6 +5,6 @@
 namespace tessaly::xml {
 
 template Result<OFDDocument> from_xml<OFDDocument>(std::string_view);
-template Result<std::string> to_xml<OFDDocument>(const OFDDocument&);
+template Result<std::string> to_xml<OFDDocument>(const OFDDocument&, std::string_view);
 
 }  // namespace tessaly::xml

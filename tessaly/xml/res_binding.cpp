@@ -6,12 +6,12 @@ namespace tessaly::xml {
 
 template Result<Res> from_xml<Res>(std::string_view);
 template Result<Res> from_xml<Res>(std::string_view, std::vector<UnreadElement>&);
-template Result<std::string> to_xml<Res>(const Res&);
+template Result<std::string> to_xml<Res>(const Res&, std::string_view);
 
 template <>
-Result<std::string> to_xml<std::optional<Res>>(const std::optional<Res>& res) {
+Result<std::string> to_xml<std::optional<Res>>(const std::optional<Res>& res, std::string_view name_space) {
   if (!res) return std::string(kDeclaration);
-  return to_xml(*res);
+  return to_xml(*res, name_space);
 }
 
 }  // namespace tessaly::xml

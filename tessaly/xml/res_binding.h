@@ -130,6 +130,6 @@ struct Binding<Res> {
 
 // to_xml() of an absent resource file: the XML declaration alone.
 template <>
-Result<std::string> to_xml<std::optional<Res>>(const std::optional<Res>& res);
+Result<std::string> to_xml<std::optional<Res>>(const std::optional<Res>& res, std::string_view name_space);
 
 }  // namespace tessaly::xml

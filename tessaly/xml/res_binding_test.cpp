@@ -52,8 +52,8 @@ TEST(ResBindingTest, ReadsAProducersResourceFileAndWritesItBack) {
   RFont kai{std::nullopt, "KaiTi", "133", std::nullopt, {}, {}, {}, {}};
   kai.bold = KeptText{"true", 0};
   expected.fonts = Fonts{{song, kai}, {}};
-  expected.multi_medias = MultiMedias{{{"78", "Image", "GBIG2", "image_78.jb2", {}, {}},
-                                       {"79", "Video", std::nullopt, "clip.mp4", {}, {}}},
+  expected.multi_medias = MultiMedias{{{"78", "Image", "GBIG2", "image_78.jb2", {}, {}, {}},
+                                       {"79", "Video", std::nullopt, "clip.mp4", {}, {}, {}}},
                                       {}};
   expected.extras.elements() = {"<Shadings><AxialShd/></Shadings>"};
   EXPECT_EQ(*res, expected);

@@ -14,7 +14,7 @@
 //   }
 //
 //   webui::Task print(webui::host::Desktop desktop, std::string html) {
-//     webui::host::PrintRequest request{.title = "OFD文档", .html = std::move(html)};
+//     webui::host::PrintRequest request{.title = "Invoice", .html = std::move(html)};
 //     webui::host::PrintResult result = co_await desktop.print(std::move(request));
 //     if (!result) show(result.error());
 //   }

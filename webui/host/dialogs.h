@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,9 +91,30 @@ struct PrintRequest {
 };
 
 // How a print ended: sent to the printer (or written to the file), or
-// cancelled by the user; a failure is its error text.
+// cancelled by the user.
 enum class PrintOutcome { Printed, Cancelled };
-using PrintResult = std::expected<PrintOutcome, std::string>;
+
+// PrintFailure
+//
+// Why a print failed: the step that failed, which the app says in its own
+// words, and the engine's or the printing system's text (may be empty).
+struct PrintFailure {
+  enum class Step {
+    Loading,   // the print document could not be loaded
+    Ended,     // the print view's web process ended before the print did
+    Printing,  // the printing system did not print (its text says why)
+  };
+  Step step = Step::Printing;
+  std::string detail{};
+
+  bool operator==(const PrintFailure&) const = default;
+  // For test messages: the step's name and the text.
+  friend std::ostream& operator<<(std::ostream& out, const PrintFailure& failure) {
+    constexpr const char* kSteps[] = {"loading", "ended", "printing"};
+    return out << kSteps[static_cast<int>(failure.step)] << ": " << failure.detail;
+  }
+};
+using PrintResult = std::expected<PrintOutcome, PrintFailure>;
 
 // PrintJob
 //

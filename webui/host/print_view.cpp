@@ -19,8 +19,6 @@ namespace webui::host {
 
 namespace {
 
-constexpr std::string_view kLoadFailed = "打开打印窗口失败";
-constexpr std::string_view kViewEnded = "打印窗口意外结束";
 // The file printer of GTK's print backends.
 constexpr const char* kFilePrinter = "Print to File";
 
@@ -215,14 +213,14 @@ gboolean PrintView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GErr
     return TRUE;
   }
   view->close_asked_ = true;
-  view->end(std::unexpected(std::string(kLoadFailed) + ": " + error->message));
+  view->end(std::unexpected(PrintFailure{.step = PrintFailure::Step::Loading, .detail = error->message}));
   return TRUE;
 }
 
 void PrintView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* view = static_cast<PrintView*>(data);
   view->close_asked_ = true;
-  view->end(std::unexpected(std::string(kViewEnded)));
+  view->end(std::unexpected(PrintFailure{.step = PrintFailure::Step::Ended}));
 }
 
 gboolean PrintView::on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
@@ -295,7 +293,7 @@ void PrintView::print_to_file(const std::string& pdf_path) {
   const GCharPtr uri(g_filename_to_uri(pdf_path.c_str(), nullptr, &raw_error));
   const GErrorPtr error(raw_error);
   if (!uri) {
-    end(std::unexpected(std::string(error ? error->message : "not an absolute file name")));
+    end(std::unexpected(PrintFailure{.detail = error ? error->message : "not an absolute file name"}));
     return;
   }
   const GObjectPtr<GtkPrintSettings> settings = print_settings(request_);
@@ -319,7 +317,7 @@ void PrintView::run(GtkPrintSettings* settings, GtkPageSetup* page) {
   g_signal_connect(operation_.get(), "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer data) {
                      auto* view = static_cast<PrintView*>(data);
                      if (view->failure_) {
-                       view->end(std::unexpected(*view->failure_));
+                       view->end(std::unexpected(PrintFailure{.detail = *view->failure_}));
                      } else {
                        view->end(PrintOutcome::Printed);
                      }
@@ -371,11 +369,11 @@ GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request) {
   gtk_paper_size_free(paper);
   gtk_print_settings_set_orientation(settings.get(), orientation(request.setup));
   gtk_print_settings_set_n_copies(settings.get(), static_cast<gint>(std::clamp(request.setup.copies, 1u, 999u)));
-  // The file printer takes its folder as a URI and its name as text.
+  // The file printer joins its folder and name as file names and only then
+  // makes a URI of them: a folder given as a URI leaves it with no file at
+  // all, and the dialog's file chooser with an empty name. Its name is text.
   if (!request.file_folder.empty()) {
-    if (const GCharPtr uri{g_filename_to_uri(request.file_folder.c_str(), nullptr, nullptr)}) {
-      gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, uri.get());
-    }
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, request.file_folder.c_str());
   }
   if (!request.file_name.empty()) {
     const GCharPtr name(g_filename_display_name(request.file_name.c_str()));

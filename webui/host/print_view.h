@@ -9,8 +9,8 @@
 // document allows only its print script). The view is never shown. Like a
 // browser's print by default, the printout leaves out CSS backgrounds.
 //
-//   print_in_own_view({.title = "OFD文档", .html = html, .setup = setup}, dialogs, nullptr,
-//                     [](PrintResult result) { if (!result) report(result.error()); });
+//   print_in_own_view({.title = "Invoice", .html = html, .setup = setup}, dialogs, nullptr,
+//                     [](PrintResult result) { if (!result) report(result.error().detail); });
 //
 // When the document's script calls `window.print()`, the print goes to
 // `Dialogs::print` (GTK's print dialog on the desktop, a PDF file in a test
@@ -26,9 +26,9 @@
 //
 // `done` is called once, on the UI thread, when the print has ended:
 // printed, cancelled (in the dialog, or the document closed without
-// printing), or failed with a reason ("打开打印窗口失败: " and the engine's
-// text when the document cannot be loaded, "打印窗口意外结束" when its web
-// process ends first, or the printing system's text).
+// printing), or failed (`PrintFailure`: the document could not be loaded,
+// with the engine's text; its web process ended first; or the printing
+// system's text).
 #pragma once
 
 #include <functional>
@@ -49,7 +49,7 @@ inline constexpr const char* kPrintDocumentUri = "webui-print://document/";
 //
 // The print settings a print of `request` starts from: paper, orientation,
 // copies, and where the file printer writes (the request's folder, as a
-// URI, and its file name, or the job's name, as text).
+// native file name, and its file name, or the job's name, as text).
 GObjectPtr<GtkPrintSettings> print_settings(const PrintRequest& request);
 
 // print_in_own_view()

@@ -63,6 +63,42 @@ std::string document(const std::vector<std::string>& pages, const std::string& s
   return html + "</div><script>" + allowed + "</script></body></html>";
 }
 
+// The tree views inside `widget`, its own parts included.
+void tree_views(GtkWidget* widget, std::vector<GtkTreeView*>& found) {
+  if (GTK_IS_TREE_VIEW(widget)) found.push_back(GTK_TREE_VIEW(widget));
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      +[](GtkWidget* child, gpointer data) { tree_views(child, *static_cast<std::vector<GtkTreeView*>*>(data)); },
+      &found);
+}
+
+// Selects the printer `name` in the print dialog's printer list, as a click
+// on its row does; false while the list does not show it.
+bool select_printer(GtkPrintUnixDialog* dialog, const std::string& name) {
+  std::vector<GtkTreeView*> views;
+  tree_views(GTK_WIDGET(dialog), views);
+  for (GtkTreeView* view : views) {
+    GtkTreeModel* model = gtk_tree_view_get_model(view);
+    // The printer list: icon, name, state, jobs, location, printer.
+    if (model == nullptr || gtk_tree_model_get_n_columns(model) != 6 ||
+        gtk_tree_model_get_column_type(model, 1) != G_TYPE_STRING) {
+      continue;
+    }
+    GtkTreeIter row;
+    for (bool more = gtk_tree_model_get_iter_first(model, &row); more; more = gtk_tree_model_iter_next(model, &row)) {
+      gchar* shown = nullptr;
+      gtk_tree_model_get(model, &row, 1, &shown, -1);
+      const GCharPtr owned(shown);
+      if (shown != nullptr && name == shown) {
+        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(view), &row);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 class PrintViewTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::init_gtk(); }
@@ -72,7 +108,7 @@ class PrintViewTest : public ::testing::Test {
     std::optional<PrintResult> result;
     print_in_own_view(std::move(request), dialogs_, &recorder_, [&](PrintResult ended) { result = ended; });
     EXPECT_TRUE(testing::run_until([&] { return result.has_value(); }));
-    return result.value_or(std::unexpected(std::string("no end")));
+    return result.value_or(std::unexpected(PrintFailure{.detail = "no end"}));
   }
 
   std::string pdf(const std::string& name) {
@@ -211,7 +247,8 @@ TEST_F(PrintViewTest, CancelledFailedOrClosedWithoutPrintingEachEndOnce) {
   dialogs_->answer_print(std::string(MARLINDE_TEST_OUTPUT_DIR) + "/no such folder/out.pdf");
   const PrintResult failed = print({.html = document({"page"})});
   ASSERT_FALSE(failed.has_value());
-  EXPECT_FALSE(failed.error().empty());
+  EXPECT_EQ(failed.error().step, PrintFailure::Step::Printing);
+  EXPECT_FALSE(failed.error().detail.empty());
 
   // A document that closes without asking to print; one that asks twice.
   const std::string close_only = "window.onload = function () { window.close(); };";
@@ -239,8 +276,7 @@ TEST(PrintSettings, PrintingToAFileStartsWhereTheRequestSays) {
   testing::init_gtk();
   const GObjectPtr<GtkPrintSettings> beside =
       print_settings({.title = "doc", .file_folder = "/home/u/发票", .file_name = "发票 7"});
-  EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR),
-               "file:///home/u/%E5%8F%91%E7%A5%A8");
+  EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR), "/home/u/发票");
   EXPECT_STREQ(gtk_print_settings_get(beside.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "发票 7");
   const GObjectPtr<GtkPrintSettings> odd = print_settings({.file_name = "bad\xff"});
   EXPECT_STREQ(gtk_print_settings_get(odd.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "bad\xef\xbf\xbd");
@@ -260,14 +296,20 @@ TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
     std::string pdf;  // chosen as the printer "Print to File" writes it
     PrintResult result;
   };
+  // The request names the document's folder and name: printing to a file
+  // starts there, with the printer's extension.
   const std::string pdf = this->pdf("print_view_native.pdf");
   const Answer answers[] = {{GTK_RESPONSE_CANCEL, "", PrintOutcome::Cancelled},
                             {GTK_RESPONSE_OK, pdf, PrintOutcome::Printed}};
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.response);
     std::optional<PrintResult> result;
-    print_in_own_view({.title = "doc", .html = document({"native"}), .setup = setup}, native, &recorder_,
-                      [&](PrintResult ended) { result = ended; });
+    print_in_own_view({.title = "doc",
+                       .html = document({"native"}),
+                       .setup = setup,
+                       .file_folder = MARLINDE_TEST_OUTPUT_DIR,
+                       .file_name = "print_view_native"},
+                      native, &recorder_, [&](PrintResult ended) { result = ended; });
     GtkPrintUnixDialog* dialog = nullptr;
     ASSERT_TRUE(testing::run_until([&] {
       GtkWindow* shown = testing::shown_toplevel(GTK_TYPE_PRINT_UNIX_DIALOG);
@@ -294,16 +336,14 @@ TEST_F(PrintViewTest, TheNativeDialogStartsFromTheRequestAndItsAnswerGoesOn) {
     EXPECT_EQ(gtk_print_settings_get_n_copies(settings), 3);
     g_object_unref(settings);
     if (!answer.pdf.empty()) {
-      // As a user picking "Print to File" and a file name: the dialog's
-      // printer list selects the printer its settings name.
-      GtkPrintSettings* chosen = gtk_print_unix_dialog_get_settings(dialog);
-      gtk_print_settings_set_printer(chosen, "Print to File");
-      const GCharPtr uri(g_filename_to_uri(answer.pdf.c_str(), nullptr, nullptr));
-      gtk_print_settings_set(chosen, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
-      gtk_print_settings_set(chosen, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-      gtk_print_unix_dialog_set_settings(dialog, chosen);
-      g_object_unref(chosen);
+      // As a user picking "Print to File" and nothing else: the file it
+      // offers (what its file chooser starts from) is the document's.
+      ASSERT_TRUE(testing::run_until([&] { return select_printer(dialog, "Print to File"); }));
       ASSERT_TRUE(testing::run_until([&] { return gtk_print_unix_dialog_get_selected_printer(dialog) != nullptr; }));
+      GtkPrintSettings* offered = gtk_print_unix_dialog_get_settings(dialog);
+      const GCharPtr uri(g_filename_to_uri(answer.pdf.c_str(), nullptr, nullptr));
+      EXPECT_STREQ(gtk_print_settings_get(offered, GTK_PRINT_SETTINGS_OUTPUT_URI), uri.get());
+      g_object_unref(offered);
     }
     gtk_dialog_response(GTK_DIALOG(dialog), answer.response);
     ASSERT_TRUE(testing::run_until([&] { return result.has_value(); }));

@@ -59,12 +59,12 @@ webui::Node add_form(const state::AppState& app, lang::TextFunction t, Annotatio
         webui::el("option").attr("value", std::string(option.value)).child(webui::text(t(option.label_key))));
   }
   // on_add_annotation
-  auto on_add = [app, page, new_text, show_form, new_kind, spawner](const webui::Event&) {
+  auto on_add = [app, t, page, new_text, show_form, new_kind, spawner](const webui::Event&) {
     const std::string typed = new_text.get();
     const std::string_view remark = tessaly::text::trim_white_space(typed);
     if (remark.empty()) return;  // the form stays open with what was typed
     tessaly::Annotation annotation =
-        state::new_highlight_annotation(new_kind.get(), std::string(remark), std::string(kPanelCreator));
+        state::new_highlight_annotation(new_kind.get(), std::string(remark), t("current_user"));
     spawner.spawn(add_annotation_task(app, std::move(annotation), page, new_text, show_form));
   };
   return webui::el("div")
@@ -99,12 +99,12 @@ webui::Node add_form(const state::AppState& app, lang::TextFunction t, Annotatio
 
 }  // namespace
 
-std::string_view card_icon(std::string_view annot_type) {
-  if (annot_type == "Highlight") return "\U0001F7E1";
-  if (annot_type == "Strikeout") return "\u274C";
-  if (annot_type == "Underline") return "\U0001F4CF";
-  if (annot_type == "Watermark") return "\U0001F4A7";
-  if (annot_type == "Text") return "\U0001F4DD";
+std::string_view card_icon(std::string_view kind) {
+  if (kind == "Highlight") return "\U0001F7E1";
+  if (kind == "Strikeout") return "\u274C";
+  if (kind == "Underline") return "\U0001F4CF";
+  if (kind == "Watermark") return "\U0001F4A7";
+  if (kind == "Text") return "\U0001F4DD";
   return "\U0001F4CC";
 }
 
@@ -115,7 +115,9 @@ AnnotationType kind_from_option(std::string_view value) {
   return AnnotationType::Text;
 }
 
-void select_annotation_card(const state::AppState& app, const std::string& id) { app.select_annotation(id, false); }
+void select_annotation_card(const state::AppState& app, const std::string& id, bool additive) {
+  app.select_clicked(id, /*annotation=*/true, additive);
+}
 
 void delete_annotation_card(const state::AppState& app, const std::string& id) {
   if (!app.session.read()->editor) return;
@@ -147,22 +149,22 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
   const std::string style = std::string("padding: 10px; border: 1px solid ") + (selected ? "#3b82f6" : "#e5e7eb") +
                             "; border-radius: 4px; margin-bottom: 8px; background: " +
                             (selected ? "#eff6ff" : "white") + "; cursor: pointer;";
-  const webui::Callback<std::string> on_select = props.on_select;
+  const webui::Callback<std::string, bool> on_select = props.on_select;
   const webui::Callback<std::string> on_delete = props.on_delete;
   const std::string id = annotation.id;
+  const std::string_view kind = tessaly::annotation_kind(annotation);
 
   auto remark = webui::el("div").attr("style", "margin-top: 5px;");
   if (annotation.remark) remark.child(webui::text(*annotation.remark));
   return webui::el("div")
       .attr("class", "annotation-item")
       .attr("style", style)
-      .on("click", [on_select, id](const webui::Event&) { on_select(id); })
+      .on("click", [on_select, id](const webui::Event& event) { on_select(id, event.ctrl_key); })
       .child(webui::el("div")
                  .attr("style", "display: flex; justify-content: space-between; margin-bottom: 8px;")
                  .child(webui::el("span")
                             .attr("style", "font-weight: bold;")
-                            .child(webui::text(std::string(card_icon(annotation.annot_type)) + " " +
-                                               t.name(annotation.annot_type))))
+                            .child(webui::text(std::string(card_icon(kind)) + " " + t.name(kind))))
                  .child(webui::el("button")
                             .attr("style", "background: none; border: none; cursor: pointer; color: #ef4444; "
                                            "font-size: 16px;")
@@ -173,7 +175,7 @@ webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {
       .child(std::move(remark))
       .child(webui::el("div")
                  .attr("style", "font-size: 0.8em; color: #666; margin-top: 5px;")
-                 .child(webui::text(t("by") + ": " + annotation.creator.value_or("Unknown"))));
+                 .child(webui::text(t("by") + ": " + annotation.creator.value_or(t("unknown_creator")))));
 }
 
 webui::Node AnnotationPanel(webui::Scope& cx) {
@@ -189,7 +191,8 @@ webui::Node AnnotationPanel(webui::Scope& cx) {
     (void)app.history.read()->steps;
     if (auto fetched = load_page_annotations(app)) annotations.set(std::move(*fetched));
   });
-  const auto on_select = webui::use_callback<std::string>(cx, [app](std::string id) { select_annotation_card(app, id); });
+  const auto on_select = webui::use_callback<std::string, bool>(
+      cx, [app](std::string id, bool additive) { select_annotation_card(app, id, additive); });
   const auto on_delete = webui::use_callback<std::string>(cx, [app](std::string id) { delete_annotation_card(app, id); });
 
   const bool shown = webui::use_memo(cx, [app] { return app.panels.read()->show_annotation_panel; }).get();

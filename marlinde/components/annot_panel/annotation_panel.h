@@ -24,9 +24,6 @@
 
 namespace marlinde::annot_panel {
 
-// The creator of the annotations the panel adds.
-inline constexpr std::string_view kPanelCreator = "当前用户";
-
 // AnnotationPanel()
 //
 // Hidden (`UiState::show_annotation_panel` false): one empty div of class
@@ -34,13 +31,15 @@ inline constexpr std::string_view kPanelCreator = "当前用户";
 // the count, the "+ " t("add") button that opens and closes the form), the
 // add form while it is open, and the cards of the current page's
 // annotations in the page's order (or "📭" and t("no_annotations")). The
-// list is fetched again after every change of the document state.
+// list is fetched again after every change of the document state. An
+// annotation added here is by t("current_user"), in the language of the
+// moment.
 webui::Node AnnotationPanel(webui::Scope& cx);
 
 struct AnnotationCardProps {
   tessaly::Annotation annotation;
   std::vector<std::string> selected_annotation_ids;
-  webui::Callback<std::string> on_select;  // with the annotation's id
+  webui::Callback<std::string, bool> on_select;  // with the annotation's id, and whether Control was held
   webui::Callback<std::string> on_delete;
 
   bool operator==(const AnnotationCardProps&) const = default;
@@ -48,18 +47,21 @@ struct AnnotationCardProps {
 
 // AnnotationCard()
 //
-// One annotation: its kind's icon and name (the type text through the
-// language table), a delete button ("✕", "🗑️" when selected), its remark
-// and "t(by): creator" ("Unknown" without one). Clicking the card selects
-// the annotation; clicking the delete button deletes it without the card's
-// click. A selected card has a blue border and background.
+// One annotation: its kind's icon and name (`tessaly::annotation_kind`
+// through the language table), a delete button ("✕", "🗑️" when selected),
+// its remark and "t(by): creator" (t("unknown_creator") without one).
+// Clicking the card selects the annotation alone, or with Control toggles
+// it in the selection, as a click on the page does; clicking the delete
+// button deletes it without the card's click. A selected card has a blue
+// border and background.
 webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props);
 
 // card_icon()
 //
-// The icon of an annotation type text, compared exactly: "🟡" Highlight,
-// "❌" Strikeout, "📏" Underline, "💧" Watermark, "📝" Text, "📌" any other.
-std::string_view card_icon(std::string_view annot_type);
+// The icon of an annotation kind (`tessaly::annotation_kind`), compared
+// exactly: "🟡" Highlight, "❌" Strikeout, "📏" Underline, "💧" Watermark,
+// "📝" Text, "📌" any other.
+std::string_view card_icon(std::string_view kind);
 
 // kind_from_option()
 //
@@ -70,8 +72,9 @@ tessaly::AnnotationType kind_from_option(std::string_view value);
 
 // select_annotation_card()
 //
-// Makes the annotation `id` the only selected annotation.
-void select_annotation_card(const state::AppState& app, const std::string& id);
+// Makes the annotation `id` the one selected item, objects deselected; with
+// `additive` (Control held) toggles it in the selection instead.
+void select_annotation_card(const state::AppState& app, const std::string& id, bool additive);
 
 // delete_annotation_card()
 //

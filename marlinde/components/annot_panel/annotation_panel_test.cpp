@@ -78,7 +78,7 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
   add_directly(std::move(squiggly));
   ASSERT_EQ(cards().size(), 3u);
   EXPECT_EQ(count(), "3 批注");
-  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"🟡 高亮", "", "创建者: Unknown"}));
+  EXPECT_EQ(card_texts(0), (std::vector<std::string>{"🟡 高亮", "", "创建者: 未知"}));
   EXPECT_EQ(card_texts(2), (std::vector<std::string>{"📌 Squiggly", "<b>wavy</b>", "创建者: Zhang"}))
       << "a remark is text, never markup";
   EXPECT_EQ(delete_button(0).text_content(), "✕");
@@ -99,11 +99,20 @@ TEST_F(AnnotationPanelTest, ListsThePageAnnotationsInOrderWithTheirKindRemarkAnd
   EXPECT_NE(t.h().find({.tag = "div", .text = "No annotations"}), nullptr);
 }
 
-TEST_F(AnnotationPanelTest, AClickedCardIsTheOnlySelectedAnnotationAndLooksSelected) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.annotations = std::vector<std::string>{"a1", "a2"}}}})));
+// A click on a card selects its annotation alone, as a click on the page
+// selects what it hits: an object selected before is not deleted with it.
+// Control adds to the selection and takes back out, as on the page.
+TEST_F(AnnotationPanelTest, AClickedCardIsTheOneSelectedItemAndControlAddsIt) {
+  ASSERT_TRUE(t.load(make_package(
+      {.pages = {{.content = paths_layer({"11", "12"}), .annotations = std::vector<std::string>{"a1", "a2"}}}})));
+  const auto& editor = t.app().document.get().editor->editor;
+  t.app().select_object("11", false);
+  t.settle();
   fire(*cards()[1], "click");
   EXPECT_EQ(t.app().ui.get().selected_annotation_ids, std::vector<std::string>{"a2"});
-  EXPECT_EQ(t.app().document.get().editor->editor.selection().selected_annotation_ids, std::vector<std::string>{"a2"});
+  EXPECT_EQ(editor.selection().selected_annotation_ids, std::vector<std::string>{"a2"});
+  EXPECT_TRUE(t.app().ui.get().selected_object_ids.empty());
+  EXPECT_TRUE(editor.selection().selected_object_ids.empty());
   EXPECT_NE(cards()[1]->attribute("style")->find("border: 1px solid #3b82f6;"), std::string::npos);
   EXPECT_NE(cards()[1]->attribute("style")->find("background: #eff6ff;"), std::string::npos);
   EXPECT_EQ(delete_button(1).text_content(), "🗑️");
@@ -115,6 +124,26 @@ TEST_F(AnnotationPanelTest, AClickedCardIsTheOnlySelectedAnnotationAndLooksSelec
   t.settle();
   EXPECT_EQ(delete_button(0).text_content(), "🗑️");
   EXPECT_EQ(delete_button(1).text_content(), "✕");
+
+  // Control adds the card to the selection, object included, and a second
+  // one takes it out again.
+  t.app().select_object("12", true);
+  fire(*cards()[1], "click", {.ctrl_key = true});
+  EXPECT_EQ(t.app().ui.get().selected_annotation_ids, (std::vector<std::string>{"a1", "a2"}));
+  EXPECT_EQ(t.app().ui.get().selected_object_ids, std::vector<std::string>{"12"});
+  fire(*cards()[0], "click", {.ctrl_key = true});
+  EXPECT_EQ(t.app().ui.get().selected_annotation_ids, std::vector<std::string>{"a2"});
+  EXPECT_EQ(editor.selection().selected_annotation_ids, std::vector<std::string>{"a2"});
+
+  // Delete after a plain click on a card takes the annotation only.
+  fire(*cards()[0], "click");
+  state::testing::capture([&] { t.app().delete_selected(); });
+  t.settle();
+  const tessaly::Page* page = editor.document().page_at(0);
+  EXPECT_NE(page->find_object("11"), nullptr);
+  EXPECT_NE(page->find_object("12"), nullptr);
+  ASSERT_EQ(page_annotations().size(), 1u);
+  EXPECT_EQ(page_annotations()[0].id, "a2");
 }
 
 TEST_F(AnnotationPanelTest, TheDeleteButtonDeletesThatAnnotationOnlyAndLeavesSelectedObjects) {
@@ -173,7 +202,7 @@ TEST_F(AnnotationPanelTest, TheAddFormAddsATrimmedAnnotationOfTheChosenKindOrNot
   fire(button("添加"), "click");
   ASSERT_EQ(page_annotations().size(), 1u);
   const tessaly::Annotation added = page_annotations()[0];
-  EXPECT_EQ(added.annot_type, "Underline");
+  EXPECT_EQ(tessaly::annotation_kind(added), "Underline");
   EXPECT_EQ(added.remark, "Check the total");
   EXPECT_EQ(added.creator, "当前用户");
   EXPECT_TRUE(tessaly::document::unit_id_number(added.id)) << added.id;  // the document's number
@@ -223,8 +252,14 @@ TEST_F(AnnotationPanelTest, EnglishLabelsTheFormAndCountsInTheFormOfTheNumber) {
   std::vector<std::string> labels;
   for (const DomNode* option : t.h().get({.tag = "select"}).children) labels.push_back(option->text_content());
   EXPECT_EQ(labels, (std::vector<std::string>{"Text Note", "Highlight", "Strikeout", "Underline", "Watermark"}));
-  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "Enter the annotation's text...");
+  EXPECT_EQ(t.h().get({.tag = "textarea"}).attribute("placeholder"), "Annotation text...");
   EXPECT_NE(t.h().find({.tag = "button", .text = "Cancel"}), nullptr);
+  // A note added in English is by the current user in English.
+  type("Seen");
+  fire(button("Add"), "click");
+  ASSERT_EQ(page_annotations().size(), 2u);
+  EXPECT_EQ(page_annotations()[1].creator, "Current User");
+  EXPECT_EQ(card_texts(1)[2], "By: Current User");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "marlinde/components/page_resources.h"
 #include "marlinde/components/print/print_dialog.h"
 #include "marlinde/state/editor_lock.h"
-#include "marlinde/state/messages.h"
 #include "marlinde/state/render_page.h"
 #include "webui/component.h"
 #include "webui/hooks.h"
@@ -18,17 +17,16 @@ namespace marlinde::common_dialog {
 
 namespace {
 
-constexpr lang::Key kPrintFailedKey = "print_failed";
-
-void report_failure(const state::AppState& app, std::string reason) {
-  app.show_notice({.kind = state::NoticeKind::Error, .key = kPrintFailedKey, .detail = std::move(reason)});
+void report_failure(const state::AppState& app, state::Failure failure) {
+  app.show_notice(state::Notice::failed("print_failed", std::move(failure)));
 }
 
 }  // namespace
 
 void close_print_dialog(const state::AppState& app) { app.panels.write()->show_print_dialog = false; }
 
-std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState& app, const print::PrintRange& range) {
+std::expected<ChosenPages, state::Failure> collect_page_svgs(const state::AppState& app,
+                                                             const print::PrintRange& range) {
   std::vector<std::shared_ptr<const std::string>> svgs;
   std::vector<std::size_t> chosen;
   ChosenPages collected;
@@ -40,17 +38,20 @@ std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState&
     for (const std::size_t position : chosen) svgs.push_back((*views)[position].svg);
     editor = app.session.read()->editor;
   }
-  if (chosen.empty()) return std::unexpected(std::string(kNothingToPrint));
-  if (!editor) return std::unexpected(std::string(state::messages::kNoEditor));
+  if (chosen.empty()) return std::unexpected(state::Failure{.reason = lang::Message{.key = "nothing_to_print"}});
+  if (!editor) return std::unexpected(state::Failure{.reason = lang::Message{.key = "no_document"}});
   auto lock = state::lock_editor(*editor);
-  if (!lock) return std::unexpected(std::string(state::messages::kLockError) + lock.error());
+  if (!lock) return std::unexpected(state::Failure{.detail = std::move(lock.error())});
   std::string added;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     if (!svgs[i]) {
       auto view = state::render_page_svg(*editor, chosen[i], added);
       if (!view) {
         state::add_page_resources(app, std::move(added));
-        return std::unexpected(view.error());
+        // The page as the user counts it; why in the library's words.
+        return std::unexpected(state::Failure{
+            .reason = lang::Message{.key = "page_unreadable", .values = {{"page", std::to_string(chosen[i] + 1)}}},
+            .detail = std::move(view.error())});
       }
       svgs[i] = std::move(view->svg);
     }
@@ -62,18 +63,19 @@ std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState&
   return collected;
 }
 
-std::expected<std::string, std::string> print_document_html(const state::AppState& app,
-                                                            const print::PrintSettings& settings,
-                                                            const print::Clock& now) {
+std::expected<std::string, state::Failure> print_document_html(const state::AppState& app,
+                                                               const print::PrintSettings& settings,
+                                                               const print::Clock& now) {
   auto chosen = collect_page_svgs(app, settings.range);
   if (!chosen) return std::unexpected(std::move(chosen.error()));
+  const lang::TextFunction t = lang::text_function(app.language.get());
   std::string body = page_resources_block(chosen->resources);
   if (settings.range.kind == print::PrintRange::Kind::CurrentPage) {
     body += chosen->pages.front().svg;
   } else {
-    body += print::build_pages_html(chosen->pages, chosen->total, now);
+    body += print::build_pages_html(t, chosen->pages, chosen->total, now);
   }
-  return print::build_print_html(body, settings, print::kPrintTitle);
+  return print::build_print_html(body, settings, t("print_title"));
 }
 
 webui::Task report_print_result(state::AppState app, webui::Future<state::PrintResult> printing) {
@@ -85,8 +87,9 @@ void print_document(const state::AppState& app, const state::PlatformHandle& pla
                     const print::PrintSettings& settings) {
   auto html = print_document_html(app, settings);
   if (html) {
+    const lang::TextFunction t = lang::text_function(app.language.get());
     auto printing =
-        print::open_print_window(platform, std::move(*html), settings, print::kPrintTitle, app.session.read()->file);
+        print::open_print_window(platform, std::move(*html), settings, t("print_title"), app.session.read()->file);
     spawner.spawn(report_print_result(app, std::move(printing)));
   } else {
     report_failure(app, std::move(html.error()));

@@ -2,7 +2,7 @@
 //
 // The dialog host, placed by `App` after the status bar: it shows the print
 // dialog while `UiState::show_print_dialog` is set, and holds the print
-// action behind the dialog's "打印".
+// action behind the dialog's t("print").
 //
 //   app_container.child(webui::component(marlinde::common_dialog::CommonDialog));
 //
@@ -11,7 +11,7 @@
 // which the platform prints in a window of its own with the chosen paper,
 // orientation, margins and copies. The dialog closes at once; a print that
 // fails, or that has no page to print, is reported in the message area as
-// "print_failed" with the reason.
+// "print_failed" with the reason, in the user's language.
 #pragma once
 
 #include <chrono>
@@ -30,10 +30,6 @@
 #include "webui/task.h"
 
 namespace marlinde::common_dialog {
-
-// Why nothing was printed when the settings chose no page (no document,
-// a range past the last page or reversed).
-inline constexpr std::string_view kNothingToPrint = "没有可打印的页面";
 
 // CommonDialog()
 //
@@ -62,21 +58,24 @@ struct ChosenPages {
 // every font and picture definition they may refer to; a page view without
 // SVG (not rendered yet, or let go) is rendered from the document for the
 // print, the page list left as it is (the definitions it adds reach the
-// window as any render's do). Fails with
-// `kNothingToPrint` when the range chooses no page, or with the render's
-// error for a page that cannot be rendered.
-std::expected<ChosenPages, std::string> collect_page_svgs(const state::AppState& app, const print::PrintRange& range);
+// window as any render's do). Fails with t("nothing_to_print") when the
+// range chooses no page (no document, a range past the last page or
+// reversed), or with t("page_unreadable") of a page that cannot be rendered
+// (its number from 1) and the library's reason.
+std::expected<ChosenPages, state::Failure> collect_page_svgs(const state::AppState& app,
+                                                             const print::PrintRange& range);
 
 // print_document_html()
 //
-// The print document of the pages `settings` chooses, with the title
-// "OFD文档": the definitions of the pages' fonts and pictures, then the
-// shown page alone as its bare SVG, or for the other ranges one block per
-// chosen page numbered in the whole document (`print::build_pages_html`).
+// The print document of the pages `settings` chooses, in the user's
+// language, with the title t("print_title"): the definitions of the pages'
+// fonts and pictures, then the shown page alone as its bare SVG, or for the
+// other ranges one block per chosen page numbered in the whole document
+// (`print::build_pages_html`).
 // Fails as `collect_page_svgs`.
-std::expected<std::string, std::string> print_document_html(const state::AppState& app,
-                                                            const print::PrintSettings& settings,
-                                                            const print::Clock& now = std::chrono::system_clock::now);
+std::expected<std::string, state::Failure> print_document_html(
+    const state::AppState& app, const print::PrintSettings& settings,
+    const print::Clock& now = std::chrono::system_clock::now);
 
 // print_document()
 //

@@ -74,6 +74,14 @@ class PrintDialogTest : public ::testing::Test {
     return std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
                                                       : (std::get<bool>(value) ? "true" : "false");
   }
+  // The dialog's words: its heading, labels and buttons, in order.
+  std::vector<std::string> words() {
+    std::vector<std::string> found;
+    for (const DomNode* node : t.h().find_all({})) {
+      if (node->tag == "h3" || node->tag == "label" || node->tag == "button") found.push_back(node->text_content());
+    }
+    return found;
+  }
   std::vector<std::string> headers(const std::string& html) {
     std::vector<std::string> found;
     const std::string open = "<div class=\"page-header\">";
@@ -113,13 +121,22 @@ TEST_F(PrintDialogTest, ShowsWhileTheFlagIsSetWithThePageAndThePageCount) {
   EXPECT_EQ(property(*inputs("number")[2], "value"), "20");
   EXPECT_EQ(property(*inputs("number")[6], "value"), "1");
 
-  // Choosing the page range enables the fields; the language changes no text.
+  // Choosing the page range enables the fields; in English every word of
+  // the dialog is English, and the choices stay.
   act({Field::RangePages});
   EXPECT_FALSE(inputs("number")[0]->attribute("disabled").has_value());
-  const std::string chinese = t.h().html();
+  EXPECT_EQ(words(), (std::vector<std::string>{"打印设置", "打印范围", "当前页 (第 3 页)", "全部页 (共 10 页)",
+                                                "页码范围", "从:", "到:", "纸张大小", "方向", "纵向", "横向", "100%",
+                                                "边距 (mm)", "上:", "下:", "左:", "右:", "份数", "取消", "打印"}));
   t.app().language.set("en");
   t.settle();
-  EXPECT_EQ(t.h().html(), chinese);
+  EXPECT_EQ(words(), (std::vector<std::string>{"Print Settings", "Print Range", "Current page (page 3)",
+                                                "All pages (10 pages)", "Page range", "From:", "To:", "Paper Size",
+                                                "Orientation", "Portrait", "Landscape", "100%", "Margins (mm)", "Top:",
+                                                "Bottom:", "Left:", "Right:", "Copies", "Cancel", "Print"}));
+  EXPECT_EQ(property(*inputs("radio")[2], "checked"), "true");
+  t.app().language.set("zh");
+  t.settle();
 
   // The settings survive a render of the host; closing forgets them.
   act({Field::Paper, "A3"});
@@ -151,6 +168,35 @@ TEST_F(PrintDialogTest, WithoutADocumentNamesPageOneOfNone) {
   open();
   EXPECT_NE(t.h().find({.tag = "label", .text = "当前页 (第 1 页)"}), nullptr);
   EXPECT_NE(t.h().find({.tag = "label", .text = "全部页 (共 0 页)"}), nullptr);
+  t.app().language.set("en");
+  t.settle();
+  EXPECT_NE(t.h().find({.tag = "label", .text = "Current page (page 1)"}), nullptr);
+  EXPECT_NE(t.h().find({.tag = "label", .text = "All pages (0 pages)"}), nullptr);
+}
+
+// English counts agree with their number.
+TEST_F(PrintDialogTest, OnePageIsOnePage) {
+  ASSERT_TRUE(t.load(make_package({})));
+  t.app().language.set("en");
+  open();
+  EXPECT_NE(t.h().find({.tag = "label", .text = "All pages (1 page)"}), nullptr);
+}
+
+// What is printed on paper is in the user's language too: the job's name,
+// each page's header and its footer.
+TEST_F(PrintDialogTest, ThePrintIsInTheUsersLanguage) {
+  ASSERT_TRUE(t.load(make_package({.pages = std::vector<state::testing::PageSpec>(2)})));
+  t.app().language.set("en");
+  open();
+  act({Field::RangeAll});
+  fire(button("Print"), "click");
+  ASSERT_EQ(platform().print_jobs.size(), 1u);
+  const state::PrintJob& job = platform().print_jobs[0];
+  EXPECT_EQ(job.title, "OFD Document");
+  EXPECT_NE(job.html.find("<title>OFD Document</title>"), std::string::npos);
+  EXPECT_EQ(headers(job.html), (std::vector<std::string>{"Page 1 of 2", "Page 2 of 2"}));
+  EXPECT_EQ(count(job.html, "<div class=\"page-footer\">Printed: "), 2u);
+  EXPECT_EQ(count(job.html, "打印"), 0u);
 }
 
 TEST_F(PrintDialogTest, TheOverlayClosesTheBoxDoesNot) {
@@ -264,8 +310,9 @@ TEST_P(NothingToPrint, IsReportedAndTheDialogCloses) {
   fire(button("打印"), "click");
   EXPECT_FALSE(shown());
   EXPECT_TRUE(platform().print_jobs.empty());
-  EXPECT_EQ(t.app().ui.get().notice,
-            (state::Notice{.kind = state::NoticeKind::Error, .key = "print_failed", .detail = "没有可打印的页面"}));
+  EXPECT_EQ(t.app().ui.get().notice, (state::Notice{.kind = state::NoticeKind::Error,
+                                                    .key = "print_failed",
+                                                    .reason = lang::Message{.key = "nothing_to_print"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,7 +332,7 @@ TEST_F(PrintDialogTest, AFailedPrintIsReportedACancelledOneIsNot) {
   fire(button("打印"), "click");
   EXPECT_FALSE(t.app().ui.get().notice.has_value());
 
-  platform().print_answer = std::unexpected(std::string("Error printing to file: Permission denied"));
+  platform().print_answer = std::unexpected(state::Failure{.detail = "Error printing to file: Permission denied"});
   open();
   fire(button("打印"), "click");
   EXPECT_FALSE(shown());

@@ -3,7 +3,7 @@
 // The floating menu a right click on a selected item opens: five colour
 // swatches, then five kinds of annotation to add over that item (a text
 // note with typed content, a highlight, an underline, a strikeout, a
-// watermark). Its texts are fixed Chinese texts.
+// watermark), in the user's language.
 //
 //   viewer_root.child(webui::component(context_menu::ContextMenu,
 //                                      {.x = 120, .y = 80, .boundary = "10 20 30 5", .on_close = close}));
@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "marlinde/lang/lang.h"
 #include "marlinde/state/app_state.h"
 #include "tessaly/content/annotation.h"
 #include "webui/callback.h"
@@ -49,34 +50,33 @@ struct ContextMenuProps {
 // One swatch: the colour code and its name (the swatch's tooltip).
 struct AnnotationColor {
   std::string_view code;
-  std::string_view name;
+  lang::Key name;
 };
 
 // The swatches, in order; the first is chosen when the menu opens.
 inline constexpr std::array<AnnotationColor, 5> ANNOTATION_COLORS{{
-    {"#FFFF00", "黄色"},
-    {"#FF0000", "红色"},
-    {"#00FF00", "绿色"},
-    {"#0000FF", "蓝色"},
-    {"#FF00FF", "紫色"},
+    {"#FFFF00", "color_yellow"},
+    {"#FF0000", "color_red"},
+    {"#00FF00", "color_green"},
+    {"#0000FF", "color_blue"},
+    {"#FF00FF", "color_purple"},
 }};
-
-// The creator of every annotation the menu adds.
-inline constexpr std::string_view kCreator = "当前用户";
 
 // annotation_props()
 //
 // The property map of an annotation added from the menu: "remark" when
-// there is one, "color" when there is one, "creator" "当前用户", and
+// there is one, "color" when there is one, "creator" `creator`, and
 // "boundary" the item's box (the annotation covers the item).
 state::AnnotationProps annotation_props(const std::optional<std::string>& remark,
-                                        const std::optional<std::string>& color, const std::string& boundary);
+                                        const std::optional<std::string>& color, const std::string& boundary,
+                                        const std::string& creator);
 
 // add_annotation()
 //
-// Adds an annotation of `kind` from `annotation_props` to the current page
-// (a refusal, "No editor available" included, is dropped) unless the menu
-// was closed meanwhile, then closes the menu through `on_close`.
+// Adds an annotation of `kind` from `annotation_props`, by t("current_user")
+// in the language of the moment, to the current page (a refusal, "No
+// editor available" included, is dropped) unless the menu was closed
+// meanwhile, then closes the menu through `on_close`.
 void add_annotation(const state::AppState& app, tessaly::AnnotationType kind, const std::optional<std::string>& remark,
                     const std::optional<std::string>& color, const ContextMenuProps& props);
 
@@ -89,11 +89,12 @@ std::string menu_style(double x, double y);
 
 // ContextMenu()
 //
-// The component: the header "选择颜色:", the swatch row, the five items
-// ("📝 文本批注" shows the note form; "🟡 高亮", "📏 下划线", "❌ 删除线",
-// "💧 水印" add their kind in the chosen colour), and, while shown, the note
-// form (a text field, "取消", "添加": a non-empty note adds a `Text`
-// annotation with it as remark; an empty one only hides the form).
+// The component: the header t("choose_color"), the swatch row (each named
+// by its tooltip), the five items ("📝" t("text_annotation") shows the note
+// form; "🟡" t("highlight"), "📏" t("underline"), "❌" t("strikeout"), "💧"
+// t("watermark") add their kind in the chosen colour), and, while shown,
+// the note form (a text field, t("cancel"), t("add"): a non-empty note adds
+// a `Text` annotation with it as remark; an empty one only hides the form).
 webui::Node ContextMenu(webui::Scope& cx, const ContextMenuProps& props);
 
 }  // namespace marlinde::context_menu

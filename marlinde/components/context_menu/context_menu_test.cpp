@@ -29,7 +29,7 @@ TEST(AnnotationProps, TheMapCarriesTheItemsBoxColourRemarkAndCreator) {
        {{"remark", "abc"}, {"color", "#0000FF"}, {"creator", "当前用户"}, {"boundary", "10 20 30 5"}}},
       {"  ", std::nullopt, {{"remark", "  "}, {"creator", "当前用户"}, {"boundary", "10 20 30 5"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(annotation_props(c.remark, c.color, "10 20 30 5"), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(annotation_props(c.remark, c.color, "10 20 30 5", "当前用户"), c.expected);
 }
 
 // The menu mounted alone over a one-page document with one object, open
@@ -91,6 +91,31 @@ TEST_F(ContextMenuTest, ItsPlaceSwatchesAndItems) {
   EXPECT_EQ(t.h().find({.tag = "input"}), nullptr);
 }
 
+// In English every word of the menu and its note form is English, and the
+// note is by the current user in English.
+TEST_F(ContextMenuTest, InEnglishEveryWordIsEnglish) {
+  t.app().language.set("en");
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "context-menu"}).children.at(0)->text_content(), "Color:");
+  std::vector<std::string> names;
+  for (const DomNode* swatch : t.h().find_all({.tag = "div"})) {
+    if (auto title = swatch->attribute("title")) names.push_back(*title);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Yellow", "Red", "Green", "Blue", "Purple"}));
+  std::vector<std::string> items;
+  for (const DomNode* li : t.h().find_all({.tag = "li"})) items.push_back(li->text_content());
+  EXPECT_EQ(items, (std::vector<std::string>{"📝Text Note", "🟡Highlight", "📏Underline", "❌Strikeout", "💧Watermark"}));
+  click_item("Text Note");
+  EXPECT_EQ(t.h().get({.tag = "input"}).attribute("placeholder"), "Annotation text...");
+  ASSERT_NE(t.h().find({.tag = "button", .text = "Cancel"}), nullptr);
+  type("Checked");
+  click_button("Add");
+  const auto notes = added();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].remark, "Checked");
+  EXPECT_EQ(notes[0].creator, "Current User");
+}
+
 TEST_F(ContextMenuTest, HighlightAtOnceAddsAYellowHighlightOverTheItemAndCloses) {
   click_item("高亮");
   EXPECT_EQ(closed, 1);
@@ -101,11 +126,9 @@ TEST_F(ContextMenuTest, HighlightAtOnceAddsAYellowHighlightOverTheItemAndCloses)
   EXPECT_FALSE(notes[0].remark);
   ASSERT_TRUE(notes[0].appearance);
   EXPECT_EQ(notes[0].appearance->boundary, "10 20 30 5");
-  ASSERT_EQ(notes[0].appearance->objects.size(), 2u) << "a yellow fill under the text";
+  ASSERT_EQ(notes[0].appearance->objects.size(), 1u) << "a yellow fill, and no text without a remark";
   EXPECT_EQ(std::get<tessaly::PathObject>(notes[0].appearance->objects[0].value).fill_color,
             (tessaly::ColorValue{.value = "255 255 0", .alpha = 110}));
-  EXPECT_EQ(std::get<tessaly::TextObject>(notes[0].appearance->objects[1].value).fill_color,
-            tessaly::ColorValue{.value = "255 255 0"});
 }
 
 TEST_F(ContextMenuTest, TheChosenSwatchColoursTheNextKind) {
@@ -114,7 +137,7 @@ TEST_F(ContextMenuTest, TheChosenSwatchColoursTheNextKind) {
   click_item("下划线");
   const auto notes = added();
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].annot_type, "Underline");
+  EXPECT_EQ(tessaly::annotation_kind(notes[0]), "Underline");
   const auto& line = std::get<tessaly::PathObject>(notes[0].appearance->objects.at(0).value);
   EXPECT_EQ(line.stroke_color, tessaly::ColorValue{.value = "0 0 255"});
   EXPECT_EQ(line.abbreviated_data, "M 0 4.5 L 30 4.5") << "as wide as the item, along its foot";
@@ -140,7 +163,7 @@ TEST_F(ContextMenuTest, ANoteIsAddedWithItsTextAndAnEmptyOneOnlyHidesTheForm) {
   click_button("添加");
   const auto notes = added();
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].annot_type, "Text");
+  EXPECT_EQ(tessaly::annotation_kind(notes[0]), "Text");
   EXPECT_EQ(notes[0].remark, "  ") << "not trimmed";
   EXPECT_EQ(closed, 1);
 }

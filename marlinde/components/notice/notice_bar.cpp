@@ -17,6 +17,7 @@ webui::Node NoticeBar(webui::Scope& cx) {
 
   const bool error = notice->kind == state::NoticeKind::Error;
   std::string line = t(notice->key);
+  if (notice->reason) line += ": " + t(*notice->reason);
   if (!notice->detail.empty()) line += ": " + notice->detail;
   const std::string colours = error ? "background: #fef2f2; color: #991b1b; border-bottom: 1px solid #fecaca;"
                                     : "background: #f0fdf4; color: #166534; border-bottom: 1px solid #bbf7d0;";

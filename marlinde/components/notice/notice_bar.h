@@ -15,9 +15,9 @@ namespace marlinde::notice {
 // NoticeBar()
 //
 // Reads `UiState::notice` and the language: the headline (the notice's key
-// through the language table), ": " and the detail when there is one, as
-// plain text. An error is announced to assistive technology as an alert,
-// a success as a status.
+// through the language table), then ": " and the reason through the table
+// and ": " and the detail, each when there is one, as plain text. An error
+// is announced to assistive technology as an alert, a success as a status.
 webui::Node NoticeBar(webui::Scope& cx);
 
 }  // namespace marlinde::notice

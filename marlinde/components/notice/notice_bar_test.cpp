@@ -35,6 +35,17 @@ TEST(NoticeBar, ShowsTheNoticeInTheLanguageUntilDismissed) {
   EXPECT_EQ(t.h().get({.cls = "notice-bar"}).attribute("role"), "status");
   EXPECT_EQ(t.h().get({.cls = "notice-text"}).text_content(), "Saved successfully");
 
+  // The front end's own reason follows the language too; the words from
+  // outside come after it as they stand.
+  t.app().show_notice(state::Notice::failed(
+      "print_failed", {.reason = lang::Message{.key = "page_unreadable", .values = {{"page", "3"}}},
+                       .detail = "XML parsing error: bad"}));
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "notice-text"}).text_content(),
+            "Print failed: Page 3 cannot be shown: XML parsing error: bad");
+  t.app().language.set("zh");
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "notice-text"}).text_content(), "打印失败: 无法显示第 3 页: XML parsing error: bad");
   t.click({.cls = "notice-dismiss"});
   EXPECT_EQ(t.h().find({.cls = "notice-bar"}), nullptr);
   EXPECT_FALSE(t.app().ui.get().notice.has_value());

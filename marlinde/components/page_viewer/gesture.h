@@ -28,7 +28,7 @@ namespace marlinde::page_viewer {
 // annotation marks the content: a click on a highlighted or linked word
 // takes the word). `reaches`, when given, is asked about each item whose
 // box holds the point, from the top down, and passes over those it
-// declines (a path whose line keeps clear of the point). None when no item
+// declines (an object that draws nothing there). None when no item
 // is taken; a NaN coordinate hits nothing.
 using Reaches = std::function<bool(const state::SelectionItem& item)>;
 std::optional<state::SelectionItem> hit_test(const std::vector<state::SelectionItem>& items, double x, double y,

@@ -4,8 +4,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "marlinde/components/page_viewer/gesture.h"
 #include "tessaly/content/object_walk.h"
-#include "tessaly/render/path_extent.h"
+#include "tessaly/render/point_probe.h"
 #include "tessaly/render/render_options.h"
 #include "tessaly/render/visibility.h"
 
@@ -81,18 +82,17 @@ std::vector<SelectionItem> collect_annotation_items(const tessaly::PageAnnotatio
   return items;
 }
 
-bool item_reaches(const state::EditorHandle& editor, std::size_t page_index, const SelectionItem& item, double x,
-                  double y, double slack) {
-  if (!editor || item.type_ != SelectionItemType::Path) return true;
+std::optional<SelectionItem> hit_page_item(const state::EditorHandle& editor, std::size_t page_index,
+                                           const std::vector<SelectionItem>& items, double x, double y, double slack) {
+  if (!editor) return hit_test(items, x, y);
   std::lock_guard lock(editor->mutex);
-  const tessaly::Page* page = editor->editor.document().page_at(page_index);
-  const tessaly::ContentObject* object = page ? page->find_object(item.id) : nullptr;
-  const auto* path = object ? std::get_if<tessaly::PathObject>(&object->value) : nullptr;
-  if (path == nullptr) return true;
-  const auto reach = tessaly::render::path_extent(*path);
-  if (!reach) return true;
-  return x >= reach->x - slack && x <= reach->x + reach->width + slack && y >= reach->y - slack &&
-         y <= reach->y + reach->height + slack;
+  // Made at the first object that needs it: a press on text needs none.
+  std::optional<tessaly::render::PointProbe> probe;
+  return hit_test(items, x, y, [&](const SelectionItem& item) {
+    if (item.type_ == SelectionItemType::Text || item.type_ == SelectionItemType::Annotation) return true;
+    if (!probe) probe.emplace(editor->editor.document(), page_index, x, y, slack);
+    return probe->draws(item.id);
+  });
 }
 
 std::vector<SelectionItem> page_items(const state::EditorHandle& editor, std::size_t page_index) {

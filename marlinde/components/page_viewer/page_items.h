@@ -47,17 +47,20 @@ std::vector<state::SelectionItem> collect_object_items(const tessaly::Page& page
 std::vector<state::SelectionItem> collect_annotation_items(const tessaly::PageAnnotation& annotations,
                                                            std::size_t page_index);
 
-// item_reaches()
+// hit_page_item()
 //
-// Whether a press at (`x`, `y`) millimetres, already inside the box of
-// `item` of page `page_index`, reaches it: a path only where its line
-// reaches (`render::path_extent`, give or take `slack` millimetres), so
-// that a short line given the box of the whole page does not take the
-// presses on what is drawn beside it; every other item anywhere in its
-// box. Read under the editor's lock; a path that cannot be found or whose
-// outline does not read is reached anywhere in its box.
-bool item_reaches(const state::EditorHandle& editor, std::size_t page_index, const state::SelectionItem& item,
-                  double x, double y, double slack);
+// The item a press at (`x`, `y`) millimetres of page `page_index` takes:
+// `hit_test` over `items`, where a path, a picture or a composite is taken
+// only where it draws (`render::PointProbe`: a fill inside its outline, a
+// line within half its width, a picture in the rectangle it fills, a
+// composite where its own content draws, each give or take `slack`
+// millimetres), so that an object given a box far larger than what it
+// draws does not take the presses on what is drawn beside it; text
+// anywhere in its box. Reads the document under the editor's lock;
+// without an editor, the boxes alone.
+std::optional<state::SelectionItem> hit_page_item(const state::EditorHandle& editor, std::size_t page_index,
+                                                  const std::vector<state::SelectionItem>& items, double x, double y,
+                                                  double slack);
 
 // page_items()
 //

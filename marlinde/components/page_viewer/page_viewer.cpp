@@ -9,6 +9,7 @@
 #include "marlinde/components/page_viewer/page_items.h"
 #include "marlinde/components/toolbar/save_command.h"
 #include "marlinde/components/uil_overlay/selection_overlay.h"
+#include "marlinde/lang/lang.h"
 #include "marlinde/state/platform.h"
 #include "tessaly/types/number.h"
 #include "tessaly/types/uuid.h"
@@ -70,14 +71,14 @@ void on_key_down(const AppState& app, const state::PlatformHandle& platform, con
   if (event.key == "s") spawner.spawn(toolbar::save_command(app, platform));
 }
 
-webui::Node placeholder() {
+webui::Node placeholder(const lang::TextFunction& t) {
   return webui::el("div")
       .attr("class", "no-page-content")
       .attr("style",
             "display: flex;\nflex-direction: column;\njustify-content: center;\nalign-items: center;\n"
             "height: 100%;\ncolor: #9ca3af;\ntext-align: center;")
       .child(webui::el("div").attr("style", "font-size: 48px; margin-bottom: 16px;").child(webui::text("\U0001F4C4")))
-      .child(webui::el("div").child(webui::text("暂无页面内容")));
+      .child(webui::el("div").child(webui::text(t("no_page_content"))));
 }
 
 // While the shown page is being rendered: nothing that reads as "empty".
@@ -85,15 +86,17 @@ webui::Node rendering_placeholder() {
   return webui::el("div").attr("class", "page-rendering").attr("style", "height: 100%;");
 }
 
-// The shown page could not be rendered: why, as text.
-webui::Node render_error(const std::string& error) {
+// The shown page could not be rendered: which page, as the user counts
+// it, and why, in the library's words.
+webui::Node render_error(const lang::TextFunction& t, std::size_t page_index, const std::string& error) {
   return webui::el("div")
       .attr("class", "page-render-error")
       .attr("style",
             "display: flex;\nflex-direction: column;\njustify-content: center;\nalign-items: center;\n"
             "height: 100%;\ncolor: #b91c1c;\ntext-align: center;\npadding: 24px;")
       .child(webui::el("div").attr("style", "font-size: 48px; margin-bottom: 16px;").child(webui::text("\u26A0\uFE0F")))
-      .child(webui::el("div").child(webui::text(error)));
+      .child(webui::el("div").child(webui::text(t("page_unreadable", {{"page", std::to_string(page_index + 1)}}))))
+      .child(webui::el("div").attr("style", "margin-top: 8px; font-size: 13px;").child(webui::text(error)));
 }
 
 }  // namespace
@@ -241,9 +244,11 @@ webui::Node PageViewer(webui::Scope& cx, const PageViewerProps& props) {
                                            .pan_x = offsets[0].get(),
                                            .pan_y = offsets[1].get()}));
   } else if (!shown) {
-    content = placeholder();
+    // The language is read only while words show, so that switching it
+    // does not wake the viewer of a page.
+    content = placeholder(lang::text_function(app.language.get()));
   } else if (shown->error) {
-    content = render_error(*shown->error);
+    content = render_error(lang::text_function(app.language.get()), current_page, *shown->error);
   } else {
     content = rendering_placeholder();
   }

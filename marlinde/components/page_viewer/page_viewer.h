@@ -44,11 +44,12 @@ struct PageViewerProps {
 
 // PageViewer()
 //
-// Shows the SVG of `DocumentState::current_page` (the "📄 暂无页面内容"
-// placeholder when there is no page, an empty "page-rendering" box while
-// the page is rendered for the first time, its outdated rendering while it
-// is rendered again after a step, and the render error in a "page-render-error" box
-// for a page that cannot be rendered), zoomed by `UiState::zoom`, with the
+// Shows the SVG of `DocumentState::current_page` (the "📄" and
+// t("no_page_content") placeholder when there is no page, an empty
+// "page-rendering" box while the page is rendered for the first time, its
+// outdated rendering while it is rendered again after a step, and in a
+// "page-render-error" box t("page_unreadable") with the page's number from 1
+// and the library's reason for a page that cannot be rendered), zoomed by `UiState::zoom`, with the
 // selection drawn over it (`uil_overlay::SelectionOverlay`). The pointer
 // selects, moves and resizes (pointer.h); a right click on a selected item
 // opens the context menu at the pointer (`context_menu::ContextMenu`, drawn

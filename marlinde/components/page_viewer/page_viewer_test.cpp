@@ -74,9 +74,15 @@ TEST_F(PageViewerTest, APageThatCannotBeRenderedShowsWhyAndOneBeingRenderedIsNot
   ASSERT_NE(page_box(), nullptr);
   capture([&] { t.app().go_to_page(1); });
   t.settle();
-  EXPECT_EQ(t.h().get({.cls = "page-render-error"}).text_content(),
-            "\u26A0\uFE0FFailed to render page 1: Invalid OFD structure: 页面区域不可用: 0 0 0 0");
+  // The page as the status bar counts it, in the user's language, and why
+  // in the library's words.
+  const std::string why = "Invalid OFD structure: 页面区域不可用: 0 0 0 0";
+  EXPECT_EQ(t.h().get({.cls = "page-render-error"}).text_content(), "\u26A0\uFE0F无法显示第 2 页" + why);
   EXPECT_EQ(t.h().find({.cls = "no-page-content"}), nullptr);
+  t.app().language.set("en");
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "page-render-error"}).text_content(), "\u26A0\uFE0FPage 2 cannot be shown" + why);
+  t.app().language.set("zh");
 
   // A page not rendered yet shows a neutral box, never "暂无页面内容".
   t.app().pages.write()->at(2) = state::PageView{};
@@ -85,6 +91,14 @@ TEST_F(PageViewerTest, APageThatCannotBeRenderedShowsWhyAndOneBeingRenderedIsNot
   t.settle();
   EXPECT_NE(page_box(), nullptr);
   EXPECT_EQ(t.h().find({.cls = "page-rendering"}), nullptr);
+
+  // Where the page stands now: the first page gone, it is page 1.
+  capture([&] {
+    t.app().delete_page(0);
+    t.app().go_to_page(0);
+  });
+  t.settle();
+  EXPECT_EQ(t.h().get({.cls = "page-render-error"}).text_content(), "\u26A0\uFE0F无法显示第 1 页" + why);
 }
 
 TEST_F(PageViewerTest, ShowsTheCurrentPageZoomed) {

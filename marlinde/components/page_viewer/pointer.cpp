@@ -88,25 +88,15 @@ void on_mouse_down(const Pointer& pointer, const webui::Event& event) {
   }
   if (press != Press::Select) return;
 
-  const state::EditorHandle editor = app.session.read()->editor;
-  const std::size_t page = app.current_page.get();
   const double slack = kLineSlackPx / pointer.view.get().pixels_per_millimetre();
-  const std::optional<SelectionItem> hit =
-      hit_test(pointer.page_items.get(), x_mm, y_mm, [&](const SelectionItem& item) {
-        return item_reaches(editor, page, item, x_mm, y_mm, slack);
-      });
+  const std::optional<SelectionItem> hit = hit_page_item(app.session.read()->editor, app.current_page.get(),
+                                                         pointer.page_items.get(), x_mm, y_mm, slack);
   if (!hit) {
     app.clear_selection();
     return;
   }
   std::cout << "Hit test: " << state::debug_text(*hit) << std::endl;
-  const bool annotation = hit->type_ == state::SelectionItemType::Annotation;
-  if (!event.ctrl_key) app.clear_selection();
-  if (annotation) {
-    app.select_annotation(hit->id, event.ctrl_key);
-  } else {
-    app.select_object(hit->id, event.ctrl_key);
-  }
+  app.select_clicked(hit->id, hit->type_ == state::SelectionItemType::Annotation, event.ctrl_key);
 }
 
 void handle_resize_start(const state::AppState& app, const webui::Event& event, std::uint8_t code) {

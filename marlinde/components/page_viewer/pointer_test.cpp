@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,12 @@ class PointerTest : public ::testing::Test {
   void press(double x_mm, double y_mm, webui::Event data = {.buttons = 1}) {
     data.element_x = px(x_mm);
     data.element_y = px(y_mm);
-    fire(page_box(), "mousedown", data);
+    press_on(page_box(), data);
+  }
+  // A press on `node` as the page posts it: the pointer's, then the mouse's.
+  void press_on(const DomNode& node, const webui::Event& data = {.buttons = 1}) {
+    fire(node, "pointerdown", data);
+    fire(node, "mousedown", data);
   }
   void click(double x_mm, double y_mm, bool ctrl = false) {
     press(x_mm, y_mm, {.buttons = 1, .ctrl_key = ctrl});
@@ -66,13 +72,14 @@ class PointerTest : public ::testing::Test {
   void press_handle(int code, double client_x, double client_y) {
     const auto handles = t.h().find_all({.cls = "resize-handle"});
     const DomNode& handle = code == 8 ? t.h().get({.cls = "rotate-handle"}) : *handles.at(code);
-    fire(handle, "mousedown", {.client_x = client_x, .client_y = client_y, .buttons = 1});
+    press_on(handle, {.client_x = client_x, .client_y = client_y, .buttons = 1});
   }
   void move(double client_x, double client_y, int buttons = 1) {
     fire(page_box(), "mousemove", {.client_x = client_x, .client_y = client_y, .buttons = buttons});
   }
   // A release outside every element of the page (past the window).
-  void release() { state::testing::capture([&] { t.h().fire_at_window("mouseup"); }); }
+  void release() { fire_window("mouseup"); }
+  void fire_window(const char* type) { state::testing::capture([&] { t.h().fire_at_window(type); }); }
   void fire(const DomNode& node, const char* type, const webui::Event& data) {
     state::testing::capture([&] { t.h().fire(node, type, data); });
   }
@@ -182,6 +189,23 @@ TEST_F(PointerTest, ClicksSelectControlClicksToggleAndTheEmptyPageClears) {
   }
 }
 
+// One page of `content` with the resources the pages below draw with: the
+// font "1", the picture "4" (a 1×1 PNG) and the unit "60", which draws one
+// line of text.
+std::vector<std::uint8_t> one_page(std::string content, std::optional<Ids> annotations = std::nullopt) {
+  return make_package(
+      {.pages = {{.content = std::move(content), .annotations = std::move(annotations)}},
+       .public_res =
+           R"(<ofd:Fonts><ofd:Font ID="1" FontName="宋体"/></ofd:Fonts>)"
+           R"(<ofd:MultiMedias><ofd:MultiMedia ID="4" Type="Image" Format="PNG"><ofd:MediaFile>dot.png)"
+           R"(</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>)"
+           R"(<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID="60" Width="210" Height="297"><ofd:Content>)"
+           R"(<ofd:TextObject ID="61" Boundary="20 100 150 8" Font="1" Size="6">)"
+           R"(<ofd:TextCode X="0" Y="6">一行字</ofd:TextCode></ofd:TextObject>)"
+           R"(</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>)",
+       .files = {{"Doc_0/Res/dot.png", state::testing::one_pixel_png()}}});
+}
+
 // A page as producers stack it: a page-sized picture, text over it, a
 // filled rectangle with text over it, two layers that overlap, objects in a
 // page block and in a block inside it, a short line given the whole page as
@@ -195,8 +219,8 @@ std::string stacked_content() {
   const auto rectangle = [](const std::string& id, int x, int y, int w, int h) {
     const std::string size = std::to_string(w) + " " + std::to_string(h);
     return R"(<ofd:PathObject ID=")" + id + R"(" Boundary=")" + std::to_string(x) + " " + std::to_string(y) + " " +
-           size + R"(" Fill="true"><ofd:AbbreviatedData>M 0 0 L )" + std::to_string(w) + " 0 L " + size + " L 0 " +
-           std::to_string(h) + " C</ofd:AbbreviatedData></ofd:PathObject>";
+           size + R"(" Fill="true"><ofd:FillColor Value="0 0 0"/><ofd:AbbreviatedData>M 0 0 L )" +
+           std::to_string(w) + " 0 L " + size + " L 0 " + std::to_string(h) + " C</ofd:AbbreviatedData></ofd:PathObject>";
   };
   return R"(<ofd:Layer ID="1"><ofd:ImageObject ID="picture" Boundary="0 0 210 297" ResourceID="4"/>)" +
          text("on-picture", "10 10 50 8") + rectangle("rectangle", 20, 100, 100, 50) +
@@ -218,7 +242,7 @@ struct HitCase {
 // A click takes what is drawn last under the pointer, across layers and
 // page blocks; what is not drawn takes nothing.
 TEST_F(PointerTest, AClickTakesTheTopmostObjectUnderThePointer) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.content = stacked_content(), .annotations = Ids{"n1"}}}})));
+  ASSERT_TRUE(t.load(one_page(stacked_content(), Ids{"n1"})));
   const HitCase cases[] = {
       {"text over a page-sized picture", 15, 12, "on-picture"},
       {"the picture beside it", 100, 50, "picture"},
@@ -252,10 +276,51 @@ TEST_F(PointerTest, AClickTakesTheTopmostObjectUnderThePointer) {
   EXPECT_EQ(objects(), Ids{"on-picture"});
 }
 
+// A page where boxes are far larger than what they draw: a picture placed
+// in a corner of its page-sized box, and over it a composite with the
+// page's box that draws one line of text; an unfilled curve whose box
+// covers the filled bar beside it; an empty frame.
+std::string drawn_content() {
+  return R"(<ofd:Layer ID="1"><ofd:ImageObject ID="photo" Boundary="0 0 210 297" CTM="80 0 0 60 20 20" )"
+         R"(ResourceID="4"/>)"
+         R"(<ofd:PathObject ID="bar" Boundary="120 20 20 60" Fill="true" Stroke="false"><ofd:FillColor Value="0 0 0"/>)"
+         R"(<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>)"
+         R"(<ofd:PathObject ID="curve" Boundary="100 20 40 60">)"
+         R"(<ofd:AbbreviatedData>M 5 0 B 15 20 -5 40 5 60</ofd:AbbreviatedData></ofd:PathObject>)"
+         R"(<ofd:PathObject ID="frame" Boundary="20 120 80 60">)"
+         R"(<ofd:AbbreviatedData>M 0 0 L 80 0 L 80 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>)"
+         R"(<ofd:CompositeObject ID="block" Boundary="0 0 210 297" ResourceID="60"/></ofd:Layer>)";
+}
+
+// A click takes what is drawn under it, not whatever box holds the point;
+// on paper where nothing draws it takes nothing.
+TEST_F(PointerTest, AClickTakesWhatIsDrawnUnderIt) {
+  ASSERT_TRUE(t.load(one_page(drawn_content())));
+  const HitCase cases[] = {
+      {"the picture under the composite's box", 50, 50, "photo"},
+      {"the composite's line of text", 25, 104, "block"},
+      {"the bar under the curve's box", 130, 50, "bar"},
+      {"the curve", 105, 50, "curve"},
+      {"within a few pixels of the curve", 105.5, 50, "curve"},
+      {"the frame's side", 20, 150, "frame"},
+      {"inside the empty frame", 60, 150, nullptr},
+      {"past the line, inside its text's box", 60, 104, nullptr},
+      {"blank paper", 180, 250, nullptr},
+  };
+  for (const HitCase& c : cases) {
+    click(c.x, c.y);
+    EXPECT_EQ(objects(), c.hit ? Ids{c.hit} : Ids{}) << c.name;
+  }
+  // What a click takes, a Control-click adds.
+  click(50, 50);
+  click(25, 104, /*ctrl=*/true);
+  EXPECT_EQ(objects(), (Ids{"photo", "block"}));
+}
+
 // The member of a nested page block is moved, resized and deleted like any
 // other object, each one step that undo takes back exactly.
 TEST_F(PointerTest, AnObjectInsideNestedPageBlocksIsEditedLikeAnyOther) {
-  ASSERT_TRUE(t.load(make_package({.pages = {{.content = stacked_content()}}})));
+  ASSERT_TRUE(t.load(one_page(stacked_content())));
   const tessaly::PageContent original = *editor().document().page_at(0)->content;
   click(35, 215);
   ASSERT_EQ(objects(), Ids{"in-nested"});
@@ -409,15 +474,17 @@ TEST_F(PointerTest, TheRightClickMenuOpensAtThePointerOnASelectedItemOnly) {
   // A press inside the menu reaches no handler of the page box: the
   // selection and the menu (with its chosen colour) stay.
   t.click({.attribute = std::pair{std::string("title"), std::string("蓝色")}});
-  fire(*t.h().find_all({.tag = "li"}).at(2), "mousedown", {.buttons = 1});
+  press_on(*t.h().find_all({.tag = "li"}).at(2));
   release();
   EXPECT_EQ(objects(), Ids{"a"});
   ASSERT_NE(t.h().find({.cls = "context-menu"}), nullptr);
   EXPECT_EQ(t.h().find({.cls = "context-menu"}), menu) << "the same menu";
 
-  // A right click on empty page leaves it open; another page closes it.
+  // A right click on empty page closes it, and opens none.
   right_click(150, 200, 10, 10);
-  EXPECT_EQ(t.h().find({.cls = "context-menu"}), menu);
+  EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
+  right_click(15, 5, 612.5, 233);
+  ASSERT_NE(t.h().find({.cls = "context-menu"}), nullptr);
   t.app().go_to_page(1);
   t.settle();
   EXPECT_EQ(t.h().find({.cls = "context-menu"}), nullptr);
@@ -445,18 +512,17 @@ TEST_F(PointerTest, TheMenuAddsAnAnnotationOverTheRightClickedItem) {
   EXPECT_EQ(added.creator, "当前用户");
   ASSERT_TRUE(added.appearance);
   EXPECT_EQ(added.appearance->boundary, "10 40 30 10");
-  ASSERT_EQ(added.appearance->objects.size(), 2u);
+  ASSERT_EQ(added.appearance->objects.size(), 1u);
   const auto& fill = std::get<tessaly::PathObject>(added.appearance->objects[0].value);
   EXPECT_EQ(fill.fill_color, (tessaly::ColorValue{.value = "0 0 255", .alpha = 110}));
   EXPECT_EQ(fill.boundary, "0 0 30 10") << "in the appearance's box";
-  const auto& text = std::get<tessaly::TextObject>(added.appearance->objects[1].value);
-  EXPECT_EQ(text.fill_color, tessaly::ColorValue{.value = "0 0 255"});
   EXPECT_EQ(objects(), Ids{"wide"});
 }
 
 // Whatever may take the menu's item away closes the menu at once: left
 // open, it would add its annotation at the old box on whatever page took
-// its place.
+// its place. So does any press outside it: on the page, on the grey around
+// it, on a handle or anywhere else in the window.
 TEST_F(PointerTest, TheMenuClosesWhenItsItemMayBeGone) {
   struct Case {
     const char* name;
@@ -475,6 +541,20 @@ TEST_F(PointerTest, TheMenuClosesWhenItsItemMayBeGone) {
          t.click({.tag = "span", .text = "文本批注"});
          fire(t.h().get({.tag = "input"}), "keydown", {.key = "Escape"});
        }},
+      {"a click on blank page", [&] { click(150, 200); }},
+      {"a click on the item itself", [&] { click(15, 5); }},
+      {"a press on the grey around the page", [&] { press_on(t.h().get({.cls = "page-content"})); }},
+      {"a right press on blank page",
+       [&] {
+         press(150, 200, {.buttons = 2});
+         release();
+       }},
+      {"a press on a handle of the selection",
+       [&] {
+         press_handle(7, 100, 100);
+         release();
+       }},
+      {"a press elsewhere in the window", [&] { fire_window("pointerdown"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "marlinde/components/print/print_document.h"
+#include "marlinde/state/translation.h"
 #include "tessaly/types/number.h"
 #include "webui/hooks.h"
 
@@ -32,10 +33,10 @@ struct DialogState {
   webui::Signal<std::uint64_t> to_page;
 };
 
-webui::Node section(std::string_view caption, webui::Node content) {
+webui::Node section(std::string caption, webui::Node content) {
   return webui::el("div")
       .attr("style", std::string(kSectionStyle))
-      .child(webui::el("label").attr("style", std::string(kCaptionStyle)).child(webui::text(std::string(caption))))
+      .child(webui::el("label").attr("style", std::string(kCaptionStyle)).child(webui::text(std::move(caption))))
       .child(std::move(content));
 }
 
@@ -129,6 +130,7 @@ std::string scale_percent_text(double scale) {
 }
 
 webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
+  const lang::TextFunction t = lang::use_translation(cx);
   const DialogState state{.settings = webui::use_signal(cx, init_print_settings),
                           .from_page = webui::use_signal(cx, init_page_number(props.current_page)),
                           .to_page = webui::use_signal(cx, init_page_number(props.current_page))};
@@ -140,7 +142,8 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
   const webui::Callback<> on_close = props.on_close;
   const webui::Callback<PrintSettings> on_print = props.on_print;
 
-  // Range.
+  // Range; English counts take the form of their number.
+  const lang::Key all_pages = props.total_pages == 1 ? lang::Key("print_all_pages_one") : lang::Key("print_all_pages");
   auto range_choices =
       webui::el("div")
           .attr("style", "display: flex; flex-direction: column; gap: 8px;")
@@ -149,25 +152,25 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
                               [state](const webui::Event&) {
                                 state.settings.write()->range = PrintRange{.kind = Kind::CurrentPage};
                               },
-                              "当前页 (第 " + std::to_string(props.current_page + 1) + " 页)"))
+                              t("print_current_page", {{"page", std::to_string(props.current_page + 1)}})))
           .child(radio_choice("print-range", kind == Kind::AllPages,
                               // print::on_range_all_change
                               [state](const webui::Event&) {
                                 state.settings.write()->range = PrintRange{.kind = Kind::AllPages};
                               },
-                              "全部页 (共 " + std::to_string(props.total_pages) + " 页)"))
+                              t(all_pages, {{"count", std::to_string(props.total_pages)}})))
           .child(radio_choice("print-range", kind == Kind::PageRange,
                               // print::on_range_pages_change
                               [state](const webui::Event&) {
                                 const PrintRange range = page_range(state.from_page.get(), state.to_page.get());
                                 state.settings.write()->range = range;
                               },
-                              "页码范围"))
+                              t("print_page_range")))
           .child(webui::el("div")
                      .attr("style", "display: flex; gap: 12px; margin-left: 24px;")
-                     .child(page_field("从:", from_page, props.total_pages, kind == Kind::PageRange,
+                     .child(page_field(t("print_from"), from_page, props.total_pages, kind == Kind::PageRange,
                                        page_input(state, true)))
-                     .child(page_field("到:", to_page, props.total_pages, kind == Kind::PageRange,
+                     .child(page_field(t("print_to"), to_page, props.total_pages, kind == Kind::PageRange,
                                        page_input(state, false))));
 
   // Paper.
@@ -192,10 +195,10 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
                          // print::on_portrait_change, print::on_landscape_change
                          .child(radio_choice("orientation", !settings.landscape,
                                              [state](const webui::Event&) { state.settings.write()->landscape = false; },
-                                             "纵向"))
+                                             t("portrait")))
                          .child(radio_choice("orientation", settings.landscape,
                                              [state](const webui::Event&) { state.settings.write()->landscape = true; },
-                                             "横向"));
+                                             t("landscape")));
 
   // Scale: its caption is the percentage.
   auto scale = webui::el("div")
@@ -218,11 +221,13 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
 
   auto margins = webui::el("div")
                      .attr("style", "display: grid; grid-template-columns: 1fr 1fr; gap: 12px;")
-                     .child(margin_field("上:", settings.margin_top, margin_input(state, &PrintSettings::margin_top)))
-                     .child(margin_field("下:", settings.margin_bottom,
+                     .child(margin_field(t("margin_top"), settings.margin_top,
+                                         margin_input(state, &PrintSettings::margin_top)))
+                     .child(margin_field(t("margin_bottom"), settings.margin_bottom,
                                          margin_input(state, &PrintSettings::margin_bottom)))
-                     .child(margin_field("左:", settings.margin_left, margin_input(state, &PrintSettings::margin_left)))
-                     .child(margin_field("右:", settings.margin_right,
+                     .child(margin_field(t("margin_left"), settings.margin_left,
+                                         margin_input(state, &PrintSettings::margin_left)))
+                     .child(margin_field(t("margin_right"), settings.margin_right,
                                          margin_input(state, &PrintSettings::margin_right)));
 
   auto copies = webui::el("input")
@@ -244,7 +249,7 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
                      .attr("style", "padding: 8px 20px; border: 1px solid #ddd; border-radius: 4px; "
                                     "background: white; cursor: pointer;")
                      .on("click", [on_close](const webui::Event&) { on_close(); })  // print::on_cancel_click
-                     .child(webui::text("取消")))
+                     .child(webui::text(t("cancel"))))
           .child(webui::el("button")
                      .attr("style", "padding: 8px 20px; border: none; border-radius: 4px; background: #3b82f6; "
                                     "color: white; cursor: pointer;")
@@ -256,7 +261,7 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
                            }
                            on_print(std::move(chosen));
                          })
-                     .child(webui::text("打印")));
+                     .child(webui::text(t("print"))));
 
   auto dialog =
       webui::el("div")
@@ -265,13 +270,13 @@ webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props) {
                          "overflow-y: auto; padding: 24px; box-shadow: 0 4px 20px rgba(0,0,0,0.15);")
           // print::on_dialog_click: clicks inside the box never reach the overlay.
           .on("click", [](const webui::Event&) {}, {.stop_propagation = webui::EventRule::always()})
-          .child(webui::el("h3").attr("style", "margin: 0 0 20px 0;").child(webui::text("打印设置")))
-          .child(section("打印范围", std::move(range_choices)))
-          .child(section("纸张大小", std::move(paper_select)))
-          .child(section("方向", std::move(orientation)))
+          .child(webui::el("h3").attr("style", "margin: 0 0 20px 0;").child(webui::text(t("print_settings"))))
+          .child(section(t("print_range"), std::move(range_choices)))
+          .child(section(t("paper_size"), std::move(paper_select)))
+          .child(section(t("orientation"), std::move(orientation)))
           .child(std::move(scale))
-          .child(section("边距 (mm)", std::move(margins)))
-          .child(section("份数", std::move(copies)))
+          .child(section(t("margins_mm"), std::move(margins)))
+          .child(section(t("copies"), std::move(copies)))
           .child(std::move(buttons));
 
   auto overlay = webui::el("div")

@@ -1,8 +1,9 @@
 // File: print/print_dialog.h
 //
 // The print dialog: a modal settings form over the whole window (pages,
-// paper, orientation, scale, margins, copies) with "取消" and "打印". Its
-// texts are fixed Chinese, whatever the interface language.
+// paper, orientation, scale, margins, copies) with t("cancel") and
+// t("print"), in the user's language. The paper sizes keep their names
+// ("A4", "Letter") in both.
 //
 //   webui::component(print::PrintDialog,
 //                    print::PrintDialogProps{.total_pages = 10, .current_page = 2,
@@ -37,9 +38,9 @@ struct PrintDialogProps {
 //
 // Two sibling roots: the darkened overlay holding the dialog box (a click on
 // the overlay closes the dialog, a click inside the box does not), and a
-// style element with the opening animations. "打印" calls `on_print` with
-// the settings, the page-range choice taking the two page fields' current
-// values; "取消" calls `on_close`. A field whose text does not read as its
+// style element with the opening animations. t("print") calls `on_print`
+// with the settings, the page-range choice taking the two page fields'
+// current values; t("cancel") calls `on_close`. A field whose text does not read as its
 // kind of number changes nothing.
 webui::Node PrintDialog(webui::Scope& cx, const PrintDialogProps& props);
 

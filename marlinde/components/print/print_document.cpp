@@ -78,25 +78,26 @@ std::string format_print_time(std::chrono::system_clock::time_point time) {
   return text;
 }
 
-std::string render_page_block(std::string_view svg, std::size_t number, std::size_t total,
-                              std::string_view print_time) {
+std::string render_page_block(const lang::TextFunction& t, std::string_view svg, std::size_t number,
+                              std::size_t total, std::string_view print_time) {
   std::string block;
   block.reserve(svg.size() + 200);
-  block += "<div class=\"page\">\n<div class=\"page-header\">第 ";
-  block += std::to_string(number);
-  block += " 页 / 共 ";
-  block += std::to_string(total);
-  block += " 页</div>\n";
+  block += "<div class=\"page\">\n<div class=\"page-header\">";
+  block += escape_text(t("print_page_header", {{"page", std::to_string(number)}, {"total", std::to_string(total)}}));
+  block += "</div>\n";
   block += svg;
-  block += "\n<div class=\"page-footer\">打印时间: ";
-  block += escape_text(print_time);
+  block += "\n<div class=\"page-footer\">";
+  block += escape_text(t("print_time", {{"time", std::string(print_time)}}));
   block += "</div>\n</div>\n";
   return block;
 }
 
-std::string build_pages_html(const std::vector<PageText>& pages, std::size_t total, const Clock& now) {
+std::string build_pages_html(const lang::TextFunction& t, const std::vector<PageText>& pages, std::size_t total,
+                             const Clock& now) {
   std::string body;
-  for (const PageText& page : pages) body += render_page_block(page.svg, page.number, total, format_print_time(now()));
+  for (const PageText& page : pages) {
+    body += render_page_block(t, page.svg, page.number, total, format_print_time(now()));
+  }
   return body;
 }
 
@@ -149,9 +150,9 @@ std::string build_print_html(std::string_view body, const PrintSettings& setting
   return html;
 }
 
-std::string print_pages(const std::vector<PageText>& pages, std::size_t total, const PrintSettings& settings,
-                        std::string_view title, const Clock& now) {
-  return build_print_html(build_pages_html(pages, total, now), settings, title);
+std::string print_pages(const lang::TextFunction& t, const std::vector<PageText>& pages, std::size_t total,
+                        const PrintSettings& settings, const Clock& now) {
+  return build_print_html(build_pages_html(t, pages, total, now), settings, t("print_title"));
 }
 
 std::string print_single_page(std::string_view svg, const PrintSettings& settings, std::string_view title) {

@@ -1,13 +1,13 @@
 // File: print/print_document.h
 //
 // The HTML print document: the chosen pages' SVG images, each in a block
-// with a header ("第 2 页 / 共 5 页") and a print-time footer, the styles that
-// place them on paper, and the script that prints the document once it has
-// loaded and then closes its window.
+// with a header ("第 2 页 / 共 5 页", "Page 2 of 5") and a print-time footer in
+// the user's language, the styles that place them on paper, and the script
+// that prints the document once it has loaded and then closes its window.
 //
 //   const std::vector<std::size_t> chosen = selected_pages(settings.range, 5, current);
-//   std::string body = build_pages_html({{.number = 2, .svg = svg_of_page_2}}, 5);
-//   std::string html = build_print_html(body, settings, kPrintTitle);
+//   std::string body = build_pages_html(t, {{.number = 2, .svg = svg_of_page_2}}, 5);
+//   std::string html = build_print_html(body, settings, t("print_title"));
 //
 // The page SVG is markup our renderer wrote (document text escaped, font
 // families as escaped CSS strings); every other text is escaped here. The
@@ -24,13 +24,11 @@
 #include <vector>
 
 #include "marlinde/components/print/print_settings.h"
+#include "marlinde/lang/lang.h"
 #include "marlinde/state/platform.h"
 #include "webui/task.h"
 
 namespace marlinde::print {
-
-// The document title the print action gives every print.
-inline constexpr std::string_view kPrintTitle = "OFD文档";
 
 // The document's script: 100 ms after the document has loaded it prints,
 // and 500 ms after that it closes the window.
@@ -72,11 +70,11 @@ std::string format_print_time(std::chrono::system_clock::time_point time);
 
 // render_page_block()
 //
-// One page's block: a div of class "page" holding the header "第 <number>
-// 页 / 共 <total> 页", the SVG text as markup, and the footer "打印时间: " and
-// `print_time`.
-std::string render_page_block(std::string_view svg, std::size_t number, std::size_t total,
-                              std::string_view print_time);
+// One page's block: a div of class "page" holding the header
+// t("print_page_header") of `number` and `total`, the SVG text as markup,
+// and the footer t("print_time") of `print_time`.
+std::string render_page_block(const lang::TextFunction& t, std::string_view svg, std::size_t number,
+                              std::size_t total, std::string_view print_time);
 
 // One printed page: its number (from 1) and its SVG text.
 struct PageText {
@@ -87,8 +85,8 @@ struct PageText {
 // build_pages_html()
 //
 // The blocks of `pages`, in the order given, each with the total `total`
-// and the time `now` gives when it is written.
-std::string build_pages_html(const std::vector<PageText>& pages, std::size_t total,
+// and the time `now` gives when it is written, in the language of `t`.
+std::string build_pages_html(const lang::TextFunction& t, const std::vector<PageText>& pages, std::size_t total,
                              const Clock& now = std::chrono::system_clock::now);
 
 // build_print_html()
@@ -105,9 +103,10 @@ std::string build_print_html(std::string_view body, const PrintSettings& setting
 // print_pages()
 //
 // The document of the blocks of `pages` (numbered in a document of `total`
-// pages), as `build_pages_html` and `build_print_html` make it.
-std::string print_pages(const std::vector<PageText>& pages, std::size_t total, const PrintSettings& settings,
-                        std::string_view title, const Clock& now = std::chrono::system_clock::now);
+// pages), titled t("print_title"), as `build_pages_html` and
+// `build_print_html` make it.
+std::string print_pages(const lang::TextFunction& t, const std::vector<PageText>& pages, std::size_t total,
+                        const PrintSettings& settings, const Clock& now = std::chrono::system_clock::now);
 
 // print_single_page()
 //

@@ -88,21 +88,24 @@ TEST(FormatPrintTime, WritesUtcWithPaddedFieldsWhateverTheTimeZone) {
   tzset();
 }
 
-TEST(RenderPageBlock, HeaderSvgAsMarkupAndFooter) {
-  EXPECT_EQ(render_page_block("<svg><text>a &lt; b</text></svg>", 2, 5, "2026-12-13 19:30:05"),
+TEST(RenderPageBlock, HeaderSvgAsMarkupAndFooterInTheLanguage) {
+  EXPECT_EQ(render_page_block(lang::zh_text, "<svg><text>a &lt; b</text></svg>", 2, 5, "2026-12-13 19:30:05"),
             "<div class=\"page\">\n<div class=\"page-header\">第 2 页 / 共 5 页</div>\n"
             "<svg><text>a &lt; b</text></svg>\n"
             "<div class=\"page-footer\">打印时间: 2026-12-13 19:30:05</div>\n</div>\n");
+  EXPECT_EQ(render_page_block(lang::en_text, "<svg/>", 2, 5, "2026-12-13 19:30:05"),
+            "<div class=\"page\">\n<div class=\"page-header\">Page 2 of 5</div>\n<svg/>\n"
+            "<div class=\"page-footer\">Printed: 2026-12-13 19:30:05</div>\n</div>\n");
 }
 
 TEST(BuildPagesHtml, OneBlockPerPageInOrderEachWithItsOwnTime) {
   sys_seconds now = sys_days{2026y / December / 13} + 19h + 30min + 5s;
   const Clock clock = [&now] { return now += 1s; };
-  const std::string body = build_pages_html({{.number = 2, .svg = "<svg>b</svg>"}, {.number = 3, .svg = "<svg>c</svg>"}},
-                                            5, clock);
-  EXPECT_EQ(body, render_page_block("<svg>b</svg>", 2, 5, "2026-12-13 19:30:06") +
-                      render_page_block("<svg>c</svg>", 3, 5, "2026-12-13 19:30:07"));
-  EXPECT_EQ(build_pages_html({}, 5, clock), "");
+  const std::string body = build_pages_html(
+      lang::zh_text, {{.number = 2, .svg = "<svg>b</svg>"}, {.number = 3, .svg = "<svg>c</svg>"}}, 5, clock);
+  EXPECT_EQ(body, render_page_block(lang::zh_text, "<svg>b</svg>", 2, 5, "2026-12-13 19:30:06") +
+                      render_page_block(lang::zh_text, "<svg>c</svg>", 3, 5, "2026-12-13 19:30:07"));
+  EXPECT_EQ(build_pages_html(lang::zh_text, {}, 5, clock), "");
 }
 
 TEST(BuildPrintHtml, TheWholeDocumentForTheDefaults) {

@@ -82,7 +82,7 @@ webui::Node render_thumbnail(const state::AppState& app, std::size_t position, c
                 .child(webui::el("div")
                            .attr("style", "aspect-ratio: 1 / " + number(view.aspect) +
                                               "; display: flex; align-items: center; justify-content: center")
-                           .child(webui::text(view.error ? "\u26A0\uFE0F" : "加载中...")));
+                           .child(webui::text(view.error ? "\u26A0\uFE0F" : t("page_loading"))));
   // The stylesheet's colour for `.thumbnail.selected` loses to an inline
   // border, so the current page's inline border carries that colour itself.
   const bool selected = position == current_page;

@@ -36,7 +36,7 @@ webui::Node Sidebar(webui::Scope& cx);
 // The thumbnail of the page at `position`: while it shows in the sidebar
 // (`AppState::thumbnails_in_view`), its SVG (or the one it showed before a
 // step) as the preview; else, and for a view not rendered yet, a box of the
-// page's shape with "加载中..." (a warning sign for a page that cannot be
+// page's shape with t("page_loading") (a warning sign for a page that cannot be
 // rendered); and the label t("page") and `position` + 1; class "thumbnail
 // selected" for the current page.
 webui::Node render_thumbnail(const state::AppState& app, std::size_t position, const state::PageView& view,

@@ -66,6 +66,12 @@ TEST_F(SidebarTest, OneThumbnailPerPageWithItsSvgAndTheCurrentOneMarked) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"Page 1", "Page 2"}));
   EXPECT_NE(t.h().find({.tag = "button", .text = "Add Page"}), nullptr);
   EXPECT_NE(t.h().find({.tag = "button", .text = "Delete Page"}), nullptr);
+  // A thumbnail scrolled away waits in the user's language too.
+  state::testing::capture([&] {
+    t.h().fire(*thumbnails().at(1), "inview", {.in_view = false});
+    t.settle();
+  });
+  EXPECT_EQ(thumbnails().at(1)->children.at(0)->text_content(), "Loading...");
 }
 
 // A thumbnail draws its page only while it shows: a page held for the

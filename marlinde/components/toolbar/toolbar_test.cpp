@@ -84,14 +84,15 @@ TEST(Toolbar, TheFileInputLoadsTheChosenFileAndReportsEveryFailure) {
   EXPECT_EQ(t.app().ui.get().notice,
             (state::Notice{.kind = state::NoticeKind::Error,
                            .key = "load_failed",
-                           .detail = "gone.ofd: Failed to read file: No such file or directory"}));
+                           .detail = "gone.ofd: No such file or directory"}));
   state::testing::TempDir dir;
   state::testing::write_file(dir / "broken.ofd", {'P', 'K', 3, 4});
   const auto broken = capture([&] { t.h().fire(input, "change", {.files = {(dir / "broken.ofd").string()}}); });
   EXPECT_TRUE(broken.err.starts_with("Failed to load document: Failed to parse OFD document: ZIP archive error: "))
       << broken.err;
   ASSERT_TRUE(t.app().ui.get().notice);
-  EXPECT_TRUE(t.app().ui.get().notice->detail.starts_with("broken.ofd: Failed to parse OFD document: "));
+  EXPECT_TRUE(t.app().ui.get().notice->detail.starts_with("broken.ofd: ZIP archive error: "))
+      << t.app().ui.get().notice->detail;
   EXPECT_EQ(t.app().document.get().title, "Marlinde sample");
   EXPECT_EQ(t.app().document.get().page_count, 2u);
 }

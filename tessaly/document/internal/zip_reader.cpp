@@ -193,8 +193,11 @@ std::optional<Zip64Values> apply_zip64(std::span<const std::uint8_t> extra, Zip6
 // costs no memory.
 class Inflater {
  public:
-  Inflater(std::string_view name, std::uint64_t size)
-      : name_(name), size_(static_cast<std::size_t>(size)) {
+  // Inflates the whole entry of declared size `size`, or, with a `head`,
+  // no more than its first `head` bytes.
+  Inflater(std::string_view name, std::uint64_t size, std::optional<std::size_t> head = std::nullopt)
+      : name_(name), size_(static_cast<std::size_t>(size)), head_(head) {
+    if (head_) size_ = std::min(size_, *head_);
     out_.reserve(size_);
   }
 
@@ -202,6 +205,7 @@ class Inflater {
     Result<void> inflated;
     switch (method) {
       case 0:
+        if (head_) data = data.first(std::min(data.size(), size_));
         if (data.size() > size_) return past();
         out_.assign(data.begin(), data.end());
         done_ = data.size();
@@ -220,7 +224,7 @@ class Inflater {
                          std::to_string(method) + ", which is not supported");
     }
     if (!inflated) return std::unexpected(std::move(inflated.error()));
-    if (done_ != size_) {
+    if (done_ != size_ && !head_) {
       return zip_error("entry '" + std::string(name_) + "' is shorter than its declared size");
     }
     out_.resize(done_);
@@ -248,6 +252,8 @@ class Inflater {
     return {&scratch_, 1};
   }
   bool in_scratch(std::span<std::uint8_t> where) const { return where.data() == &scratch_; }
+  // The head asked for is inflated (the rest is never looked at).
+  bool head_done() const { return head_ && done_ == size_; }
 
   Result<void> deflate(std::span<const std::uint8_t> data) {
     z_stream stream{};
@@ -267,7 +273,7 @@ class Inflater {
       in_left -= in_chunk - stream.avail_in;
       if (in_scratch(where) && produced > 0) return past();
       if (!in_scratch(where)) done_ += produced;
-      if (status == Z_STREAM_END) return {};
+      if (status == Z_STREAM_END || head_done()) return {};
       if (status == Z_BUF_ERROR) return damaged("the data ends before its stream does");
       if (status != Z_OK) return damaged(stream.msg ? stream.msg : "malformed deflate data");
     }
@@ -292,7 +298,7 @@ class Inflater {
       in_left -= consumed;
       if (in_scratch(where) && produced > 0) return past();
       if (!in_scratch(where)) done_ += produced;
-      if (status == BZ_STREAM_END) return {};
+      if (status == BZ_STREAM_END || head_done()) return {};
       if (status != BZ_OK) return damaged("malformed bzip2 data");
       if (produced == 0 && consumed == 0) return damaged("the data ends before its stream does");
     }
@@ -313,7 +319,7 @@ class Inflater {
       if (ZSTD_isError(status)) return damaged(ZSTD_getErrorName(status));
       if (in_scratch(where) && out.pos > 0) return past();
       if (!in_scratch(where)) done_ += out.pos;
-      if (status == 0 && in.pos == in.size) return {};
+      if ((status == 0 && in.pos == in.size) || head_done()) return {};
       if (out.pos == 0 && in.pos == in_before) {
         return damaged("the data ends before its stream does");
       }
@@ -321,7 +327,8 @@ class Inflater {
   }
 
   std::string_view name_;
-  std::size_t size_;
+  std::size_t size_;  // of the output: the entry's declared size, or the head's
+  std::optional<std::size_t> head_;
   std::vector<std::uint8_t> out_;
   std::size_t done_ = 0;
   std::uint8_t scratch_ = 0;
@@ -437,6 +444,11 @@ Result<std::vector<std::uint8_t>> inflate_entry(std::string_view name, std::uint
     return zip_error("entry '" + std::string(name) + "' fails its CRC check");
   }
   return bytes;
+}
+
+Result<std::vector<std::uint8_t>> inflate_head(std::string_view name, std::uint16_t method, std::uint64_t size,
+                                               std::span<const std::uint8_t> data, std::size_t count) {
+  return Inflater(name, size, count).run(method, data);
 }
 
 }  // namespace tessaly::document::internal

@@ -76,4 +76,13 @@ Result<std::vector<std::uint8_t>> inflate_entry(std::string_view name, std::uint
                                                 std::uint32_t crc32, std::uint64_t size,
                                                 std::span<const std::uint8_t> data);
 
+// inflate_head()
+//
+// The first `count` inflated bytes of the same entry (all of them when it
+// is shorter), inflating no more of it than those take; what follows is
+// not read, so neither its damage nor the CRC is seen. Fails like
+// `inflate_entry` for an unknown method and for damage within the head.
+Result<std::vector<std::uint8_t>> inflate_head(std::string_view name, std::uint16_t method, std::uint64_t size,
+                                               std::span<const std::uint8_t> data, std::size_t count);
+
 }  // namespace tessaly::document::internal

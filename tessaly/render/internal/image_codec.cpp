@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "tessaly/document/picture_signature.h"
 #include "tessaly/render/internal/base64.h"
 
 namespace tessaly::render::internal {
@@ -26,22 +27,6 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-SniffedImage sniff_image(std::span<const std::uint8_t> bytes) {
-  using namespace std::string_view_literals;
-  if (starts_with(bytes, "\x89PNG\r\n\x1a\n"sv)) return SniffedImage::Png;
-  if (starts_with(bytes, "\xFF\xD8\xFF"sv)) return SniffedImage::Jpeg;
-  if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv)) return SniffedImage::Gif;
-  if (starts_with(bytes, "II*\0"sv) || starts_with(bytes, "MM\0*"sv)) return SniffedImage::Tiff;
-  if (starts_with(bytes, "RIFF"sv) && starts_with(bytes, "WEBP"sv, 8)) return SniffedImage::WebP;
-  if (starts_with(bytes, "\x97JB2\r\n\x1a\n"sv)) return SniffedImage::Jbig2;
-  if (starts_with(bytes, "\0\0\0\x0cjP  \r\n\x87\n"sv) || starts_with(bytes, "\xFF\x4F\xFF\x51"sv)) {
-    return SniffedImage::Jpeg2000;
-  }
-  // "BM" alone is too weak a signature: also ask for a whole file header.
-  if (starts_with(bytes, "BM"sv) && bytes.size() >= 26) return SniffedImage::Bmp;
-  return SniffedImage::Unknown;
-}
-
 RasterFormat format_from_text(std::optional<std::string_view> format) {
   if (!format) return RasterFormat::Png;
   const std::string text = lower(*format);
@@ -50,22 +35,22 @@ RasterFormat format_from_text(std::optional<std::string_view> format) {
   if (text == "tif" || text == "tiff") return RasterFormat::Tiff;
   if (text == "gif") return RasterFormat::Gif;
   if (text == "webp") return RasterFormat::WebP;
-  if (text == "jb2" || text == "jbig2") return RasterFormat::Jbig2;
+  if (document::names_jbig2_stream(text)) return RasterFormat::Jbig2;
   return RasterFormat::Png;
 }
 
 std::optional<RasterFormat> classify_image(std::span<const std::uint8_t> bytes,
                                            std::optional<std::string_view> format) {
-  switch (sniff_image(bytes)) {
-    case SniffedImage::Png: return RasterFormat::Png;
-    case SniffedImage::Jpeg: return RasterFormat::Jpeg;
-    case SniffedImage::Bmp: return RasterFormat::Bmp;
-    case SniffedImage::Tiff: return RasterFormat::Tiff;
-    case SniffedImage::Gif: return RasterFormat::Gif;
-    case SniffedImage::WebP: return RasterFormat::WebP;
-    case SniffedImage::Jbig2: return RasterFormat::Jbig2;
-    case SniffedImage::Jpeg2000: return std::nullopt;
-    case SniffedImage::Unknown: break;
+  switch (document::picture_signature(bytes)) {
+    case document::PictureSignature::Png: return RasterFormat::Png;
+    case document::PictureSignature::Jpeg: return RasterFormat::Jpeg;
+    case document::PictureSignature::Bmp: return RasterFormat::Bmp;
+    case document::PictureSignature::Tiff: return RasterFormat::Tiff;
+    case document::PictureSignature::Gif: return RasterFormat::Gif;
+    case document::PictureSignature::WebP: return RasterFormat::WebP;
+    case document::PictureSignature::Jbig2: return RasterFormat::Jbig2;
+    case document::PictureSignature::Jpeg2000: return std::nullopt;
+    case document::PictureSignature::Unknown: break;
   }
   if (format) {
     const std::string text = lower(*format);
@@ -144,19 +129,14 @@ bool is_solid(std::span<const std::uint8_t> bytes, RasterFormat format) {
 }
 
 std::string_view mime_type(RasterFormat format) {
-  return format == RasterFormat::Tiff || format == RasterFormat::Jbig2 ? "image/png"
-                                                                       : fallback_mime_type(format);
-}
-
-std::string_view fallback_mime_type(RasterFormat format) {
   switch (format) {
-    case RasterFormat::Png: return "image/png";
     case RasterFormat::Jpeg: return "image/jpeg";
     case RasterFormat::Bmp: return "image/bmp";
-    case RasterFormat::Tiff: return "image/tiff";
     case RasterFormat::Gif: return "image/gif";
     case RasterFormat::WebP: return "image/webp";
-    case RasterFormat::Jbig2: return "image/jbig2";
+    case RasterFormat::Png:
+    case RasterFormat::Tiff:
+    case RasterFormat::Jbig2: break;
   }
   return "image/png";
 }

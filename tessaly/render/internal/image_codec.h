@@ -1,8 +1,8 @@
 // File: image_codec.h
 //
 // What a picture is and how a page document embeds it: the format read from
-// the bytes (or, failing that, from the resource's format text), TIFF turned
-// into PNG, and the data URI.
+// the bytes (`document::picture_signature`) or, failing that, from the
+// resource's format text, TIFF turned into PNG, and the data URI.
 //
 //   std::optional<RasterFormat> format = render::classify_image(bytes, "jpg");
 //   if (!format) { /* JPEG 2000 and the like: drawn as nothing */ }
@@ -21,24 +21,6 @@
 #include "tessaly/render/cached_image.h"
 
 namespace tessaly::render::internal {
-
-// SniffedImage: what the first bytes of a picture say it is.
-enum class SniffedImage : std::uint8_t {
-  Unknown,   // the bytes carry no known signature
-  Png,
-  Jpeg,
-  Bmp,
-  Tiff,
-  Gif,
-  WebP,
-  Jbig2,     // no browser shows it
-  Jpeg2000,  // no browser we serve shows it
-};
-
-// sniff_image()
-//
-// The picture kind its signature bytes name.
-SniffedImage sniff_image(std::span<const std::uint8_t> bytes);
 
 // format_from_text()
 //
@@ -122,8 +104,6 @@ bool tiff_is_solid(std::span<const std::uint8_t> bytes);
 // The MIME type of a picture embedded in the given format ("image/png" for
 // Tiff and Jbig2, which are embedded after re-encoding).
 std::string_view mime_type(RasterFormat format);
-// The MIME type of the unconverted bytes, used when re-encoding failed.
-std::string_view fallback_mime_type(RasterFormat format);
 
 }  // namespace tessaly::render::internal
 

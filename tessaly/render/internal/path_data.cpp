@@ -1,5 +1,6 @@
 #include "tessaly/render/internal/path_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <numbers>
@@ -233,18 +234,38 @@ void Interpreter::arc(double rx, double ry, double rotation, double large, doubl
   arc_as_curves(rx, ry, rotation, large != 0, sweep != 0, x, y);
 }
 
-// The arc from the current point as cubic curves, each spanning at most a
-// quarter turn (the endpoint-to-centre conversion of elliptical arcs).
+// The arc from the current point, as the curves `arc_curves` gives, or a
+// line where it gives none.
 void Interpreter::arc_as_curves(double rx, double ry, double rotation, bool large, bool sweep,
                                 double x, double y) {
   const auto [x1, y1] = current_;
   if (x1 == x && y1 == y) return;
-  rx = std::fabs(rx);
-  ry = std::fabs(ry);
-  if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+  const std::vector<CubicPiece> pieces = arc_curves(x1, y1, rx, ry, rotation, large, sweep, x, y);
+  if (pieces.empty()) {
     line(x, y);
     return;
   }
+  for (const CubicPiece& p : pieces) {
+    push(SegmentKind::Cubic,
+         {mx(p[0], p[1]), my(p[0], p[1]), mx(p[2], p[3]), my(p[2], p[3]), mx(p[4], p[5]), my(p[4], p[5])});
+  }
+  current_ = {x, y};
+}
+
+}  // namespace
+
+Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
+                                         const DiagnosticSink& sink) {
+  return Interpreter(data, m, sink).run();
+}
+
+// The endpoint-to-centre conversion of elliptical arcs, then one cubic per
+// piece of at most a quarter turn.
+std::vector<CubicPiece> arc_curves(double x1, double y1, double rx, double ry, double rotation,
+                                   bool large, bool sweep, double x, double y) {
+  rx = std::fabs(rx);
+  ry = std::fabs(ry);
+  if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) return {};
   const double phi = rotation * std::numbers::pi / 180;
   const double cos_phi = std::cos(phi);
   const double sin_phi = std::sin(phi);
@@ -271,10 +292,7 @@ void Interpreter::arc_as_curves(double rx, double ry, double rotation, bool larg
   if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
   // Points or radii too large for this arithmetic leave no angle to
   // divide: the arc ends as a line, as for a zero radius.
-  if (!std::isfinite(delta)) {
-    line(x, y);
-    return;
-  }
+  if (!std::isfinite(delta)) return {};
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
   const double step = delta / pieces;
   const double t = 4.0 / 3.0 * std::tan(step / 4);
@@ -283,6 +301,7 @@ void Interpreter::arc_as_curves(double rx, double ry, double rotation, bool larg
     const double ey = ry * uy;
     return std::pair{cos_phi * ex - sin_phi * ey + cx, sin_phi * ex + cos_phi * ey + cy};
   };
+  std::vector<CubicPiece> curves;
   double a = theta1;
   for (int k = 0; k < pieces; ++k) {
     const double b = a + step;
@@ -293,18 +312,10 @@ void Interpreter::arc_as_curves(double rx, double ry, double rotation, bool larg
       p3x = x;
       p3y = y;
     }
-    push(SegmentKind::Cubic,
-         {mx(p1x, p1y), my(p1x, p1y), mx(p2x, p2y), my(p2x, p2y), mx(p3x, p3y), my(p3x, p3y)});
+    curves.push_back({p1x, p1y, p2x, p2y, p3x, p3y});
     a = b;
   }
-  current_ = {x, y};
-}
-
-}  // namespace
-
-Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
-                                         const DiagnosticSink& sink) {
-  return Interpreter(data, m, sink).run();
+  return curves;
 }
 
 }  // namespace tessaly::render::internal

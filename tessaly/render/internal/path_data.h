@@ -15,7 +15,9 @@
 //   auto path = render::interpret_path_data("M 0 0 L 10 0 C", Matrix{});
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "tessaly/diagnostic_sink.h"
 #include "tessaly/error.h"
@@ -33,5 +35,20 @@ namespace tessaly::render::internal {
 // there, and an unknown command writes a warning there and is skipped.
 Result<PathGeometry> interpret_path_data(std::string_view data, const Matrix& m,
                                          const DiagnosticSink& sink = DiagnosticSink::standard());
+
+// CubicPiece: one cubic curve of an arc: its two control points and its
+// end, x1 y1 x2 y2 x y.
+using CubicPiece = std::array<double, 6>;
+
+// arc_curves()
+//
+// The elliptical arc from (x1, y1) to (x, y) with radii `rx`, `ry` whose
+// axes are turned by `rotation` degrees, as SVG draws it (radii too short
+// to reach the end grow until they do): cubic curves of at most a quarter
+// turn each, the last ending exactly at (x, y). None where the arc is a
+// straight line: a radius of 0 or not finite, or numbers too large to find
+// its centre. The caller draws nothing where the ends coincide.
+std::vector<CubicPiece> arc_curves(double x1, double y1, double rx, double ry, double rotation,
+                                   bool large, bool sweep, double x, double y);
 
 }  // namespace tessaly::render::internal

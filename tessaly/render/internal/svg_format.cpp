@@ -80,9 +80,9 @@ ElementWriter& ElementWriter::number(std::string_view name, double value) {
   return *this;
 }
 
-ElementWriter& ElementWriter::id(std::size_t page, std::string_view word, std::uint32_t counter) {
+ElementWriter& ElementWriter::id(std::string_view page_key, std::string_view word, std::uint32_t counter) {
   out_ += " id=\"";
-  out_ += element_id(page, word, counter);
+  out_ += element_id(page_key, word, counter);
   out_ += '"';
   return *this;
 }
@@ -99,9 +99,8 @@ void ElementWriter::close_with_text(std::string_view escaped_text) {
   out_ += ">\n";
 }
 
-std::string element_id(std::size_t page, std::string_view word, std::uint32_t counter) {
-  std::string out = "p";
-  out += std::to_string(page);
+std::string element_id(std::string_view page_key, std::string_view word, std::uint32_t counter) {
+  std::string out(page_key);
   out += '-';
   out += word;
   out += std::to_string(counter);

@@ -65,8 +65,8 @@ class ElementWriter {
   // written as it is.
   ElementWriter& verbatim_attribute(std::string_view name, std::string_view value);
   ElementWriter& number(std::string_view name, double value);
-  // An identifier "p<page>-<word><counter>".
-  ElementWriter& id(std::size_t page, std::string_view word, std::uint32_t counter);
+  // An identifier "<page key>-<word><counter>".
+  ElementWriter& id(std::string_view page_key, std::string_view word, std::uint32_t counter);
 
   // Ends the element with "/>" and a newline.
   void close();
@@ -81,8 +81,8 @@ class ElementWriter {
   std::string_view name_;
 };
 
-// The identifier text "p<page>-<word><counter>".
-std::string element_id(std::size_t page, std::string_view word, std::uint32_t counter);
+// The identifier text "<page key>-<word><counter>".
+std::string element_id(std::string_view page_key, std::string_view word, std::uint32_t counter);
 
 // append_picture_definition()
 //

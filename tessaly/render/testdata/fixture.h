@@ -31,6 +31,8 @@ struct Fixture {
   std::vector<std::pair<std::string, std::string>> files;
   // StampAnnot elements of the document's one signature; none: unsigned.
   std::string stamps;
+  // The reference ID of page i where given, else 100 + i.
+  std::vector<std::string> page_ids;
 
   std::vector<std::uint8_t> package() const {
     const std::string ns = " xmlns:ofd=\"http://www.ofdspec.org/2016\"";
@@ -71,7 +73,8 @@ struct Fixture {
     doc += "</ofd:CommonData><ofd:Pages>";
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const std::string n = std::to_string(i);
-      doc += "<ofd:Page ID=\"" + std::to_string(100 + i) + "\" BaseLoc=\"Pages/Page_" + n +
+      const std::string id = i < page_ids.size() ? page_ids[i] : std::to_string(100 + i);
+      doc += "<ofd:Page ID=\"" + id + "\" BaseLoc=\"Pages/Page_" + n +
              "/Content.xml\"/>";
       const std::string head = i < page_heads.size() ? page_heads[i] : std::string();
       entries.emplace_back("Doc_0/Pages/Page_" + n + "/Content.xml",

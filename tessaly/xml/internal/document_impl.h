@@ -4,7 +4,7 @@
 // files that instantiate them for a root record:
 //
 //   template Result<Page> from_xml<Page>(std::string_view);
-//   template Result<std::string> to_xml<Page>(const Page&);
+//   template Result<std::string> to_xml<Page>(const Page&, std::string_view);
 #pragma once
 
 #include <iterator>
@@ -71,8 +71,8 @@ std::string strip_ofd_prefix(std::string_view text);
 // finish_part()
 //
 // The declaration, then `body` with the `ofd:` prefix on capitalised element
-// names and the namespace declared on the root element.
-std::string finish_part(std::string_view body);
+// names and the namespace `name_space` declared on the root element.
+std::string finish_part(std::string_view body, std::string_view name_space);
 
 }  // namespace internal
 
@@ -104,10 +104,10 @@ Result<T> from_xml(std::string_view text) {
 }
 
 template <class T>
-Result<std::string> to_xml(const T& record) {
+Result<std::string> to_xml(const T& record, std::string_view name_space) {
   std::string body;
   internal::write_record(body, Binding<T>::root, record);
-  return internal::finish_part(body);
+  return internal::finish_part(body, name_space);
 }
 
 }  // namespace tessaly::xml
