@@ -16,10 +16,10 @@
 #include <sys/resource.h>
 
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/silence.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/render/internal/image_codec.h"
@@ -38,24 +38,9 @@ double peak_rss_mb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-class Quiet {
- public:
-  Quiet() : out_(std::cout.rdbuf(sink_.rdbuf())), err_(std::cerr.rdbuf(sink_.rdbuf())) {}
-  ~Quiet() {
-    std::cout.rdbuf(out_);
-    std::cerr.rdbuf(err_);
-  }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  std::ostringstream sink_;
-  std::streambuf* out_;
-  std::streambuf* err_;
-};
 
 void convert(benchmark::State& state, const std::vector<std::uint8_t>& picture, bool tiff) {
-  Quiet quiet;
+  bench::Silence silence;
   std::size_t png_bytes = 0;
   for (auto _ : state) {
     auto png = tiff ? tessaly::render::internal::tiff_to_png(picture) : tessaly::render::internal::jbig2_to_png(picture);
@@ -138,7 +123,7 @@ void CompositeFanOut(benchmark::State& state) {
                         "</ofd:Content></ofd:Page>"},
     });
   }();
-  Quiet quiet;
+  bench::Silence silence;
   std::size_t svg_bytes = 0;
   for (auto _ : state) {
     auto doc = tessaly::document::LoadedDocument::load(package);

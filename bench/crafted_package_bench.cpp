@@ -14,40 +14,17 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
-#include <streambuf>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/crafted_packages.h"
+#include "bench/silence.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/render/render_page.h"
 
 namespace {
 
 using tessaly::document::LoadedDocument;
-
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Drops the library's diagnostic lines while it lives.
-class Silence {
- public:
-  Silence() : out_(std::cout.rdbuf(&sink_)), err_(std::cerr.rdbuf(&sink_)) {}
-  ~Silence() {
-    std::cout.rdbuf(out_);
-    std::cerr.rdbuf(err_);
-  }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  NullBuffer sink_;
-  std::streambuf* out_;
-  std::streambuf* err_;
-};
 
 double peak_mb() {
   rusage usage{};
@@ -68,7 +45,7 @@ void run_crafted(benchmark::State& state, const std::string& name) {
     return;
   }
   for (auto _ : state) {
-    Silence silence;
+    bench::Silence silence;
     tessaly::Result<LoadedDocument> doc = std::unexpected(tessaly::OfdError::io("not opened"));
     const double open_s = seconds([&] { doc = LoadedDocument::load(package); });
     double render_s = 0;
