@@ -51,12 +51,17 @@ std::string_view display(EditError error) {
       return "Part could not be read";
     case EditError::PageIdShared:
       return "Page ID shared with another page";
+    case EditError::NoUnitIdLeft:
+      return "No unit ID left";
+    case EditError::PageListedTwice:
+      return "Page listed twice in the annotation index";
   }
   return "Invalid operation";
 }
 
 bool refused_unchanged(EditError error) {
-  return error == EditError::PartUnreadable || error == EditError::PageIdShared;
+  return error == EditError::PartUnreadable || error == EditError::PageIdShared ||
+         error == EditError::NoUnitIdLeft || error == EditError::PageListedTwice;
 }
 
 std::ostream& operator<<(std::ostream& out, EditError error) { return out << display(error); }

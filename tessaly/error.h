@@ -130,15 +130,21 @@ enum class EditError : std::uint8_t {
   // "Part could not be read": the edit would write anew a part of the
   // package that could not be read (the document says which and why).
   PartUnreadable,
-  // "Page ID shared with another page": what the edit adds to the page
-  // would be another page's too, as both carry one ID.
+  // "Page ID shared with another page": what the edit changes on the page
+  // would change on another page too, as both carry one ID.
   PageIdShared,
+  // "No unit ID left": the edit needs new unit IDs, and an ID of the
+  // package is already the largest an ID may be.
+  NoUnitIdLeft,
+  // "Page listed twice in the annotation index": removing the page's
+  // entry would give the page the annotations of its other entry.
+  PageListedTwice,
 };
 
 // refused_unchanged()
 //
 // True for the errors of an edit refused before it changed anything:
-// `PartUnreadable` and `PageIdShared`.
+// `PartUnreadable`, `PageIdShared`, `NoUnitIdLeft` and `PageListedTwice`.
 bool refused_unchanged(EditError error);
 
 std::string_view display(EditError error);

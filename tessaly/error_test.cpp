@@ -33,6 +33,8 @@ TEST(EditErrorTest, DisplayTextsAreFixed) {
   EXPECT_EQ(display(EditError::InvalidOperation), "Invalid operation");
   EXPECT_EQ(display(EditError::PartUnreadable), "Part could not be read");
   EXPECT_EQ(display(EditError::PageIdShared), "Page ID shared with another page");
+  EXPECT_EQ(display(EditError::NoUnitIdLeft), "No unit ID left");
+  EXPECT_EQ(display(EditError::PageListedTwice), "Page listed twice in the annotation index");
 }
 
 }  // namespace

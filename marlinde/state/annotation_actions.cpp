@@ -9,6 +9,7 @@
 #include "marlinde/state/annotations.h"
 #include "marlinde/state/edit_document.h"
 #include "marlinde/state/messages.h"
+#include "marlinde/state/refusal.h"
 #include "tessaly/document/mod_date.h"
 #include "tessaly/types/number.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 using tessaly::AnnotationType;
 
-// The headline of the notice for a change refused over a part that could
-// not be read.
-constexpr lang::Key kAnnotationsUnreadKey = "annotations_unread";
-// The headline for an annotation refused because another page carries the
-// page's ID.
-constexpr lang::Key kPageIdSharedKey = "annotation_page_id_shared";
 constexpr std::string_view kHighlightSubtype = "Highlight";
 
 std::optional<std::string> lookup(const AnnotationProps& props, std::string_view key) {
@@ -194,20 +189,6 @@ tessaly::Annotation build_annotation(const AnnotationProps& props, AnnotationTyp
 
 }  // namespace
 
-std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedDocument& document,
-                                                std::size_t page, tessaly::EditError error) {
-  if (error == tessaly::EditError::PageIdShared && page < document.page_count()) {
-    return Notice{.kind = NoticeKind::Error, .key = kPageIdSharedKey,
-                  .detail = document.ofd_document().doc_body.doc_root.path + ": Page ID=\"" +
-                            document.document_root().page_refs.pages[page].id + "\""};
-  }
-  if (error != tessaly::EditError::PartUnreadable) return std::nullopt;
-  const tessaly::document::UnreadPart* unread = document.unread_annotation_part(page);
-  if (!unread) return std::nullopt;
-  return Notice{.kind = NoticeKind::Error, .key = kAnnotationsUnreadKey,
-                .detail = unread->part + ": " + unread->reason};
-}
-
 ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationType kind) const {
   if (!session.read()->editor) return std::unexpected(std::string(messages::kNoEditor));
   tessaly::Annotation annotation = build_annotation(props, kind);
@@ -217,7 +198,7 @@ ActionResult AppState::add_annotation(const AnnotationProps& props, AnnotationTy
       *this,
       [&](tessaly::editor::DocumentEditor& editor) -> ActionResult {
         if (auto done = editor.add_annotation(page, std::move(annotation)); !done) {
-          refused = annotation_refusal_notice(editor.document(), page, done.error());
+          refused = refusal_notice(editor.document(), page, Refused::AddAnnotation, done.error());
           return std::unexpected(std::string(messages::kAddAnnotationFailed) +
                                  std::string(tessaly::display(done.error())));
         }
@@ -269,7 +250,7 @@ webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotat
         state::edit_document(app, [&](tessaly::editor::DocumentEditor& editor) -> state::ActionResult {
           if (auto added = editor.add_annotation(page_index, std::move(annotation)); !added) {
             std::cerr << tessaly::display(added.error()) << '\n';
-            refused = state::annotation_refusal_notice(editor.document(), page_index, added.error());
+            refused = state::refusal_notice(editor.document(), page_index, state::Refused::AddAnnotation, added.error());
           }
           return {};
         });

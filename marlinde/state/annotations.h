@@ -1,8 +1,7 @@
 // File: annotations.h
 //
 // Building new annotations: the property map `AppState::add_annotation`
-// reads, the annotations of the annotation panel, the panel's add task, and
-// the notice for an annotation change the editor refuses. The document
+// reads, the annotations of the annotation panel and the panel's add task. The document
 // numbers each annotation, and the objects of its appearance, when it is
 // added.
 //
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "marlinde/state/app_state.h"
-#include "marlinde/state/notice.h"
 #include "tessaly/content/annotation.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/error.h"
@@ -92,19 +90,6 @@ inline constexpr double kHighlightAlpha = 110;
 tessaly::Annotation new_highlight_annotation(tessaly::AnnotationType kind, std::string remark,
                                              std::optional<std::string> creator);
 
-// annotation_refusal_notice()
-//
-// The notice for a change to the annotations of the page at `page` that the
-// editor refused with `error`: for `PartUnreadable`, the error notice
-// "annotations_unread" with the package path of the part `document` could
-// not read and why ("Doc_0/Annots/Page_0/Annotation.xml: " and the
-// reader's error); for `PageIdShared`, the error notice
-// "annotation_page_id_shared" with Document.xml's path and the ID
-// ("Doc_0/Document.xml: Page ID=\"5\""); none for any other error, which
-// the actions report as they always have.
-std::optional<Notice> annotation_refusal_notice(const tessaly::document::LoadedDocument& document,
-                                                std::size_t page, tessaly::EditError error);
-
 namespace actions {
 
 // collect_boundary_numbers()
@@ -123,8 +108,8 @@ namespace marlinde::annot_panel {
 //
 // Adds `annotation` to the page `page_index` as one step (without a
 // document it is dropped; a lock failure prints "无法锁定编辑器", a refusal
-// the editor's error, on stderr, and a refusal to write a part that could
-// not be read also shows its notice), then in every case empties
+// the editor's error, on stderr, and a refusal also shows its notice,
+// `refusal_notice`), then in every case empties
 // `new_annotation_text`, hides the add form and marks the document
 // modified.
 webui::Task add_annotation_task(state::AppState app, tessaly::Annotation annotation,

@@ -13,10 +13,6 @@ namespace {
 
 using tessaly::editor::DocumentEditor;
 
-// The headline of the notice for a page deletion refused because the
-// annotation index, which names the page, could not be read.
-constexpr lang::Key kIndexUnreadKey = "page_not_deleted_index_unread";
-
 // The size of a page the user adds, millimetres (A4 portrait).
 constexpr double kNewPageWidth = 210;
 constexpr double kNewPageHeight = 297;
@@ -24,11 +20,11 @@ constexpr double kNewPageHeight = 297;
 }  // namespace
 
 ActionResult AppState::undo() const {
-  return edit_document(*this, [](DocumentEditor& editor) { return as_action(editor.undo()); });
+  return edit_or_refuse(*this, Refused::Undo, current_page.get(), [](DocumentEditor& editor) { return editor.undo(); });
 }
 
 ActionResult AppState::redo() const {
-  return edit_document(*this, [](DocumentEditor& editor) { return as_action(editor.redo()); });
+  return edit_or_refuse(*this, Refused::Redo, current_page.get(), [](DocumentEditor& editor) { return editor.redo(); });
 }
 
 bool AppState::can_undo() const { return history.read()->can_undo; }
@@ -52,30 +48,21 @@ void AppState::go_to_page(std::size_t index) const {
 
 void AppState::add_page() const {
   const std::string title = session.read()->title;
-  // Without a document, or when the editor refuses, nothing changes.
-  (void)edit_document(*this, [&title](DocumentEditor& editor) -> ActionResult {
-    const std::size_t n = editor.document().pages().size();
+  // Without a document nothing changes; a refusal shows why.
+  const std::size_t n = pages.read()->size();
+  (void)edit_or_refuse(*this, Refused::AddPage, n, [&title](DocumentEditor& editor) {
+    const std::size_t count = editor.document().pages().size();
     tessaly::Page page =
-        tessaly::Page::make("OFD_" + title + "_PAGE_" + std::to_string(n), kNewPageWidth, kNewPageHeight);
-    return as_action(editor.add_page(std::move(page)));
+        tessaly::Page::make("OFD_" + title + "_PAGE_" + std::to_string(count), kNewPageWidth, kNewPageHeight);
+    return editor.add_page(std::move(page));
   });
 }
 
 void AppState::delete_page(std::size_t index) const {
   if (index >= pages.read()->size()) return;  // no write at all
   // A refused deletion leaves the document, and so the views, as they were.
-  std::optional<Notice> refused;
-  (void)edit_document(*this, [index, &refused](DocumentEditor& editor) {
-    tessaly::editor::EditResult done = editor.delete_page(index);
-    if (!done && done.error() == tessaly::EditError::PartUnreadable) {
-      if (const tessaly::document::UnreadPart* unread = editor.document().annotation_index().unread_part()) {
-        refused = Notice{.kind = NoticeKind::Error, .key = kIndexUnreadKey,
-                         .detail = unread->part + ": " + unread->reason};
-      }
-    }
-    return as_action(done);
-  });
-  if (refused) show_notice(std::move(*refused));
+  (void)edit_or_refuse(*this, Refused::DeletePage, index,
+                       [index](DocumentEditor& editor) { return editor.delete_page(index); });
 }
 
 void AppState::zoom_in() const {

@@ -87,6 +87,18 @@ ActionResult edit_document(const AppState& app, const DocumentStep& step, std::s
   return {};
 }
 
+ActionResult edit_or_refuse(const AppState& app, Refused edit, std::size_t page,
+                            const std::function<tessaly::editor::EditResult(tessaly::editor::DocumentEditor&)>& step) {
+  std::optional<Notice> refused;
+  ActionResult done = edit_document(app, [&](tessaly::editor::DocumentEditor& editor) {
+    const tessaly::editor::EditResult result = step(editor);
+    if (!result) refused = refusal_notice(editor.document(), page, edit, result.error());
+    return as_action(result);
+  });
+  if (refused) app.show_notice(std::move(*refused));
+  return done;
+}
+
 void mark_modified(const AppState& app) {
   auto flags = app.history.write();
   flags->is_modified = true;

@@ -9,11 +9,13 @@
 //   }
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
 #include "marlinde/state/app_state.h"
 #include "marlinde/state/messages.h"
+#include "marlinde/state/refusal.h"
 #include "tessaly/editor/document_editor.h"
 
 namespace marlinde::state {
@@ -45,6 +47,14 @@ ActionResult as_action(const tessaly::editor::EditResult& result);
 // step's error.
 ActionResult edit_document(const AppState& app, const DocumentStep& step,
                            std::string_view lock_error = messages::kLockError);
+
+// edit_or_refuse()
+//
+// `edit_document` for one edit of the editor: when the editor refuses
+// `edit` (the page `page` concerned), the window shows why
+// (`refusal_notice`) and the action fails with the editor's error text.
+ActionResult edit_or_refuse(const AppState& app, Refused edit, std::size_t page,
+                            const std::function<tessaly::editor::EditResult(tessaly::editor::DocumentEditor&)>& step);
 
 // clear_selected_ids()
 //

@@ -116,11 +116,18 @@ void AppState::delete_selected() const {
   if (!session.read()->editor) return;
   std::optional<Notice> refused;
   const ActionResult done = edit_document(*this, [&refused](DocumentEditor& editor) -> ActionResult {
-    // Nothing selected, or a deletion the editor refuses, is not reported,
-    // but for a refusal to write a part that could not be read: the user is
-    // told why the annotation stays.
+    // Nothing selected is no failure; a deletion the editor refuses shows
+    // why what was selected stays.
     if (auto deleted = editor.delete_selection(); !deleted) {
-      refused = annotation_refusal_notice(editor.document(), editor.current_page(), deleted.error());
+      // The objects go first, and a refused step changes nothing: while
+      // they are still there, theirs was the step refused.
+      const tessaly::Page* page = std::as_const(editor).document().page_at(editor.current_page());
+      const auto& ids = editor.selection().selected_object_ids;
+      const bool objects = page != nullptr && std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                             return page->find_object(id) != nullptr;
+                           });
+      refused = refusal_notice(editor.document(), editor.current_page(),
+                               objects ? Refused::DeleteObjects : Refused::DeleteAnnotation, deleted.error());
     }
     editor.clear_selection();
     return {};
@@ -134,14 +141,15 @@ void AppState::delete_selected() const {
 }
 
 ActionResult AppState::transform_selected(double dx, double dy, double dw, double dh) const {
-  return edit_document(*this, [&](DocumentEditor& editor) { return as_action(editor.adjust_selection(dx, dy, dw, dh)); });
+  return edit_or_refuse(*this, Refused::AdjustObjects, current_page.get(),
+                        [&](DocumentEditor& editor) { return editor.adjust_selection(dx, dy, dw, dh); });
 }
 
 ActionResult AppState::transform_objects(const std::vector<ObjectAdjustment>& adjustments) const {
   if (!session.read()->editor) return std::unexpected(std::string(messages::kNoEditor));
   if (adjustments.empty()) return {};
-  return edit_document(*this, [&adjustments](DocumentEditor& editor) {
-    return as_action(editor.execute(std::make_unique<AdjustEachCommand>(editor.current_page(), adjustments)));
+  return edit_or_refuse(*this, Refused::AdjustObjects, current_page.get(), [&adjustments](DocumentEditor& editor) {
+    return editor.execute(std::make_unique<AdjustEachCommand>(editor.current_page(), adjustments));
   });
 }
 

@@ -16,6 +16,7 @@
 
 #include "tessaly/content/composite.h"
 #include "tessaly/content/image.h"
+#include "tessaly/content/out_of_line.h"
 #include "tessaly/content/path.h"
 #include "tessaly/content/text.h"
 #include "tessaly/types/boundary.h"
@@ -26,10 +27,26 @@ namespace tessaly {
 struct ContentObject {
   std::variant<TextObject, PathObject, ImageObject, CompositeObject, PageBlock> value;
 
+  // ContentObject::key
+  //
+  // What tells the object apart from the other objects of its page where
+  // its ID cannot: producers leave IDs out and repeat them, and a page's
+  // copy of content other pages share is numbered anew once it is edited.
+  // Held in memory only and never written: the object is saved with the ID
+  // it has, or none. Absent when the ID names the object, as it does for
+  // nearly every object, so it is kept out of line.
+  OutOfLine<std::string> key{};
+
   // ContentObject::id()
   //
   // The object's identifier, whatever its kind.
   const std::string& id() const;
+
+  // ContentObject::name()
+  //
+  // What the selection and the edits of a page call the object: its key,
+  // else its ID.
+  const std::string& name() const { return key ? *key : id(); }
 
   // ContentObject::boundary()
   //
@@ -52,7 +69,8 @@ struct ContentObject {
   // unchanged.
   void set_ctm(std::optional<Matrix> ctm);
 
-  friend bool operator==(const ContentObject&, const ContentObject&) = default;
+  // Equal when they draw and save the same: the key is no part of that.
+  friend bool operator==(const ContentObject& a, const ContentObject& b) { return a.value == b.value; }
 };
 
 // The failure of `ContentObject::boundary` for a page block without members.

@@ -18,8 +18,9 @@ PathObject path_at(std::string id, std::string boundary) {
 
 // A page holds its objects by value, so a field few objects carry goes
 // out of line rather than making every object larger. These are the sizes
-// with 64-bit libstdc++; a record that grows past its size should hold its
-// new field out of line instead.
+// with 64-bit libstdc++ (a content object: the largest kind, which kind it
+// is, and its key out of line); a record that grows past its size should
+// hold its new field out of line instead.
 TEST(ContentObjectTest, RecordsStayAsSmallAsTheyAre) {
   if (sizeof(void*) != 8 || sizeof(std::string) != 32) GTEST_SKIP() << "sizes of another library";
   EXPECT_LE(sizeof(TextObject), 272u);
@@ -27,7 +28,7 @@ TEST(ContentObjectTest, RecordsStayAsSmallAsTheyAre) {
   EXPECT_LE(sizeof(ImageObject), 192u);
   EXPECT_LE(sizeof(CompositeObject), 232u);
   EXPECT_LE(sizeof(PageBlock), 64u);
-  EXPECT_LE(sizeof(ContentObject), 280u);
+  EXPECT_LE(sizeof(ContentObject), 288u);
 }
 
 TEST(ContentObjectTest, IdBoundaryAndTransformOfEveryKind) {

@@ -58,7 +58,7 @@ std::optional<ObjectPlace> Page::find_place(std::string_view object_id) const {
   std::optional<ObjectPlace> found;
   if (!content) return found;
   for_each_object(*content, [&](const ContentObject& object, const ObjectPlace& place) {
-    if (object.id() != object_id) return Walk::Continue;
+    if (object.name() != object_id) return Walk::Continue;
     found = place;
     return Walk::Stop;
   });

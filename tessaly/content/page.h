@@ -159,7 +159,7 @@ struct Page {
 
   // Page::remove_object()
   //
-  // Removes the first object with id `object_id` in drawing order (as
+  // Removes the first object named `object_id` in drawing order (as
   // `find_object` finds it) and marks the page modified. Fails with
   // `InvalidStructure` ("Object '<id>' not found") and changes nothing
   // when the page holds none.
@@ -167,11 +167,13 @@ struct Page {
 
   // Page::find_object()
   //
-  // The first object with id `object_id` in drawing order, layer by layer,
-  // the members of page blocks where their block stands (a block itself is
-  // no object: it has no box or transform of its own); the members of
-  // composites are not searched. Null when there is none. The changing
-  // form gives the page its own content first when it shares it.
+  // The first object named `object_id` (`ContentObject::name`: its key,
+  // else its ID) in drawing order, layer by layer, the members of page
+  // blocks where their block stands (a block itself is no object: it has
+  // no box or transform of its own); the members of composites are not
+  // searched. Null when there is none. On a page read from a package
+  // (`key_objects`) a name is that of one object. The changing form gives
+  // the page its own content first when it shares it.
   const ContentObject* find_object(std::string_view object_id) const;
   ContentObject* find_object(std::string_view object_id);
 

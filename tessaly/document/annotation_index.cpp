@@ -63,18 +63,6 @@ PageAnnotation* AnnotationIndex::list(std::size_t k) {
   return k < all.size() ? all[k].read_list() : nullptr;
 }
 
-bool AnnotationIndex::shares_list(std::size_t k) const {
-  const auto all = entries();
-  if (k >= all.size()) return false;
-  const auto* list = std::get_if<CopyOnWrite<PageAnnotation>>(&all[k].list);
-  if (!list) return false;
-  for (std::size_t other = 0; other < all.size(); ++other) {
-    const auto* held = std::get_if<CopyOnWrite<PageAnnotation>>(&all[other].list);
-    if (other != k && held && held->shares_with(*list)) return true;
-  }
-  return false;
-}
-
 std::optional<AnnotationIndex::Entry> AnnotationIndex::take(std::size_t k) {
   Read* read = read_state();
   if (!read || k >= read->entries.size()) return std::nullopt;

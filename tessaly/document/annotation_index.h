@@ -128,12 +128,6 @@ class AnnotationIndex {
   const PageAnnotation* list(std::size_t k) const;
   PageAnnotation* list(std::size_t k);
 
-  // AnnotationIndex::shares_list()
-  //
-  // True when entry `k` holds a read list that another entry holds too
-  // (they name one file, read once).
-  bool shares_list(std::size_t k) const;
-
   // AnnotationIndex::take()
   //
   // Removes entry `k` with its list and returns it; the later entries move

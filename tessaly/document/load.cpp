@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessaly/content/object_keys.h"
 #include "tessaly/document/diagnostics.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/page_box.h"
@@ -255,6 +256,9 @@ struct LoadedDocument::Loader {
     xml::internal::write_debug(sink.out(), *parsed);
     sink.out() << '\n';
     page = std::move(*parsed);
+    // A click and the edit after it take the object under the pointer, also
+    // where producers left IDs out or repeated them.
+    if (page.content) key_objects(*page.content);
     page.path = key;
     page.state.loaded = true;
     doc.loaded_part_keys_.push_back(page.path);

@@ -2,8 +2,11 @@
 #include "tessaly/document/loaded_document.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 #include <utility>
 
+#include "tessaly/content/object_keys.h"
 #include "tessaly/document/paths.h"
 #include "tessaly/document/unit_ids.h"
 #include "tessaly/xml/document.h"
@@ -168,6 +171,30 @@ bool LoadedDocument::assign_page_ids() {
   return true;
 }
 
+EntryRemoval LoadedDocument::entry_removal(std::size_t position) const {
+  const auto entry = annotation_entry_of(position);
+  if (!entry) return EntryRemoval::Clean;
+  const auto entries = annotation_index_.entries();
+  const auto& refs = document_root_.page_refs.pages;
+  const std::string& ref_id = refs[position].id;
+  const bool by_id = std::any_of(entries.begin(), entries.end(),
+                                 [](const AnnotationIndex::Entry& e) { return e.ref.id.has_value(); });
+  if (by_id) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (k != *entry && entries[k].ref.id == ref_id) return EntryRemoval::PageListedTwice;
+    }
+    return EntryRemoval::Clean;
+  }
+  // The entries after it move up a place, so they are first given their
+  // pages' IDs (`assign_page_ids`), which must then tell the pages apart.
+  if (*entry + 1 >= entries.size()) return EntryRemoval::Clean;
+  std::set<std::string_view> seen;
+  for (std::size_t k = 0; k < entries.size() && k < refs.size(); ++k) {
+    if (!seen.insert(refs[k].id).second) return EntryRemoval::PageIdShared;
+  }
+  return EntryRemoval::Clean;
+}
+
 const UnreadPart* LoadedDocument::unread_annotation_part(std::size_t position) const {
   if (position >= page_count()) return nullptr;
   if (const UnreadPart* index = annotation_index_.unread_part()) return index;
@@ -211,11 +238,6 @@ std::optional<RemovedPage> LoadedDocument::remove_page(std::size_t position) {
   manager.pages.erase(manager.pages.begin() + at);
   removed.page_ref = std::move(refs[position]);
   refs.erase(refs.begin() + at);
-  std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-  if (const auto added = added_ref_ids_.find(removed.page_ref.id);
-      added != added_ref_ids_.end() && max_unit_id == added->second.left) {
-    max_unit_id = added->second.found;
-  }
   reindex(manager);
   if (manager.current_page) {
     if (*manager.current_page == position) {
@@ -245,10 +267,6 @@ Result<void> LoadedDocument::insert_page(RemovedPage removed) {
   PageManager& manager = document_root_.page_refs.pages_mgr;
   auto& refs = document_root_.page_refs.pages;
   const auto at = static_cast<std::ptrdiff_t>(removed.position);
-  if (const auto added = added_ref_ids_.find(removed.page_ref.id); added != added_ref_ids_.end()) {
-    std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
-    max_unit_id = std::max(max_unit_id, added->second.left);
-  }
   manager.pages.insert(manager.pages.begin() + at, std::move(removed.page));
   refs.insert(refs.begin() + at, std::move(removed.page_ref));
   reindex(manager);
@@ -271,21 +289,16 @@ Result<void> LoadedDocument::add_page(Page page) {
   }
   std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
   const std::size_t n = page_count();
-  std::string base_loc;
-  for (std::size_t k = n;; ++k) {
-    base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
-    if (!path_in_use(resolve_path(base_, base_loc))) break;
-  }
+  auto [path, base_loc] = claim_page_part();
   added_ref_ids_.insert_or_assign(*id_text, AddedUnitIds{max_unit_id, ids.max_unit_id()});
   max_unit_id = ids.max_unit_id();
   // ID and BaseLoc are all the standard gives a page reference.
   PageRef ref;
   ref.id = std::move(*id_text);
   ref.base_loc = base_loc;
-  page.path = resolve_path(base_, base_loc);
-  page.base_loc = base_loc;
+  page.path = std::move(path);
+  page.base_loc = std::move(base_loc);
   page.state.page_index = static_cast<std::uint32_t>(n);
-  claim_path(page.path);
   document_root_.page_refs.pages.push_back(std::move(ref));
   return document_root_.page_refs.pages_mgr.add_page(std::move(page));
 }
@@ -298,9 +311,67 @@ std::optional<RemovedPage> LoadedDocument::remove_added_page() {
   auto removed = remove_page(last);
   if (removed) {
     release_path(removed->page.path);
-    added_ref_ids_.erase(ref_id);
+    // Only undoing the add gives its unit ID back: a deleted page's ID
+    // stays spent, so that no later page takes the ID of a page the history
+    // may bring back.
+    const auto added = added_ref_ids_.find(ref_id);
+    std::uint32_t& max_unit_id = document_root_.common_data.max_unit_id;
+    if (max_unit_id == added->second.left) max_unit_id = added->second.found;
+    added_ref_ids_.erase(added);
   }
   return removed;
+}
+
+Result<std::optional<OwnedContent>> LoadedDocument::own_page_content(std::size_t position) {
+  Page* page = page_at(position);
+  if (page == nullptr || !page->content) return std::nullopt;
+  // By the part, not by the content in memory: pages that name one part
+  // write it once, whatever copies of its content they hold.
+  const auto pages = this->pages();
+  const bool shares = std::any_of(pages.begin(), pages.end(),
+                                  [&](const Page& other) { return &other != page && other.path == page->path; });
+  if (!shares) return std::nullopt;
+  PageContent copy = *std::as_const(*page).content;
+  keep_names(copy);
+  UnitIds ids = UnitIds::of(*this);
+  if (auto renumbered = renumber_content(copy, ids); !renumbered) {
+    return std::unexpected(std::move(renumbered.error()));
+  }
+  PageRef& ref = document_root_.page_refs.pages[position];
+  OwnedContent owned{.page = position,
+                     .content = std::as_const(*page).content,
+                     .max_unit_id = document_root_.common_data.max_unit_id,
+                     .path = page->path,
+                     .base_loc = ref.base_loc};
+  auto [path, base_loc] = claim_page_part();
+  document_root_.common_data.max_unit_id = ids.max_unit_id();
+  page->content = std::move(copy);
+  page->path = std::move(path);
+  page->base_loc = base_loc;
+  ref.base_loc = std::move(base_loc);
+  return owned;
+}
+
+void LoadedDocument::give_back_content(const OwnedContent& owned) {
+  Page* page = page_at(owned.page);
+  if (page == nullptr) return;
+  release_path(page->path);
+  page->content = owned.content;
+  page->path = owned.path;
+  page->base_loc = owned.base_loc;
+  document_root_.page_refs.pages[owned.page].base_loc = owned.base_loc;
+  document_root_.common_data.max_unit_id = owned.max_unit_id;
+}
+
+std::pair<std::string, std::string> LoadedDocument::claim_page_part() {
+  std::string base_loc;
+  for (std::size_t k = page_count();; ++k) {
+    base_loc = "Pages/Page_" + std::to_string(k) + "/Content.xml";
+    if (!path_in_use(resolve_path(base_, base_loc))) break;
+  }
+  std::string path = resolve_path(base_, base_loc);
+  claim_path(path);
+  return {std::move(path), std::move(base_loc)};
 }
 
 Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t position) {
@@ -331,7 +402,7 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
     AnnotationIndex::Entry& found = annotation_index_.entries()[*entry];
     // Read through a const view: a shared list is not to be copied here.
     if (const PageAnnotation* list = std::as_const(found).read_list()) {
-      if (!annotation_index_.shares_list(*entry)) return created;
+      if (!shares_annotation_file(*entry)) return created;
       // The other entries keep the file; the copy, written beside it, must
       // not repeat the IDs it holds.
       PageAnnotation copy = *list;
@@ -375,6 +446,24 @@ Result<CreatedAnnotations> LoadedDocument::ensure_page_annotations(std::size_t p
   created.entry = true;
   created.list = true;
   return created;
+}
+
+bool LoadedDocument::shares_annotation_file(std::size_t k) const {
+  const auto entries = annotation_index_.entries();
+  if (k >= entries.size()) return false;
+  // By the file, not by the list in memory: a list an edit gave its entry
+  // is another list, yet the file is still the other entries' too.
+  const std::string folder = folder_of(resolve_path(base_, document_root_.annotations_path.value_or("")));
+  const auto file_of = [&](const AnnotationIndex::Entry& entry) {
+    const std::string path = resolve_path(folder, entry.ref.base_loc);
+    std::string key = archive_.find(path);
+    return key.empty() ? path : key;
+  };
+  const std::string file = file_of(entries[k]);
+  for (std::size_t other = 0; other < entries.size(); ++other) {
+    if (other != k && file_of(entries[other]) == file) return true;
+  }
+  return false;
 }
 
 std::pair<std::string, std::string> LoadedDocument::claim_annotation_file(std::string_view ref_id,

@@ -149,6 +149,31 @@ struct AddedUnits {
   friend bool operator==(const AddedUnits&, const AddedUnits&) = default;
 };
 
+// EntryRemoval
+//
+// What taking a page's annotation index entry out
+// (`LoadedDocument::remove_page_annotations`) would do to the annotations
+// the pages show.
+enum class EntryRemoval : std::uint8_t {
+  Clean,            // the page shows none after it, and every other page its own
+  PageListedTwice,  // another entry names the page's ID: the page would show its list
+  PageIdShared,     // the entries are paired with pages by position, and would
+                    // have to name their pages by an ID two of them carry
+};
+
+// OwnedContent
+//
+// What `LoadedDocument::own_page_content` changed, so that
+// `LoadedDocument::give_back_content` puts back exactly that.
+struct OwnedContent {
+  std::size_t page = 0;              // position of the page
+  CopyOnWrite<PageContent> content;  // the content it held before
+  std::uint32_t max_unit_id = 0;     // MaxUnitID before
+  std::string path;                  // the part it named before
+  std::string base_loc;              // and its reference's location of it
+  friend bool operator==(const OwnedContent&, const OwnedContent&) = default;
+};
+
 // ModDateUpdate
 //
 // When `LoadedDocument::save` sets the document's ModDate to now.
@@ -212,8 +237,10 @@ class LoadedDocument {
   // removed pages (their content and annotation files) are dropped. Pages
   // that name one content part but no longer hold the same page write it
   // once, for the pages that still match it, and each other page gets a
-  // part of its own, which its page reference then names; annotation index
-  // entries that name one file do the same with their lists. A part that
+  // part of its own, which its page reference names in the package written
+  // (the document goes on naming the part it holds, so that two saves of
+  // one state write the same); annotation index entries that name one file
+  // do the same with their lists. A part that
   // could not be read is written as it came. ModDate is set to
   // now as `mod_date` says, before OFD.xml is written; the document keeps
   // it even when the save fails later. Fails with the error of the XML
@@ -307,6 +334,12 @@ class LoadedDocument {
   // would name that ID) or another page of that ID takes its entry.
   bool shares_annotations_with_another_page(std::size_t position) const;
 
+  // LoadedDocument::entry_removal()
+  //
+  // What taking the index entry of the page at `position` out would do
+  // (`EntryRemoval`); `Clean` when the page has no entry.
+  EntryRemoval entry_removal(std::size_t position) const;
+
   // LoadedDocument::unread_annotation_part()
   //
   // The part a change to the annotations of the page at `position` would
@@ -319,18 +352,16 @@ class LoadedDocument {
   //
   // Takes the page at `position` out of the document with its page
   // reference and its annotation index entry and list; later pages move up
-  // one place. Removing a page `add_page` made whose reference ID is
-  // MaxUnitID gives MaxUnitID back the value that `add_page` found, so
-  // that undoing an add leaves Document.xml as it was. Nothing, and no change, when `position` is not
-  // below the page count.
+  // one place. MaxUnitID stays: the page may come back (`insert_page`), and
+  // no new unit may take its IDs meanwhile. Nothing, and no change, when
+  // `position` is not below the page count.
   std::optional<RemovedPage> remove_page(std::size_t position);
 
   // LoadedDocument::insert_page()
   //
   // Puts back what `remove_page` took out, at its old position, with its
   // old reference, index entry and list. Undo is its only use: the document
-  // must be as it was right after the removal. A page `add_page` made
-  // raises MaxUnitID to its reference ID again. Fails with "Invalid OFD
+  // must be as it was right after the removal. Fails with "Invalid OFD
   // structure: " and changes nothing when the position is past the page
   // count or the page had annotations and the document no longer has an
   // annotation index.
@@ -351,7 +382,8 @@ class LoadedDocument {
   // LoadedDocument::remove_added_page()
   //
   // Undoes `add_page`: takes out the last page, which `add_page` appended,
-  // and gives back its unit ID and its content path, so that adding it
+  // and gives back its unit ID (MaxUnitID as `add_page` found it, while
+  // nothing has raised it since) and its content path, so that adding it
   // again takes the same ones. Nothing, and no change, when the last page
   // is not one `add_page` made.
   std::optional<RemovedPage> remove_added_page();
@@ -424,6 +456,29 @@ class LoadedDocument {
   // left it.
   void restore_page_annotations(RemovedAnnotations removed);
 
+  // LoadedDocument::own_page_content()
+  //
+  // Readies the page at `position` for a change to its content objects.
+  // A page that names the same content part as another page is first given
+  // a part of its own (a new path, which its page reference names) and a
+  // copy of the content whose layers and objects (members of page blocks
+  // and composites, and objects set aside, too) have new unit IDs, so that
+  // no ID names two things in the saved package; the other pages keep the
+  // part as it is. What has no ID keeps none, and every object keeps its
+  // name (`keep_names`): what was selected stays selected. Says what it
+  // changed; nothing, and no change, when the page has a part of its own
+  // (or no content, or there is no such page). Fails with "Invalid OFD
+  // structure: " when no unit ID is left; nothing is changed then.
+  Result<std::optional<OwnedContent>> own_page_content(std::size_t position);
+
+  // LoadedDocument::give_back_content()
+  //
+  // Undoes `own_page_content`: the page names the part it shared and holds
+  // its content again, MaxUnitID is as it was, and the path it took is
+  // given back. The document must be as that call left it, but for changes
+  // to the page's own copy.
+  void give_back_content(const OwnedContent& owned);
+
   // LoadedDocument::highest_id_in_package()
   //
   // The highest number an ID attribute holds in any XML part of the
@@ -455,12 +510,28 @@ class LoadedDocument {
   // Gives every entry of an index that pairs them with pages by position
   // its page's ID; false (and no change) when the index does not.
   bool assign_page_ids();
+  // A new content part for a page: an unused path "Pages/Page_<k>/
+  // Content.xml" under the document's folder (k from the page count up),
+  // claimed, and its location from there.
+  std::pair<std::string, std::string> claim_page_part();
+  // True when another entry of the annotation index names the file that
+  // entry `k` names.
+  bool shares_annotation_file(std::size_t k) const;
   // True when `path` may name a file: it is not empty and no entry of the
   // package lies inside it.
   bool names_a_file(std::string_view path) const;
+  // Numbers anew, from `ids`, each ID text `targets` point to, then every
+  // ID in the items set aside in `set_aside_in`. Changes nothing when `ids`
+  // runs out.
+  Result<void> number_anew(const std::vector<std::string*>& targets, const std::vector<xml::Extras*>& set_aside_in,
+                           UnitIds& ids) const;
   // Numbers the annotations of `list` anew, with their objects and the
   // annotations set aside in it. Changes nothing when `ids` runs out.
   Result<void> renumber_annotations(PageAnnotation& list, UnitIds& ids) const;
+  // Numbers the layers and objects of `content` anew (members of page
+  // blocks and composites, and the objects set aside among them, too);
+  // what has no ID keeps none. Changes nothing when `ids` runs out.
+  Result<void> renumber_content(PageContent& content, UnitIds& ids) const;
   // The namespace to write the part `key` in: the one it was read in, else
   // that of Document.xml, else the standard's.
   std::string_view part_namespace(const std::string& key) const;

@@ -108,20 +108,17 @@ Result<AddedUnits> LoadedDocument::number_annotation(Annotation& annotation) {
   return added;
 }
 
-Result<void> LoadedDocument::renumber_annotations(PageAnnotation& list, UnitIds& ids) const {
-  std::vector<std::string*> to_number;
-  for (Annotation& annotation : list.annotations) {
-    to_number.push_back(&annotation.id);
-    if (annotation.appearance) {
-      visit_objects(annotation.appearance->objects, [&](ContentObject& object) { to_number.push_back(&id_of(object)); });
+Result<void> LoadedDocument::number_anew(const std::vector<std::string*>& targets,
+                                         const std::vector<xml::Extras*>& set_aside_in, UnitIds& ids) const {
+  // An item set aside is kept as its text: its IDs are numbered there.
+  std::vector<std::vector<std::vector<IdValue>>> set_aside_ids;
+  std::size_t count = targets.size();
+  for (const xml::Extras* extras : set_aside_in) {
+    auto& ids_of_items = set_aside_ids.emplace_back();
+    for (const xml::SetAside& item : std::as_const(*extras).set_aside()) {
+      ids_of_items.push_back(id_values(item.element));
+      count += ids_of_items.back().size();
     }
-  }
-  // An annotation set aside is kept as its text: its IDs are numbered there.
-  std::vector<std::vector<IdValue>> set_aside_ids;
-  std::size_t count = to_number.size();
-  for (const xml::SetAside& item : std::as_const(list.extras).set_aside()) {
-    set_aside_ids.push_back(id_values(item.element));
-    count += set_aside_ids.back().size();
   }
   std::vector<std::string> numbers;
   numbers.reserve(count);
@@ -131,22 +128,54 @@ Result<void> LoadedDocument::renumber_annotations(PageAnnotation& list, UnitIds&
     numbers.push_back(std::move(*id));
   }
   auto number = numbers.begin();
-  for (std::string* id : to_number) *id = std::move(*number++);
-  if (set_aside_ids.empty()) return {};
-  auto& set_aside = list.extras.set_aside();
-  for (std::size_t i = 0; i < set_aside.size(); ++i) {
-    std::string& text = set_aside[i].element;
-    std::string renumbered;
-    std::size_t from = 0;
-    for (const IdValue& value : set_aside_ids[i]) {
-      renumbered.append(text, from, value.offset - from);
-      renumbered += *number++;
-      from = value.offset + value.length;
+  for (std::string* id : targets) *id = std::move(*number++);
+  for (std::size_t e = 0; e < set_aside_in.size(); ++e) {
+    if (set_aside_ids[e].empty()) continue;
+    auto& set_aside = set_aside_in[e]->set_aside();
+    for (std::size_t i = 0; i < set_aside.size(); ++i) {
+      std::string& text = set_aside[i].element;
+      std::string renumbered;
+      std::size_t from = 0;
+      for (const IdValue& value : set_aside_ids[e][i]) {
+        renumbered.append(text, from, value.offset - from);
+        renumbered += *number++;
+        from = value.offset + value.length;
+      }
+      renumbered.append(text, from);
+      text = std::move(renumbered);
     }
-    renumbered.append(text, from);
-    text = std::move(renumbered);
   }
   return {};
+}
+
+Result<void> LoadedDocument::renumber_annotations(PageAnnotation& list, UnitIds& ids) const {
+  std::vector<std::string*> targets;
+  for (Annotation& annotation : list.annotations) {
+    targets.push_back(&annotation.id);
+    if (annotation.appearance) {
+      visit_objects(annotation.appearance->objects, [&](ContentObject& object) { targets.push_back(&id_of(object)); });
+    }
+  }
+  return number_anew(targets, {&list.extras}, ids);
+}
+
+Result<void> LoadedDocument::renumber_content(PageContent& content, UnitIds& ids) const {
+  // What has no ID gets none: it is written as it was read.
+  std::vector<std::string*> targets;
+  std::vector<xml::Extras*> set_aside_in;
+  for (Layer& layer : content.layers) {
+    if (!layer.id.empty()) targets.push_back(&layer.id);
+    set_aside_in.push_back(&layer.extras);
+    visit_objects(layer.objects, [&](ContentObject& object) {
+      if (!object.id().empty()) targets.push_back(&id_of(object));
+      std::visit(
+          [&](auto& kind) {
+            if constexpr (requires { kind.objects; }) set_aside_in.push_back(&kind.extras);
+          },
+          object.value);
+    });
+  }
+  return number_anew(targets, set_aside_in, ids);
 }
 
 void LoadedDocument::take_back_units(const AddedUnits& added) {

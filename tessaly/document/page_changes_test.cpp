@@ -125,28 +125,37 @@ TEST(PageChangesTest, AddedPagesGetNewIdsAndUnusedPaths) {
   EXPECT_EQ(doc.page_at(3)->path, "Doc_0/Pages/Page_3/Content.xml");
   EXPECT_EQ(doc.page_annotation_at(3), nullptr);
 
-  // Removing it again leaves the document as it was; its path is never
-  // handed out again.
-  auto removed = doc.remove_page(3);
-  ASSERT_TRUE(removed);
+  // Undoing the add leaves the document as it was, and gives its ID and
+  // path back for the redo.
+  ASSERT_TRUE(doc.remove_added_page());
   EXPECT_EQ(snapshot(doc), before);
+  ASSERT_TRUE(doc.add_page(Page::make("p-new", 210, 297)));
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().base_loc, "Pages/Page_3/Content.xml");
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "21");
+
+  // Deleting it spends both: the page may come back, and no other page
+  // may take its ID or its part meanwhile.
+  ASSERT_TRUE(doc.remove_page(3));
+  EXPECT_EQ(doc.document_root().common_data.max_unit_id, 22u);
   ASSERT_TRUE(doc.add_page(Page::make("p-next", 210, 297)));
   EXPECT_EQ(doc.document_root().page_refs.pages.back().base_loc, "Pages/Page_4/Content.xml");
-  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "21");
+  EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "23");
 }
 
-// Undone in reverse order, adds leave MaxUnitID as it was.
+// Undone in reverse order, adds leave MaxUnitID as it was; done again,
+// they take the same IDs.
 TEST(PageChangesTest, UndoingAddsInReverseOrderRestoresMaxUnitId) {
   LoadedDocument doc = load();
   const Snapshot before = snapshot(doc);
   ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));  // 21, its layer 22
   ASSERT_TRUE(doc.add_page(Page::make("b", 210, 297)));  // 23, its layer 24
-  auto b = doc.remove_page(4);
-  auto a = doc.remove_page(3);
-  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(doc.remove_added_page());
+  ASSERT_TRUE(doc.remove_added_page());
   EXPECT_EQ(snapshot(doc), before);
-  ASSERT_TRUE(doc.insert_page(*a));
-  ASSERT_TRUE(doc.insert_page(*b));  // redo
+  ASSERT_TRUE(doc.add_page(Page::make("a", 210, 297)));  // redo
+  ASSERT_TRUE(doc.add_page(Page::make("b", 210, 297)));
+  EXPECT_EQ(doc.document_root().page_refs.pages[3].id, "21");
+  EXPECT_EQ(doc.document_root().page_refs.pages[4].id, "23");
   EXPECT_EQ(doc.document_root().common_data.max_unit_id, 24u);
   ASSERT_TRUE(doc.add_page(Page::make("c", 210, 297)));
   EXPECT_EQ(doc.document_root().page_refs.pages.back().id, "25");

@@ -120,6 +120,36 @@ PartKinds kinds_of(const std::vector<std::size_t>& holders, Same same, Keeps kee
 struct LoadedDocument::Saver {
   LoadedDocument& doc;
   std::map<std::string, OutputEntry> out;
+  // The locations the references name in what this save writes where a page
+  // or an annotation index entry gets a part of its own, by position. The
+  // document keeps naming the parts it holds: what is done after the save
+  // (an undo that makes the pages the same again, another save) starts
+  // from them, and a part split off is split off again, with the same name,
+  // at every save that needs it.
+  std::vector<std::pair<std::size_t, std::string>> page_locs{};
+  std::vector<std::pair<std::size_t, std::string>> entry_locs{};
+  // The paths this save took for those parts, given back when it ends.
+  std::vector<std::string> taken{};
+
+  explicit Saver(LoadedDocument& document) : doc(document) {}
+  Saver(const Saver&) = delete;
+  Saver& operator=(const Saver&) = delete;
+  ~Saver() {
+    for (const std::string& path : taken) doc.release_path(path);
+  }
+
+  // Runs `write` while the references named in `locs` name their new
+  // locations (`location_of` gives where each holder keeps its own).
+  template <class LocationOf, class Write>
+  static Result<void> with_locations(const std::vector<std::pair<std::size_t, std::string>>& locs,
+                                     LocationOf location_of, Write write) {
+    std::vector<std::string> kept;
+    kept.reserve(locs.size());
+    for (const auto& [holder, loc] : locs) kept.push_back(std::exchange(location_of(holder), loc));
+    Result<void> written = write();
+    for (std::size_t k = 0; k < locs.size(); ++k) location_of(locs[k].first) = std::move(kept[k]);
+    return written;
+  }
 
   // The source bytes of `key` when `text` is what `record` writes and the
   // source still reads (after `fixup`, the changes loading makes) to a
@@ -157,6 +187,12 @@ struct LoadedDocument::Saver {
   // text, whose MaxUnitID is at least every unit ID the document holds,
   // also where the source left it out or fell short of them.
   Result<void> put_document_root() {
+    return with_locations(
+        page_locs, [&](std::size_t i) -> std::string& { return doc.document_root_.page_refs.pages[i].base_loc; },
+        [&] { return put_document_root_as_is(); });
+  }
+
+  Result<void> put_document_root_as_is() {
     if (auto r = put(doc.document_root_, doc.document_key_); !r) return r;
     if (out[doc.document_key_].from_source()) return {};
     std::uint32_t& max_unit_id = doc.document_root_.common_data.max_unit_id;
@@ -231,7 +267,11 @@ struct LoadedDocument::Saver {
     if (doc.annotation_index_.exists() && doc.document_root_.annotations_path) {
       const std::string key = index_key();
       if (auto r = put_annotation_lists(folder_of(key)); !r) return r;
-      if (auto r = put(doc.annotation_index_.record(), key); !r) return r;
+      auto r = with_locations(
+          entry_locs,
+          [&](std::size_t k) -> std::string& { return doc.annotation_index_.entries()[k].ref.base_loc; },
+          [&] { return put(doc.annotation_index_.record(), key); });
+      if (!r) return r;
     }
     return {};
   }
@@ -263,8 +303,9 @@ struct LoadedDocument::Saver {
         }
         const std::size_t first = parts.kinds[kind];
         const auto [file_loc, path] = doc.claim_annotation_file(entries[first].ref.id.value_or(""), first);
+        taken.push_back(path);
         for (std::size_t k = 0; k < group.holders.size(); ++k) {
-          if (parts.kind_of[k] == kind) doc.annotation_index_.entries()[group.holders[k]].ref.base_loc = file_loc;
+          if (parts.kind_of[k] == kind) entry_locs.emplace_back(group.holders[k], file_loc);
         }
         if (auto r = put(*list, path); !r) return r;
       }
@@ -339,11 +380,7 @@ struct LoadedDocument::Saver {
         if (kind == parts.keeper) continue;
         const auto [new_path, base_loc] = new_part_path();
         for (std::size_t k = 0; k < group.holders.size(); ++k) {
-          if (parts.kind_of[k] != kind) continue;
-          const std::size_t i = group.holders[k];
-          pages[i].path = new_path;
-          pages[i].base_loc = base_loc;
-          doc.document_root_.page_refs.pages[i].base_loc = base_loc;
+          if (parts.kind_of[k] == kind) page_locs.emplace_back(group.holders[k], base_loc);
         }
         auto text = xml::to_xml(pages[parts.kinds[kind]], doc.part_namespace(new_path));
         if (!text) return std::unexpected(std::move(text.error()));
@@ -367,6 +404,7 @@ struct LoadedDocument::Saver {
       std::string path = resolve_path(doc.base_, base_loc);
       if (doc.path_in_use(path) || out.contains(path)) continue;
       doc.claim_path(path);
+      taken.push_back(path);
       return {std::move(path), std::move(base_loc)};
     }
   }
@@ -397,7 +435,7 @@ struct LoadedDocument::Saver {
 
 Result<void> LoadedDocument::save(std::ostream& out, ModDateUpdate mod_date) {
   diagnostics_.out() << diagnostics::kCreateArchive << '\n';
-  Saver saver{*this, {}};
+  Saver saver(*this);
   if (auto collected = saver.collect(); !collected) return collected;
   bool touch = mod_date == ModDateUpdate::Always;
   if (mod_date == ModDateUpdate::IfPackageChanged) {

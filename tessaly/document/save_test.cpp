@@ -259,7 +259,7 @@ TEST(SaveTest, NewPagesNeverOverwriteAnotherPage) {
   EXPECT_EQ(again->page_at(3)->area->boundary, "0 0 100 100");
   EXPECT_FALSE(again->archive().entries().contains("Doc_0/Pages/Page_3/Content.xml"));
 
-  ASSERT_TRUE(doc.remove_page(3));
+  ASSERT_TRUE(doc.remove_added_page());
   ASSERT_TRUE(doc.insert_page(std::move(*removed_a)));
   again = LoadedDocument::load(save(doc));
   ASSERT_TRUE(again) << again.error().display();
@@ -407,7 +407,11 @@ TEST(SaveTest, APageThatSharesItsPartAndChangesGetsAPartOfItsOwn) {
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(again->page_at(i)->extract_text(), c.texts[i]) << i;
       EXPECT_EQ(again->document_root().page_refs.pages[i].base_loc, c.parts[i]) << i;
-      EXPECT_EQ(doc.document_root().page_refs.pages[i].base_loc, c.parts[i]) << i;
+      // The document goes on naming the part it read, so that an undo
+      // that makes the pages alike again saves them as one part.
+      EXPECT_EQ(doc.document_root().page_refs.pages[i].base_loc,
+                i < 2 ? "Pages/Page_0/Content.xml" : "Pages/Page_1/Content.xml")
+          << i;
     }
     // A second save (keeping the first one's ModDate) writes the same.
     std::ostringstream second;

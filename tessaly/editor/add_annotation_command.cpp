@@ -11,11 +11,18 @@ EditResult AddAnnotationCommand::execute(document::LoadedDocument& document) {
   if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
   if (document.shares_annotations_with_another_page(page_index_)) return std::unexpected(EditError::PageIdShared);
   Result<document::AddedUnits> units = document.number_annotation(annotation_);
-  if (!units) return std::unexpected(EditError::InvalidOperation);
+  if (!units) {
+    // The resources are checked first; after them only the unit IDs can
+    // run out.
+    return std::unexpected(units.error().kind() == OfdError::Kind::ResourceNotFound ? EditError::InvalidOperation
+                                                                                  : EditError::NoUnitIdLeft);
+  }
   Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
   if (!created) {
+    // The page and its parts were checked above: what is left to fail is
+    // the numbering of a shared list's copy.
     document.take_back_units(*units);
-    return std::unexpected(EditError::InvalidOperation);
+    return std::unexpected(EditError::NoUnitIdLeft);
   }
   PageAnnotation* list = document.page_annotation_at(page_index_);
   if (list == nullptr) {

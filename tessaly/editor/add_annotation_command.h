@@ -29,8 +29,9 @@ class AddAnnotationCommand : public EditCommand {
   // `PartUnreadable` when the page's annotation file or the index could not
   // be read (`LoadedDocument::unread_annotation_part` names it) and with
   // `PageIdShared` when the annotation would be another page's too
-  // (`LoadedDocument::shares_annotations_with_another_page`); and with
-  // `InvalidOperation` when the document refuses it.
+  // (`LoadedDocument::shares_annotations_with_another_page`); with
+  // `NoUnitIdLeft` when no unit ID is left for it; and with
+  // `InvalidOperation` when the document refuses it otherwise.
   EditResult execute(document::LoadedDocument& document) override;
 
   // Removes the added annotation and whatever execute created for it, and

@@ -7,7 +7,8 @@ namespace tessaly::editor {
 
 EditResult AddPageCommand::execute(document::LoadedDocument& document) {
   const std::size_t position = document.page_count();
-  if (!document.add_page(page_)) return std::unexpected(EditError::InvalidOperation);
+  // The document refuses a page only when no unit ID is left for it.
+  if (!document.add_page(page_)) return std::unexpected(EditError::NoUnitIdLeft);
   inserted_position_ = position;
   return {};
 }

@@ -17,7 +17,7 @@ class AddPageCommand : public EditCommand {
   explicit AddPageCommand(Page page) : page_(std::move(page)) {}
 
   // Appends a copy of the page with a new page reference. Fails with
-  // `InvalidOperation` when the document refuses it.
+  // `NoUnitIdLeft`, changing nothing, when no unit ID is left for it.
   EditResult execute(document::LoadedDocument& document) override;
 
   // Removes the appended page and gives back the unit ID and the content

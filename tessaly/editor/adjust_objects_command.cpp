@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "tessaly/content/content_object.h"
@@ -76,12 +77,20 @@ std::optional<Matrix> resized_ctm(const ContentObject& object, const std::option
 }  // namespace
 
 EditResult AdjustObjectsCommand::execute(document::LoadedDocument& document) {
-  Page* page = document.page_at(page_index_);
-  if (page == nullptr) return std::unexpected(EditError::PageNotFound);
+  const Page* shown = std::as_const(document).page_at(page_index_);
+  if (shown == nullptr) return std::unexpected(EditError::PageNotFound);
   if (!std::isfinite(dx_) || !std::isfinite(dy_) || !std::isfinite(dw_) || !std::isfinite(dh_)) {
     return std::unexpected(EditError::InvalidOperation);
   }
   previous_.clear();
+  owned_.reset();
+  const bool any = std::any_of(object_ids_.begin(), object_ids_.end(),
+                               [&](const std::string& id) { return shown->find_object(id) != nullptr; });
+  if (!any) return {};
+  Result<std::optional<document::OwnedContent>> owned = document.own_page_content(page_index_);
+  if (!owned) return std::unexpected(EditError::NoUnitIdLeft);
+  owned_ = std::move(*owned);
+  Page* page = document.page_at(page_index_);
   const bool resize = dw_ != 0 || dh_ != 0;
   for (const std::string& id : object_ids_) {
     ContentObject* object = page->find_object(id);
@@ -121,6 +130,8 @@ EditResult AdjustObjectsCommand::undo(document::LoadedDocument& document) {
     *geometry->boundary = it->boundary;
     *geometry->ctm = it->ctm;
   }
+  // The content the page shared, when it was given a copy, comes back whole.
+  if (owned_) document.give_back_content(*owned_);
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/document/loaded_document.h"
 #include "tessaly/editor/edit_command.h"
 #include "tessaly/types/matrix.h"
 
@@ -30,12 +31,15 @@ class AdjustObjectsCommand : public EditCommand {
   // transform followed by the scale from the old size to the new one (the
   // scale itself when it has no transform; unchanged when the old size is
   // zero). Writes "移动对象 <id> 到 <box>" per object. The object of an id
-  // is the one `Page::find_object` finds: members of page blocks are
-  // adjusted where they stand, a block itself never (it has no box of its
-  // own). Skipped: ids the page does not hold, objects whose box does not
-  // read as four numbers and objects whose new box or transform would not
-  // be finite. Fails with `PageNotFound` past the last
-  // page, `InvalidOperation` when a delta is not finite.
+  // is the one `Page::find_object` finds by its name: members of page
+  // blocks are adjusted where they stand, a block itself never (it has no
+  // box of its own). Skipped: names the page does not hold, objects whose
+  // box does not read as four numbers and objects whose new box or
+  // transform would not be finite. A page whose content other pages share
+  // is first given a copy of its own (`LoadedDocument::own_page_content`).
+  // Fails with `PageNotFound` past the last page, `InvalidOperation` when a
+  // delta is not finite and `NoUnitIdLeft` when the copy cannot be
+  // numbered; a failure changes nothing.
   EditResult execute(document::LoadedDocument& document) override;
 
   // Gives every adjusted object its box text and transform from before
@@ -60,6 +64,7 @@ class AdjustObjectsCommand : public EditCommand {
   double dw_;
   double dh_;
   std::vector<Previous> previous_;  // in adjustment order
+  std::optional<document::OwnedContent> owned_;  // the copy execute gave the page
 };
 
 }  // namespace tessaly::editor

@@ -11,6 +11,9 @@ namespace tessaly::editor {
 EditResult DeleteAnnotationCommand::execute(document::LoadedDocument& document) {
   if (page_index_ >= document.page_count()) return std::unexpected(EditError::PageNotFound);
   if (document.unread_annotation_part(page_index_)) return std::unexpected(EditError::PartUnreadable);
+  // Another page of the same ID shows the same list: deleting from it would
+  // delete from both.
+  if (document.shares_annotations_with_another_page(page_index_)) return std::unexpected(EditError::PageIdShared);
   created_.reset();
   removed_entry_.reset();
   // Looked at through a const view: a list other pages share is copied only
@@ -26,12 +29,22 @@ EditResult DeleteAnnotationCommand::execute(document::LoadedDocument& document) 
   // A page annotation file holds at least one annotation: with the last one
   // (and none set aside) the page's entry goes.
   if (annotations.size() == 1 && shown->extras.set_aside().empty()) {
+    switch (document.entry_removal(page_index_)) {
+      case document::EntryRemoval::Clean:
+        break;
+      case document::EntryRemoval::PageListedTwice:
+        return std::unexpected(EditError::PageListedTwice);
+      case document::EntryRemoval::PageIdShared:
+        return std::unexpected(EditError::PageIdShared);
+    }
     removed_entry_ = document.remove_page_annotations(page_index_);
     if (!removed_entry_) return std::unexpected(EditError::InvalidOperation);
     return {};
   }
   Result<document::CreatedAnnotations> created = document.ensure_page_annotations(page_index_);
-  if (!created) return std::unexpected(EditError::InvalidOperation);
+  // The page and its parts were checked above: what is left to fail is the
+  // numbering of a shared list's copy.
+  if (!created) return std::unexpected(EditError::NoUnitIdLeft);
   created_ = std::move(*created);
   PageAnnotation* list = document.page_annotation_at(page_index_);
   if (list == nullptr || removed_position_ >= list->annotations.size()) {

@@ -25,8 +25,13 @@ class DeleteAnnotationCommand : public EditCommand {
   // (`LoadedDocument::ensure_page_annotations`), whose other annotations
   // are numbered anew. Fails with `PageNotFound` past the last page,
   // `PartUnreadable` when the page's annotation file or the index could
-  // not be read, and `InvalidOperation` when the page has no annotation
-  // with that id (or the document refuses the change).
+  // not be read, `PageIdShared` when the change would be another page's too
+  // (they carry one ID and show one list, or the page's entry goes and the
+  // entries must then name pages by an ID two of them carry),
+  // `PageListedTwice` when the page's entry goes and another entry of the
+  // page would then show, and `InvalidOperation` when the page has no
+  // annotation with that id (or the document refuses the change). A
+  // failure changes nothing.
   EditResult execute(document::LoadedDocument& document) override;
 
   // Puts the annotation back at its old place (with its entry, or in the

@@ -23,13 +23,16 @@ DocumentEditor DocumentEditor::make(document::LoadedDocument document) {
 EditResult DocumentEditor::execute(std::unique_ptr<EditCommand> command) {
   ++revision_;
   EditResult result = command->execute(document_);
-  changes_.add(command->changes());
   if (!result) {
     // A refusal comes before the command changes anything; any other
     // failure may have done part of its edit.
-    if (!refused_unchanged(result.error())) saved_depth_.reset();
+    if (!refused_unchanged(result.error())) {
+      changes_.add(command->changes());
+      saved_depth_.reset();
+    }
     return result;
   }
+  changes_.add(command->changes());
   // The saved state among the undone steps is lost with them.
   if (saved_depth_ && *saved_depth_ > undo_stack_.size()) saved_depth_.reset();
   undo_stack_.push_back(std::move(command));

@@ -78,7 +78,8 @@ class DocumentEditor {
   // What the steps run since the last take changed, in pages: each
   // execute, and each undo or redo with a step to run, adds its command's
   // changes whether it succeeded or not (a failure may have done part of
-  // its edit). Forgets them, so that each change is taken once.
+  // its edit), but for an execute refused before it changed anything
+  // (`refused_unchanged`). Forgets them, so that each change is taken once.
   PageChanges take_changes() { return std::exchange(changes_, {}); }
 
   // DocumentEditor::is_changed_since_saved()

@@ -200,4 +200,43 @@ std::vector<std::vector<std::string>> layer_object_ids(const document::LoadedDoc
   return ids;
 }
 
+std::vector<std::uint8_t> shared_parts_package() {
+  const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+  const auto path = [](const std::string& id, const std::string& box) {
+    return "<ofd:PathObject" + (id.empty() ? std::string() : " ID=\"" + id + "\"") + " Boundary=\"" + box +
+           "\"><ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 C</ofd:AbbreviatedData></ofd:PathObject>";
+  };
+  const std::string annot =
+      R"(<ofd:Annot ID="40" Type="Highlight" Subtype="Highlight" Creator="t" LastModDate="2024-03-02">)"
+      R"(<ofd:Appearance Boundary="10 10 40 8"><ofd:PathObject ID="41" Boundary="0 0 40 8">)"
+      R"(<ofd:AbbreviatedData>M 0 0 L 40 0</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance></ofd:Annot>)";
+  return document::testing::make_zip({
+      {"OFD.xml",
+       "<ofd:OFD" + ns +
+           R"( DocType="OFD" Version="1.0"><ofd:DocBody><ofd:DocInfo><ofd:DocID>d</ofd:DocID></ofd:DocInfo>)"
+           R"(<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)"},
+      {"Doc_0/Document.xml",
+       "<ofd:Document" + ns +
+           R"(><ofd:CommonData><ofd:MaxUnitID>41</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297)"
+           R"(</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages>)"
+           R"(<ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/><ofd:Page ID="2" BaseLoc="Pages/Page_0/Content.xml"/>)"
+           R"(<ofd:Page ID="3" BaseLoc="Pages/Page_2/Content.xml"/></ofd:Pages>)"
+           R"(<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations></ofd:Document>)"},
+      {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page" + ns + R"(><ofd:Content><ofd:Layer ID="10">)" +
+                                              path("", "10 10 10 10") + path("11", "30 10 10 10") +
+                                              path("11", "50 10 10 10") + path("", "70 10 10 10") +
+                                              "</ofd:Layer></ofd:Content></ofd:Page>"},
+      {"Doc_0/Pages/Page_2/Content.xml", "<ofd:Page" + ns + R"(><ofd:Content><ofd:Layer ID="20">)" +
+                                              path("21", "10 10 10 10") + path("", "30 10 10 10") +
+                                              "</ofd:Layer></ofd:Content></ofd:Page>"},
+      {"Doc_0/Annots/Annotations.xml",
+       "<ofd:Annotations" + ns +
+           R"(><ofd:Page PageID="1"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page>)"
+           R"(<ofd:Page PageID="2"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page>)"
+           R"(<ofd:Page PageID="3"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>)"},
+      {"Doc_0/Annots/Shared.xml", "<ofd:PageAnnot" + ns + ">" + annot + "</ofd:PageAnnot>"},
+  });
+}
+
+
 }  // namespace tessaly::editor::testing

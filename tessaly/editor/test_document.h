@@ -47,6 +47,15 @@ std::vector<std::uint8_t> sample_package(Annotations annotations = Annotations::
 Result<document::LoadedDocument> load_sample(Annotations annotations = Annotations::Indexed,
                                              MaxUnitId max_unit_id = MaxUnitId::Given);
 
+// A package whose parts serve several pages. Document.xml: MaxUnitID 41;
+// pages with reference IDs "1", "2" (both naming Pages/Page_0/Content.xml)
+// and "3". Pages 0 and 1: layer "10" with squares (10 10), none with an ID;
+// (30 10) and (50 10), both "11"; (70 10), none. Page 2: layer "20" with
+// "21" (10 10) and one without an ID (30 10). The annotation index names
+// Annots/Shared.xml for all three pages; it holds annotation "40" with its
+// path "41".
+std::vector<std::uint8_t> shared_parts_package();
+
 // saved_parts()
 //
 // Saves `document` and returns every entry of the saved package by name,

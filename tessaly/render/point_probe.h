@@ -39,9 +39,9 @@ class PointProbe {
 
   // PointProbe::draws()
   //
-  // Whether the object `object_id` of the page's own content (the first of
-  // that id in drawing order, a member of a page block too, as
-  // `Page::find_object` finds it) draws at the point. False where the page
+  // Whether the object named `object_id` of the page's own content (a
+  // member of a page block too, as `Page::find_object` finds it) draws at
+  // the point. False where the page
   // has no such object, where it draws nothing, and for an object that
   // fails to draw: the page shows none of it.
   bool draws(std::string_view object_id);

@@ -43,7 +43,7 @@ SelectionItem make_item(std::string id, SelectionItemType type, const tessaly::B
 std::optional<SelectionItem> object_to_selection_item(const tessaly::ContentObject& object, std::size_t page_index) {
   const auto box = object.boundary();
   if (!box) return std::nullopt;
-  return make_item(object.id(), item_type_of(object), *box, page_index);
+  return make_item(object.name(), item_type_of(object), *box, page_index);
 }
 
 std::optional<SelectionItem> annotation_to_selection_item(const tessaly::Annotation& annotation,

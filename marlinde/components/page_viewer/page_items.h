@@ -26,8 +26,10 @@ namespace marlinde::page_viewer {
 
 // object_to_selection_item()
 //
-// The item of one content object: text `Text`, path `Path`, image `Image`,
-// composite `Unknown`; rotation 0, no transform. Nothing for an object
+// The item of one content object, under the object's name (its ID, or the
+// key that tells it apart from objects of the same ID or none): text
+// `Text`, path `Path`, image `Image`, composite `Unknown`; rotation 0, no
+// transform. Nothing for an object
 // whose box cannot be read (it cannot be hit).
 std::optional<state::SelectionItem> object_to_selection_item(const tessaly::ContentObject& object,
                                                              std::size_t page_index);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,116 @@ TEST_F(PointerTest, AnObjectInsideNestedPageBlocksIsEditedLikeAnyOther) {
   EXPECT_EQ(undo_steps(), 3);
   for (int i = 0; i < 3; ++i) state::testing::capture([&] { ASSERT_TRUE(t.app().undo()); });
   EXPECT_EQ(*editor().document().page_at(0)->content, original);
+}
+
+// Filled squares as producers write them now and then: two without an ID,
+// two that share one, and one of its own.
+std::string unnamed_content() {
+  const auto square = [](const char* id, int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return std::string("<ofd:PathObject") + (id ? std::string(" ID=\"") + id + "\"" : "") + " Boundary=\"" + at +
+           " 10 10\" Fill=\"true\"><ofd:FillColor Value=\"0 0 0\"/>"
+           "<ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 L 0 10 C</ofd:AbbreviatedData></ofd:PathObject>";
+  };
+  return R"(<ofd:Layer ID="1">)" + square(nullptr, 10, 10) + square(nullptr, 40, 10) + square("7", 10, 40) +
+         square("7", 40, 40) + square("9", 70, 40) + "</ofd:Layer>";
+}
+
+// Each square's ID as saved ("" for none) and box, in drawing order.
+struct Square {
+  std::string id;
+  tessaly::Boundary box;
+};
+
+// The same squares: IDs alike, boxes within a hundredth of a millimetre
+// (a drag's pixels give back its millimetres only so closely).
+::testing::AssertionResult same_squares(const std::vector<Square>& actual, const std::vector<Square>& expected) {
+  const auto text = [](const std::vector<Square>& squares) {
+    std::string out;
+    for (const Square& q : squares) {
+      out += "[" + q.id + ": " + std::to_string(q.box.x) + " " + std::to_string(q.box.y) + " " +
+             std::to_string(q.box.width) + " " + std::to_string(q.box.height) + "] ";
+    }
+    return out;
+  };
+  bool same = actual.size() == expected.size();
+  for (std::size_t i = 0; same && i < actual.size(); ++i) {
+    const tessaly::Boundary& a = actual[i].box;
+    const tessaly::Boundary& e = expected[i].box;
+    same = actual[i].id == expected[i].id && std::abs(a.x - e.x) < 0.01 && std::abs(a.y - e.y) < 0.01 &&
+           std::abs(a.width - e.width) < 0.01 && std::abs(a.height - e.height) < 0.01;
+  }
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << text(actual) << "\nwanted " << text(expected);
+}
+
+std::vector<Square> squares_of(const tessaly::document::LoadedDocument& document) {
+  std::vector<Square> squares;
+  for (const tessaly::ContentObject* object : document.page_at(0)->objects()) {
+    squares.push_back({object->id(), *object->boundary()});
+  }
+  return squares;
+}
+
+// The object clicked is the object moved, resized, deleted, undone and
+// saved, whether its ID is missing, repeated or its own; the others stay
+// as they were, and what had no ID is saved without one.
+TEST_F(PointerTest, TheObjectClickedIsTheObjectEditedWhateverItsId) {
+  const struct {
+    const char* name;
+    double x, y;        // where the click lands, millimetres
+    std::size_t index;  // the square it takes, in drawing order
+  } cases[] = {
+      {"the first without an ID", 15, 15, 0},
+      {"the second without an ID", 45, 15, 1},
+      {"the first of a repeated ID", 15, 45, 2},
+      {"the second of a repeated ID", 45, 45, 3},
+      {"one with an ID of its own", 75, 45, 4},
+  };
+  const auto saved_again = [&] {
+    std::ostringstream out;
+    EXPECT_TRUE(editor().save(out));
+    const std::string bytes = out.str();
+    std::ostringstream quiet;
+    auto again = tessaly::document::LoadedDocument::load(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                        tessaly::DiagnosticSink(quiet, quiet));
+    EXPECT_TRUE(again);
+    return again ? squares_of(*again) : std::vector<Square>{};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(t.load(one_page(unnamed_content())));
+    const std::vector<Square> opened = squares_of(editor().document());
+    click(c.x, c.y);
+    ASSERT_EQ(objects().size(), 1u);
+    ASSERT_EQ(frames().size(), 1u);
+    EXPECT_BOX_NEAR(frames()[0], (Boundary{opened[c.index].box.x, opened[c.index].box.y, 10, 10}));
+
+    press_handle(8, 100, 100);  // a body drag: 10 mm right, 5 mm up
+    move(100 + 10 * kPxPerMm, 100 - 5 * kPxPerMm);
+    release();
+    press_handle(7, 100, 100);  // Bottom Right: 4 mm wider, 2 mm taller
+    move(100 + 4 * kPxPerMm, 100 + 2 * kPxPerMm);
+    release();
+    std::vector<Square> edited = opened;
+    edited[c.index].box = {opened[c.index].box.x + 10, opened[c.index].box.y - 5, 14, 12};
+    EXPECT_TRUE(same_squares(squares_of(editor().document()), edited));
+    EXPECT_BOX_NEAR(frames()[0], (Boundary{edited[c.index].box.x, edited[c.index].box.y, 14, 12}));
+    EXPECT_TRUE(same_squares(saved_again(), edited));
+
+    state::testing::capture([&] { t.app().delete_selected(); });
+    t.settle();
+    std::vector<Square> deleted = opened;
+    deleted.erase(deleted.begin() + static_cast<std::ptrdiff_t>(c.index));
+    EXPECT_TRUE(same_squares(squares_of(editor().document()), deleted));
+    EXPECT_TRUE(same_squares(saved_again(), deleted));
+
+    for (int i = 0; i < 3; ++i) state::testing::capture([&] { ASSERT_TRUE(t.app().undo()); });
+    EXPECT_TRUE(same_squares(squares_of(editor().document()), opened));
+    EXPECT_TRUE(same_squares(saved_again(), opened));
+    for (int i = 0; i < 3; ++i) state::testing::capture([&] { ASSERT_TRUE(t.app().redo()); });
+    EXPECT_TRUE(same_squares(squares_of(editor().document()), deleted));
+  }
 }
 
 TEST_F(PointerTest, AHandleDragMovesTheFramesLiveAndCommitsOnceAtTheRelease) {

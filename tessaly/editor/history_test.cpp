@@ -1,0 +1,193 @@
+// Histories that undo and redo to the letter: pages added and deleted in
+// turn, and edits that give a page a part of its own where pages shared one.
+// Through each of them undoing everything saves the package as it was
+// opened, redoing everything saves what the edits made, and no save holds
+// an ID twice or above MaxUnitID.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tessaly/document/saved_forms.h"
+#include "tessaly/document/test_package.h"
+#include "tessaly/document/unit_ids.h"
+#include "tessaly/editor/document_editor.h"
+#include "tessaly/editor/test_document.h"
+
+namespace tessaly::editor {
+namespace {
+
+using Step = std::function<EditResult(DocumentEditor&)>;
+
+// One page of a document whose IDs stop at 4, as a small producer writes it.
+std::vector<std::uint8_t> one_page_package() {
+  const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+  return document::testing::make_zip({
+      {"OFD.xml", "<ofd:OFD" + ns +
+                      R"( DocType="OFD" Version="1.1"><ofd:DocBody><ofd:DocInfo><ofd:DocID>d</ofd:DocID>)"
+                      R"(</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)"},
+      {"Doc_0/Document.xml", "<ofd:Document" + ns +
+                                 R"(><ofd:CommonData><ofd:MaxUnitID>4</ofd:MaxUnitID><ofd:PageArea>)"
+                                 R"(<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData>)"
+                                 R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>)"
+                                 R"(</ofd:Document>)"},
+      {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page" + ns +
+                                              R"(><ofd:Content><ofd:Layer ID="2"><ofd:PathObject ID="3" )"
+                                              R"(Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0 L 10 10)"
+                                              R"(</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)"
+                                              R"(</ofd:Content></ofd:Page>)"},
+  });
+}
+
+std::vector<std::uint8_t> save_bytes(DocumentEditor& editor) {
+  std::ostringstream out;
+  EXPECT_TRUE(editor.save(out));
+  const std::string text = out.str();
+  return {text.begin(), text.end()};
+}
+
+// An annotation as the window adds it, drawn by a line.
+Annotation line_annotation(const std::string& kind) {
+  Annotation annotation;
+  annotation.annot_type = "Highlight";
+  annotation.subtype = kind;
+  annotation.read_only = false;
+  annotation.last_mod_date = "2026-12-16";
+  PathObject line = PathObject::make();
+  line.boundary = "0 0 40 8";
+  line.abbreviated_data = "M 0 0 L 40 0";
+  annotation.appearance = Appearance{"10 10 40 8", {ContentObject{std::move(line)}}, {}};
+  return annotation;
+}
+
+struct History {
+  const char* name;
+  std::vector<std::uint8_t> package;
+  std::vector<Step> steps;
+};
+
+// Runs the steps, then undoes and redoes them all, checking each state.
+void replay(const History& history) {
+  SCOPED_TRACE(history.name);
+  std::ostream quiet(nullptr);
+  auto document = document::LoadedDocument::load(history.package, DiagnosticSink(quiet, quiet));
+  ASSERT_TRUE(document) << document.error();
+  DocumentEditor editor = DocumentEditor::make(std::move(*document));
+  const std::map<std::string, std::string> opened = testing::saved_parts(editor.document());
+  // Every state: IDs held once, none above MaxUnitID, in the model as in
+  // the save.
+  const auto check = [&](const std::string& when) {
+    const auto& root = editor.document().document_root();
+    for (const PageRef& ref : root.page_refs.pages) {
+      EXPECT_LE(document::unit_id_number(ref.id).value_or(0), root.common_data.max_unit_id) << when;
+    }
+    EXPECT_EQ(document::saved_form_faults(history.package, save_bytes(editor)), std::vector<std::string>{}) << when;
+  };
+  for (std::size_t i = 0; i < history.steps.size(); ++i) {
+    const EditResult done = history.steps[i](editor);
+    ASSERT_TRUE(done) << "step " << i + 1 << ": " << done.error();
+    check("after step " + std::to_string(i + 1));
+  }
+  const std::map<std::string, std::string> edited = testing::saved_parts(editor.document());
+  for (std::size_t i = history.steps.size(); i > 0; --i) {
+    const EditResult undone = editor.undo();
+    ASSERT_TRUE(undone) << "undo of step " << i << ": " << undone.error();
+    check("after the undo of step " + std::to_string(i));
+  }
+  EXPECT_FALSE(editor.can_undo());
+  EXPECT_EQ(testing::differing_parts(testing::saved_parts(editor.document()), opened), std::vector<std::string>{});
+  for (std::size_t i = 0; i < history.steps.size(); ++i) {
+    const EditResult redone = editor.redo();
+    ASSERT_TRUE(redone) << "redo of step " << i + 1 << ": " << redone.error();
+    check("after the redo of step " + std::to_string(i + 1));
+  }
+  EXPECT_EQ(testing::differing_parts(testing::saved_parts(editor.document()), edited), std::vector<std::string>{});
+}
+
+Step add_page() {
+  return [](DocumentEditor& editor) { return editor.add_page(Page::make("new", 210, 297)); };
+}
+Step delete_page(std::size_t page) {
+  return [page](DocumentEditor& editor) { return editor.delete_page(page); };
+}
+Step annotate(std::size_t page, const std::string& kind) {
+  return [page, kind](DocumentEditor& editor) { return editor.add_annotation(page, line_annotation(kind)); };
+}
+Step move(std::size_t page, std::vector<std::string> names) {
+  return [page, names](DocumentEditor& editor) {
+    editor.set_current_page(page);
+    editor.set_select_objects(names);
+    return editor.adjust_selection(5, 5, 0, 0);
+  };
+}
+Step delete_objects(std::size_t page, std::vector<std::string> names) {
+  return [page, names](DocumentEditor& editor) {
+    editor.set_current_page(page);
+    editor.set_select_objects(names);
+    return editor.delete_selection();
+  };
+}
+
+TEST(History, EveryStepUndoesAndRedoes) {
+  const History histories[] = {
+      // A deleted page's ID stays spent: the second page added takes the
+      // next one, and undoing the add gives back only that.
+      {"add a page, delete it, add a page", one_page_package(), {add_page(), delete_page(1), add_page()}},
+      {"add two pages, delete the first", one_page_package(), {add_page(), add_page(), delete_page(1)}},
+      // Three pages whose index entries name one file: each page annotated
+      // gets a file of its own, numbered anew, at every redo the same.
+      {"annotate pages that share one annotation file",
+       testing::shared_parts_package(),
+       {annotate(0, "Watermark"), annotate(2, "Watermark"), annotate(1, "Underline")}},
+      {"annotate, then delete the page of the shared file",
+       testing::shared_parts_package(),
+       {annotate(1, "Underline"), delete_page(0), annotate(1, "Highlight")}},
+      // Pages 0 and 1 name one content part: the page edited gets a part of
+      // its own with its layer and objects numbered anew.
+      {"move an object of a page that shares its content",
+       testing::shared_parts_package(),
+       {move(1, {"#1"}), move(1, {"#1", "#3"}), move(0, {"#4"})}},
+      {"delete objects of both pages that share their content",
+       testing::shared_parts_package(),
+       {delete_objects(0, {"#2"}), delete_objects(1, {"#3"}), annotate(1, "Highlight")}},
+  };
+  for (const History& history : histories) replay(history);
+}
+
+// The copy a page gets of content it shared keeps every object's name,
+// so that what was selected stays selected; its IDs are new, and what had
+// no ID has none.
+TEST(History, APageGivenItsOwnContentKeepsItsNamesAndTakesNewIds) {
+  std::ostream quiet(nullptr);
+  auto document = document::LoadedDocument::load(testing::shared_parts_package(), DiagnosticSink(quiet, quiet));
+  ASSERT_TRUE(document) << document.error();
+  DocumentEditor editor = DocumentEditor::make(std::move(*document));
+  editor.set_current_page(1);
+  editor.set_select_objects({"#2"});
+  ASSERT_TRUE(editor.adjust_selection(0, 5, 0, 0));
+  const auto names_and_ids = [&](std::size_t page) {
+    std::vector<std::string> out;
+    for (const ContentObject* object : editor.document().page_at(page)->objects()) {
+      out.push_back(object->name() + "=" + object->id());
+    }
+    return out;
+  };
+  EXPECT_EQ(names_and_ids(0), (std::vector<std::string>{"#1=", "#2=11", "#3=11", "#4="}));
+  EXPECT_EQ(names_and_ids(1), (std::vector<std::string>{"#1=", "#2=43", "#3=44", "#4="}));
+  EXPECT_EQ(editor.document().page_at(1)->content->layers[0].id, "42");
+  EXPECT_EQ(editor.document().document_root().page_refs.pages[1].base_loc, "Pages/Page_3/Content.xml");
+  EXPECT_EQ(editor.document().document_root().common_data.max_unit_id, 44u);
+  EXPECT_EQ(editor.document().page_at(1)->find_object("#2")->boundary()->y, 15);
+  // A second edit of the page keeps its part and its numbers.
+  ASSERT_TRUE(editor.adjust_selection(0, 5, 0, 0));
+  EXPECT_EQ(names_and_ids(1), (std::vector<std::string>{"#1=", "#2=43", "#3=44", "#4="}));
+  EXPECT_EQ(editor.document().document_root().common_data.max_unit_id, 44u);
+}
+
+}  // namespace
+}  // namespace tessaly::editor
