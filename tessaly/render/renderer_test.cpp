@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -783,18 +784,31 @@ TEST(Renderer, EveryFontResourceHasItsOwnFamily) {
 
 // Identifiers carry the page's reference ID, whatever its position, and
 // pages that share an ID are told apart by how many before them have it.
+// A long ID is cut and followed by its UUID: no identifier grows with it,
+// and IDs that differ only far from their start still give keys of their
+// own.
 TEST(Renderer, IdsCarryThePagesReference) {
+  const std::string long_id(200'000, '7');
+  const std::string other_long_id = long_id + "8";
+  const std::string long_punctuation(70, '-');
   Fixture f;
-  f.page_ids = {"7", "a-b", "7", "ab", "7"};
+  f.page_ids = {"7", "a-b", "7", "ab", "7", long_id, other_long_id, long_id, long_punctuation,
+                std::string(63, 'x'), std::string(64, 'x')};
   f.pages.assign(f.page_ids.size(),
                  "<ofd:Layer ID=\"9\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\">"
                  "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>");
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
   const std::vector<std::string> keys = {"p7", "pa_2db", "p7.1", "pab", "p7.2"};
-  for (std::size_t i = 0; i < keys.size(); ++i) {
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < f.page_ids.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(page_key(*doc, i), keys[i]);
+    const std::string key = page_key(*doc, i);
+    if (i < keys.size()) {
+      EXPECT_EQ(key, keys[i]);
+    }
+    EXPECT_TRUE(seen.insert(key).second) << key;
+    EXPECT_LE(key.size(), 90u);
     auto r = render(*doc, i);
     ASSERT_TRUE(r.page);
     pugi::xml_document xml;
@@ -802,10 +816,16 @@ TEST(Renderer, IdsCarryThePagesReference) {
     std::size_t ids = 0;
     for (pugi::xpath_node node : xml.select_nodes("//*[@id]")) {
       ++ids;
-      EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with(keys[i] + "-"));
+      EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with(key + "-"));
     }
     EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
+    EXPECT_LT(r.svg().size(), 2000u);
   }
+  EXPECT_EQ(page_key(*doc, 9), "p" + std::string(63, 'x'));  // the longest ID written whole
+  EXPECT_TRUE(page_key(*doc, 5).starts_with("p7777777777777777_z"));
+  EXPECT_EQ(page_key(*doc, 7), page_key(*doc, 5) + ".1");
+  EXPECT_TRUE(page_key(*doc, 8).starts_with("p_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_z"));
+  EXPECT_TRUE(page_key(*doc, 10).starts_with("pxxxxxxxxxxxxxxxx_z"));
 }
 
 // Pictures are typed by their bytes; JBIG2 (the QR codes of invoices) is
