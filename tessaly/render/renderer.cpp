@@ -961,7 +961,7 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   // bytes, however many, stay out of the page.
   std::optional<std::string> undecodable;
   if (document::is_unreadable_picture(media->data)) {
-    undecodable = std::string(kNoPictureSignature);
+    undecodable = std::string(kNoPictureHeader);
   } else if (media->data->empty()) {
     return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
   } else {
