@@ -78,13 +78,15 @@ std::string ofd_xml() {
 struct DocumentExtras {
   bool document_res = false;  // DocumentRes.xml
   std::string annotations{};  // the annotation index, when not empty
+  std::string first_page_id{};  // the first page's ID, when not empty
 };
 
 // Document.xml of `pages` references to one part and what `extras` names.
 std::string document_xml(std::size_t pages, const DocumentExtras& extras = {}) {
   std::string refs;
   for (std::size_t i = 0; i < pages; ++i) {
-    refs += R"(<ofd:Page ID=")" + std::to_string(i + 10) + R"(" BaseLoc="Pages/Page_0/Content.xml"/>)";
+    const std::string id = i == 0 && !extras.first_page_id.empty() ? extras.first_page_id : std::to_string(i + 10);
+    refs += R"(<ofd:Page ID=")" + id + R"(" BaseLoc="Pages/Page_0/Content.xml"/>)";
   }
   return part("Document",
               "<ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 "
@@ -261,10 +263,24 @@ std::vector<std::uint8_t> picture_layers(const std::filesystem::path& corpus, bo
                  {.document_res = true});
 }
 
+// One page whose ID is `id`, of 3,000 paths each clipped to its box: every
+// identifier of its drawing carries the ID.
+std::vector<std::uint8_t> clipped_paths(const std::string& id) {
+  const CompressedData page = page_part([](const auto& emit) {
+    for (std::size_t i = 0; i < 3000; ++i) {
+      emit(R"(<ofd:PathObject ID=")" + std::to_string(100 + i) +
+           R"(" Boundary="10 10 50 50" Stroke="true"><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 50 50">)"
+           "<ofd:AbbreviatedData>M 0 0 L 50 0 L 50 50 L 0 50 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>"
+           "</ofd:Clips><ofd:AbbreviatedData>M 0 0 L 50 50 L 0 50 C</ofd:AbbreviatedData></ofd:PathObject>");
+    }
+  });
+  return package(1, page, {}, {.first_page_id = id});
+}
+
 // One page drawing a picture whose file, named as a PNG, is `megabytes`
-// MiB of zeros (deflated as far as deflate goes: about 1 KiB a MiB): bytes
-// no decoder reads.
-std::vector<std::uint8_t> undecodable_picture(std::size_t megabytes) {
+// MiB of zeros (deflated as far as deflate goes: about 1 KiB a MiB) after
+// `signature`: bytes no decoder reads, whatever their first bytes say.
+std::vector<std::uint8_t> undecodable_picture(std::size_t megabytes, std::string_view signature = {}) {
   const CompressedData page = page_part([](const auto& emit) {
     emit(R"(<ofd:ImageObject ID="100" Boundary="20 20 100 100" CTM="100 0 0 100 0 0" ResourceID="5"/>)");
   });
@@ -272,6 +288,7 @@ std::vector<std::uint8_t> undecodable_picture(std::size_t megabytes) {
   const std::string zeros(1u << 20, '\0');
   const CompressedData picture = deflated(
       [&](const auto& emit) {
+        emit(signature);
         for (std::size_t i = 0; i < megabytes; ++i) emit(zeros);
       },
       Z_BEST_COMPRESSION);
@@ -320,13 +337,18 @@ std::vector<std::string> crafted_names() {
           "clipped_picture_layers_20000",
           "tiff_10000",
           "undecodable_picture_20MB",
-          "undecodable_picture_500MB"};
+          "undecodable_picture_500MB",
+          "png_signature_500MB",
+          "jpeg_signature_500MB",
+          "short_page_id_3000_clips",
+          "long_page_id_3000_clips"};
 }
 
 std::vector<std::string> window_crafted_names() {
-  return {"picture_layers_20000", "clipped_picture_layers_20000", "shared_annotations_20000",
-          "shared_part_20000",    "tiff_10000",                   "undecodable_picture_20MB",
-          "undecodable_picture_500MB"};
+  return {"picture_layers_20000",      "clipped_picture_layers_20000", "shared_annotations_20000",
+          "shared_part_20000",         "tiff_10000",                   "undecodable_picture_20MB",
+          "undecodable_picture_500MB", "png_signature_500MB",          "jpeg_signature_500MB",
+          "short_page_id_3000_clips",  "long_page_id_3000_clips"};
 }
 
 std::vector<std::uint8_t> crafted_package(const std::string& name, const std::filesystem::path& corpus) {
@@ -342,6 +364,10 @@ std::vector<std::uint8_t> crafted_package(const std::string& name, const std::fi
   if (name == "tiff_10000") return large_tiff();
   if (name == "undecodable_picture_20MB") return undecodable_picture(20);
   if (name == "undecodable_picture_500MB") return undecodable_picture(500);
+  if (name == "png_signature_500MB") return undecodable_picture(500, "\x89PNG\r\n\x1a\n");
+  if (name == "jpeg_signature_500MB") return undecodable_picture(500, "\xFF\xD8\xFF");
+  if (name == "short_page_id_3000_clips") return clipped_paths("7");
+  if (name == "long_page_id_3000_clips") return clipped_paths(std::string(200'000, '7'));
   return {};
 }
 

@@ -6,7 +6,8 @@
 // entries of zeros no part names, a path of millions of commands, a part
 // of a million text objects, an annotation file named 20,000 times, a
 // picture drawn 20,000 times (clipped or not), a picture of 10^8 pixels, a
-// picture file of zeros. Big parts are deflated as they are generated, so
+// picture file of zeros (after a picture's signature or not), a page ID
+// of 200,000 characters. Big parts are deflated as they are generated, so
 // making a package never holds its inflated text.
 //
 //   auto package = bench::crafted_package("shared_part_1000");
@@ -33,7 +34,12 @@ namespace bench {
 //   clipped_picture_layers_20000  the same, the picture clipped to its box;
 //   tiff_10000       one page drawing a 10,000 × 10,000 TIFF;
 //   undecodable_picture_20MB, undecodable_picture_500MB  one page drawing a
-//                    "PNG" whose file is 20 / 500 MiB of zeros.
+//                    "PNG" whose file is 20 / 500 MiB of zeros;
+//   png_signature_500MB, jpeg_signature_500MB  the same, 500 MiB of zeros
+//                    after a PNG's (a JPEG's) signature;
+//   short_page_id_3000_clips, long_page_id_3000_clips  one page of 3,000
+//                    paths each clipped to its box, whose ID is 1 / 200,000
+//                    characters long.
 std::vector<std::string> crafted_names();
 
 // The crafted packages a window must show within its bounds (20 s, 600 MB

@@ -53,8 +53,12 @@ inline constexpr std::size_t kMaxJsonDepth = 127;
 inline constexpr std::size_t kMaxNumberListLength = 1u << 20;
 
 // Pixels of one picture the renderer decodes (TIFF and JBIG2 pictures
-// re-encoded as PNG).
+// re-encoded as PNG) or a page embeds as it is.
 inline constexpr std::uint64_t kMaxImagePixels = 100'000'000;
+// Bytes of a picture file read to find the end of its header (a PNG's
+// chunks before its pixels, a JPEG's markers before its first scan): a
+// picture whose header goes on past them is drawn as nothing.
+inline constexpr std::size_t kMaxPictureHeaderBytes = 16u << 20;
 
 // Objects one page may draw, counting every object as often as the page
 // shows it: a composite object counts itself and everything its graphic

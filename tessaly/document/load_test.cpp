@@ -29,6 +29,10 @@ Result<LoadedDocument> load(const Entries& entries) {
 
 std::string text_of(const SharedBytes& bytes) { return {bytes->begin(), bytes->end()}; }
 
+// The header of a 2 × 2 grey JPEG up to its scan: what loading reads of a
+// JPEG before it takes the file.
+const std::string kJpegHeader("\xFF\xD8\xFF\xC0\0\x0B\x08\0\x02\0\x02\x01\x01\x11\0\xFF\xDA\0\x08\x01\x01\0\0\x3F\0", 25);
+
 std::string first_text(const Page& page) {
   return page.content ? page.extract_text() : std::string("<no content>");
 }
@@ -51,7 +55,7 @@ Entries trail_package() {
       {"Doc_0/DocumentRes.xml",
        parts::res({{"5", "missing.ttf"}}, {{"7", "logo.JPG"}, {"8", "gone.png"}})},
       {"Doc_0/Res/font.ttf", "FONT"},
-      {"Doc_0/Res/logo.JPG", "\xFF\xD8\xFFJPEG"},
+      {"Doc_0/Res/logo.JPG", kJpegHeader},
       {"Doc_0/Annots/Annotations.xml",
        parts::annotations({{"1", "Page_0/Annotation.xml"}, {"3", "Page_2/Annotation.xml"}})},
       {"Doc_0/Annots/Page_0/Annotation.xml", parts::page_annotations({"a1"})},
@@ -184,7 +188,7 @@ TEST(LoadTest, FillsFontsAndImagesFromThePackage) {
 
   const MultiMedia* logo = doc->find_multimedia("7");
   ASSERT_NE(logo, nullptr);
-  EXPECT_EQ(text_of(logo->data.shared()), "\xFF\xD8\xFFJPEG");
+  EXPECT_EQ(text_of(logo->data.shared()), kJpegHeader);
   // The file's extension serves drawing; Format stays as read.
   EXPECT_EQ(logo->format, std::nullopt);
   EXPECT_EQ(logo->file_format, "JPG");
@@ -204,34 +208,47 @@ TEST(LoadTest, FillsFontsAndImagesFromThePackage) {
   png_image_free(&image);
 }
 
-// A picture file whose first bytes carry no picture's signature is one no
-// decoder reads: it is never inflated, however large, and the save writes
-// it back as it came. A JBIG2 segment stream, which has no signature, is
-// read as its name says.
+// A picture file whose header does not read is one no decoder reads: no
+// picture's signature, or a signature followed by zeros. It is never
+// inflated, however large, and the save writes it back as it came. A JBIG2
+// segment stream, which has no signature, is read as its name says; a
+// picture whose header reads is read whole.
 TEST(LoadTest, LeavesAPictureNoDecoderReadsCompressed) {
   parts::DocumentParts d;
   d.pages = {{"1", "Pages/Page_0/Content.xml"}};
   d.document_res = {"DocumentRes.xml"};
   const std::string zeros(4'000'000, '\0');
+  const std::string dot(placeholder_png()->begin(), placeholder_png()->end());
+  const std::pair<std::string, std::string> unread[] = {
+      {"7", "Doc_0/Res/zeros.png"}, {"10", "Doc_0/Res/signed.png"}, {"11", "Doc_0/Res/signed.jpg"}};
   auto doc = load({
       {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
       {"Doc_0/Document.xml", parts::document(d)},
       {"Doc_0/Pages/Page_0/Content.xml", parts::page("first")},
       {"Doc_0/PublicRes.xml", parts::res({})},
-      {"Doc_0/DocumentRes.xml", parts::res({}, {{"7", "zeros.png"}, {"8", "qr.jb2"}, {"9", "dot.png"}})},
+      {"Doc_0/DocumentRes.xml", parts::res({}, {{"7", "zeros.png"},
+                                                {"8", "qr.jb2"},
+                                                {"9", "dot.png"},
+                                                {"10", "signed.png"},
+                                                {"11", "signed.jpg"}})},
       {"Doc_0/Res/zeros.png", zeros},
       {"Doc_0/Res/qr.jb2", "jbig2 stream"},
-      {"Doc_0/Res/dot.png", "\x89PNG\r\n\x1a\n"},
+      {"Doc_0/Res/dot.png", dot},
+      {"Doc_0/Res/signed.png", "\x89PNG\r\n\x1a\n" + zeros},
+      {"Doc_0/Res/signed.jpg", "\xFF\xD8\xFF" + zeros},
   });
   ASSERT_TRUE(doc) << doc.error().display();
-  const MultiMedia* unread = doc->find_multimedia("7");
-  ASSERT_NE(unread, nullptr);
-  EXPECT_TRUE(is_unreadable_picture(unread->data));
-  EXPECT_EQ(unread->file_format, "png");
-  EXPECT_TRUE(doc->archive().entries().at("Doc_0/Res/zeros.png").compressed);
+  for (const auto& [id, path] : unread) {
+    SCOPED_TRACE(path);
+    const MultiMedia* picture = doc->find_multimedia(id);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(is_unreadable_picture(picture->data));
+    EXPECT_EQ(picture->file_format, image_format(path));
+    EXPECT_TRUE(doc->archive().entries().at(path).compressed);
+  }
   EXPECT_LT(doc->archive().inflated_bytes(), 100'000u);
   EXPECT_EQ(text_of(doc->find_multimedia("8")->data.shared()), "jbig2 stream");
-  EXPECT_EQ(text_of(doc->find_multimedia("9")->data.shared()), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(text_of(doc->find_multimedia("9")->data.shared()), dot);
 
   std::ostringstream saved;
   ASSERT_TRUE(doc->save(saved));
@@ -239,6 +256,7 @@ TEST(LoadTest, LeavesAPictureNoDecoderReadsCompressed) {
   auto again = PackageArchive::open(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   ASSERT_TRUE(again) << again.error().display();
   EXPECT_EQ(text_of(*again->get_bytes("Doc_0/Res/zeros.png")), zeros);
+  EXPECT_EQ(text_of(*again->get_bytes("Doc_0/Res/signed.jpg")), "\xFF\xD8\xFF" + zeros);
 }
 
 TEST(LoadTest, RefusesWhatCannotBeADocument) {

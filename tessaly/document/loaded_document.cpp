@@ -22,10 +22,14 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+// The longest page reference ID a file name carries: the name of an entry
+// has a bounded length, and producers' IDs are numbers.
+constexpr std::size_t kLongestIdInName = 64;
+
 // A page reference ID as it may appear in a file name; anything else
 // (producers' IDs are numbers) is replaced.
 std::string file_name_part(std::string_view id, std::size_t fallback) {
-  const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+  const bool plain = !id.empty() && id.size() <= kLongestIdInName && std::all_of(id.begin(), id.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
            c == '_' || c == '-';
   });

@@ -43,8 +43,4 @@ bool names_jbig2_stream(std::string_view format) {
   return equal_ignoring_case(format, "jb2") || equal_ignoring_case(format, "jbig2");
 }
 
-bool decoder_reads(std::span<const std::uint8_t> head, std::string_view format) {
-  return picture_signature(head) != PictureSignature::Unknown || names_jbig2_stream(format);
-}
-
 }  // namespace tessaly::document

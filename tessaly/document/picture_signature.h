@@ -3,11 +3,9 @@
 // What the first bytes of a picture file say it is. A picture is read by
 // its signature, whatever type its resource gives it (the renderer's
 // decoders and a browser's alike), so a file whose first bytes carry none
-// is one no decoder reads: the loader leaves it compressed, however large
-// it would inflate, and it is drawn as nothing.
+// is one no decoder reads (picture_header.h reads what follows them).
 //
-//   auto head = archive.get_head(path, kPictureSignatureBytes);
-//   if (head && !decoder_reads(*head, "png")) media.data = unreadable_picture();
+//   if (picture_signature(head) == PictureSignature::Png) …
 #pragma once
 
 #include <cstddef>
@@ -43,12 +41,5 @@ PictureSignature picture_signature(std::span<const std::uint8_t> bytes);
 // Whether a resource's format text (any letter case) names a bare JBIG2
 // segment stream, "jb2" or "jbig2": a picture without a signature.
 bool names_jbig2_stream(std::string_view format);
-
-// decoder_reads()
-//
-// Whether some decoder may read a picture file that begins with `head`
-// and whose format text is `format`: its head carries a picture's
-// signature, or the format names a JBIG2 segment stream.
-bool decoder_reads(std::span<const std::uint8_t> head, std::string_view format);
 
 }  // namespace tessaly::document

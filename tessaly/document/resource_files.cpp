@@ -1,12 +1,14 @@
 #include "tessaly/document/resource_files.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "tessaly/document/diagnostics.h"
 #include "tessaly/document/paths.h"
-#include "tessaly/document/picture_signature.h"
+#include "tessaly/document/picture_header.h"
+#include "tessaly/limits.h"
 
 namespace tessaly::document {
 namespace {
@@ -45,6 +47,25 @@ void warn_missing(std::string_view what, const std::string& path, const OfdError
   if (trail == Trail::Silent) return;
   sink.out() << what << path << diagnostics::kFailedBecause << error.display()
             << diagnostics::kUsingPlaceholder << '\n';
+}
+
+// Whether the header of the picture file at `path` reads, read from as few
+// of the file's first bytes as it takes: the bytes read grow sixteenfold
+// until it is read, up to `limits::kMaxPictureHeaderBytes`. A file that
+// cannot be read at all is left to the loading that tells why.
+bool picture_header_reads(const PackageArchive& archive, const std::string& path, std::string_view format) {
+  for (std::size_t count = 4096;; count *= 16) {
+    count = std::min(count, limits::kMaxPictureHeaderBytes);
+    auto head = archive.get_head(path, count);
+    if (!head) return true;
+    switch (read_picture_header(*head, head->size() < count, format)) {
+      case PictureHeader::Reads: return true;
+      case PictureHeader::DoesNotRead: return false;
+      case PictureHeader::CutShort:
+        if (count == limits::kMaxPictureHeaderBytes) return false;
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -109,8 +130,7 @@ void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
       const std::string path =
           file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail, sink);
       // A file no decoder reads is never inflated, however large it would be.
-      if (auto head = archive.get_head(path, kPictureSignatureBytes);
-          head && !decoder_reads(*head, image_format(path))) {
+      if (!picture_header_reads(archive, path, image_format(path))) {
         media.data = unreadable_picture();
         media.file_format = image_format(path);
         continue;

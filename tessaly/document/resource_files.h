@@ -37,7 +37,7 @@ bool is_placeholder(const tessaly::SharedBytes& bytes);
 
 // unreadable_picture()
 //
-// What an image whose file no decoder reads (`decoder_reads`) gets in
+// What an image whose file no decoder reads (`read_picture_header`) gets in
 // place of its bytes: no bytes, one shared value for every document, so
 // that it is told from an empty file. The file stays in the package as it
 // came, never inflated.
@@ -56,7 +56,7 @@ std::string image_format(std::string_view path);
 // missing); for each multimedia entry of type "Image", its bytes and the
 // file's extension as its `file_format` (the placeholder and no file
 // format when the file is missing; `unreadable_picture` when the file's
-// first bytes show that no decoder reads it; no bytes and a warning naming
+// header, read from its first bytes, shows that no decoder reads it; no bytes and a warning naming
 // `part`, the resource file, when it names no file). The files lie in the folder
 // `BaseLoc` names: from the package root when it begins with "/", else
 // under `base` (the folder of Document.xml). Bytes are shared with the

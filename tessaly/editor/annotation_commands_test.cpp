@@ -277,8 +277,9 @@ TEST(DeleteAnnotationCommand, DeletingFromASharedFileTouchesOnlyThePage) {
 // What the user adds is written where the next open finds it, on its page
 // alone: an index entry that names no place a file can be gets a file of
 // its own; a public resource file Document.xml names but the package lacks
-// is made where it is named, named once; a page whose ID another page
-// carries too is refused, and nothing changes.
+// is made where it is named, named once; a page whose ID is too long to
+// name a file gets one all the same; a page whose ID another page carries
+// too is refused, and nothing changes.
 TEST(AddAnnotationCommand, WhatIsAddedIsFoundAgainOnItsPageAlone) {
   constexpr const char* kIndex = "Doc_0/Annotations.xml";
   const std::string page_1_entry = "<ofd:Page PageID=\"2\"><ofd:FileLoc>";
@@ -312,6 +313,10 @@ TEST(AddAnnotationCommand, WhatIsAddedIsFoundAgainOnItsPageAlone) {
       {"TwoPagesOfOneIdEachWithItsEntry",
        sample_with({{"Doc_0/Document.xml", R"(Page ID="2")", R"(Page ID="1")"}, {kIndex, R"(PageID="3")", R"(PageID="1")"}}),
        0, std::nullopt},
+      // The new file's name cannot carry an ID longer than an entry's name.
+      {"PageOfALongId",
+       sample_with({{"Doc_0/Document.xml", R"(Page ID="2")", "Page ID=\"" + std::string(200'000, '7') + "\""}}), 1,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -58,8 +58,8 @@ class RenderBackend {
   virtual Result<void> begin_document(const RenderOptions& options) = 0;
   virtual Result<void> end_document() = 0;
   // Starts a page whose box is `box`. Every identifier the page document
-  // holds begins with `page_key` and "-": a text of letters, digits and
-  // ".", which no other page has (`page_key` in renderer.h).
+  // holds begins with `page_key` and "-": a short text of letters, digits,
+  // "_" and ".", which no other page has (`page_key` in renderer.h).
   virtual Result<void> begin_page(std::string_view page_key, const Boundary& box,
                                   const RenderOptions& options) = 0;
   virtual Result<void> end_page() = 0;

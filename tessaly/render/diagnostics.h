@@ -35,8 +35,9 @@ inline constexpr std::string_view kPictureUndecodable = "picture that cannot be 
 inline constexpr std::string_view kNonFiniteGeometry = "geometry is not finite";
 inline constexpr std::string_view kBadFontSize = "font size is not a positive number: ";
 inline constexpr std::string_view kImageDataMissing = "Image data is not available";
-// Why a picture whose file carries no picture signature is not decoded.
-inline constexpr std::string_view kNoPictureSignature = "解码失败: no picture signature";
+// Why a picture whose file's header does not read (no picture signature,
+// or none of what must follow it) is not decoded.
+inline constexpr std::string_view kNoPictureHeader = "解码失败: no picture header that reads";
 inline constexpr std::string_view kUnitCycle = "composite graphic unit draws itself: ";
 inline constexpr std::string_view kTooDeep = "objects nested too deep";
 // "page content '<part>' could not be read: <error>": a page whose part

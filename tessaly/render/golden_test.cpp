@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "tessaly/document/resource_files.h"
 #include "tessaly/render/testdata/fixture.h"
 
 namespace tessaly::render {
@@ -27,7 +28,8 @@ testing::Fixture golden_fixture() {
       "</ofd:DrawParam></ofd:DrawParams>"
       "<ofd:MultiMedias><ofd:MultiMedia ID=\"6\" Type=\"Image\"><ofd:MediaFile>dot.png"
       "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
-  f.files = {{"dot.png", "\x89PNG\r\n\x1a\n"}};
+  const SharedBytes dot = document::placeholder_png();  // a real picture of one pixel
+  f.files = {{"dot.png", std::string(dot->begin(), dot->end())}};
   f.pages = {
       "<ofd:Layer ID=\"2\" DrawParam=\"5\">"
       "<ofd:PathObject ID=\"3\" Boundary=\"5 5 90 50\"><ofd:AbbreviatedData>M 0 0 L 90 0 L 90 50 "

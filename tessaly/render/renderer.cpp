@@ -16,6 +16,7 @@
 #include "tessaly/render/picture.h"
 #include "tessaly/render/visibility.h"
 #include "tessaly/types/number.h"
+#include "tessaly/types/uuid.h"
 #include "tessaly/xml/shading_binding.h"
 
 namespace tessaly::render {
@@ -427,15 +428,16 @@ Result<void> draw_elements(RenderBackend& backend, std::span<const Placed> place
   return {};
 }
 
-}  // namespace
+// The longest key a page ID is written whole in; a longer one keeps its
+// first `kKeptIdBytes` bytes. Either way a key, with what identifiers add
+// to it, stays below a hundred characters.
+constexpr std::size_t kLongestIdKey = 64;
+constexpr std::size_t kKeptIdBytes = 16;
 
-std::string page_key(const document::LoadedDocument& doc, std::size_t index) {
-  const auto& refs = doc.document_root().page_refs.pages;
-  const std::string id = index < refs.size() ? refs[index].id : std::string();
-  // Letters and digits stand for themselves; any other byte is written
-  // "_" and two hexadecimal digits, so two IDs never give one key.
+// Letters and digits stand for themselves; any other byte is written "_"
+// and two hexadecimal digits, so two IDs never give one text.
+void append_escaped(std::string& key, std::string_view id) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string key = "p";
   for (const char c : id) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
       key += c;
@@ -444,6 +446,26 @@ std::string page_key(const document::LoadedDocument& doc, std::size_t index) {
       key += '_';
       key += kHex[byte >> 4];
       key += kHex[byte & 15];
+    }
+  }
+}
+
+}  // namespace
+
+std::string page_key(const document::LoadedDocument& doc, std::size_t index) {
+  const auto& refs = doc.document_root().page_refs.pages;
+  const std::string id = index < refs.size() ? refs[index].id : std::string();
+  std::string key = "p";
+  append_escaped(key, id);
+  if (key.size() > kLongestIdKey) {
+    // Every identifier of the page carries its key, so a long ID stands
+    // for itself by its first bytes and its name-based UUID: "_z" follows
+    // no "_" of an escaped ID, so no ID written whole gives this key.
+    key = "p";
+    append_escaped(key, std::string_view(id).substr(0, kKeptIdBytes));
+    key += "_z";
+    for (const char c : name_uuid_v5(id)) {
+      if (c != '-') key += c;
     }
   }
   const auto end = refs.begin() + static_cast<std::ptrdiff_t>(std::min(index, refs.size()));
@@ -939,7 +961,7 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
   // bytes, however many, stay out of the page.
   std::optional<std::string> undecodable;
   if (document::is_unreadable_picture(media->data)) {
-    undecodable = std::string(kNoPictureSignature);
+    undecodable = std::string(kNoPictureHeader);
   } else if (media->data->empty()) {
     return std::unexpected(OfdError::render(std::string(kImageDataMissing)));
   } else {

@@ -49,6 +49,10 @@ namespace tessaly::render {
 // of its page reference (letters and digits as they are, any other byte as
 // "_" and two hexadecimal digits), then, for a page whose ID an earlier
 // page has too, "." and how many earlier pages have it ("p12", "p12.1").
+// An ID longer than 63 characters so written is cut to its first 16 bytes
+// (written the same way) and followed by "_z" and the 32 hexadecimal
+// digits of its name-based UUID, so that no page's identifiers grow with
+// its ID.
 // The key of a page whose ID is its own stays with it when pages before it
 // are added or deleted: its document stays what rendering it afresh gives,
 // and never shares an identifier with another page's, whenever either was

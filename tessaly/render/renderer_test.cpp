@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "tessaly/limits.h"
 #include "tessaly/render/backend_factory.h"
+#include "tessaly/render/internal/base64.h"
 #include "tessaly/render/renderer.h"
 #include "tessaly/render/svg_backend.h"
 #include "tessaly/render/testdata/fixture.h"
+#include "tessaly/render/testdata/quarters.h"
 #include "tessaly/render/testdata/raster_fixture.h"
 #include "tessaly/render/testdata/tiny_font.h"
 
@@ -133,7 +136,8 @@ TEST(Renderer, ObjectCtmThenBoxOriginThenEnclosingTransforms) {
       "<ofd:Content><ofd:PathObject ID=\"7\" Boundary=\"2 2 5 5\"><ofd:AbbreviatedData>M 0 0 L 2 0"
       "</ofd:AbbreviatedData></ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit>"
       "</ofd:CompositeGraphicUnits>";
-  f.files = {{"p.png", "\x89PNG\r\n\x1a\nrest"}};
+  const std::vector<std::uint8_t> png = testing::quarters_png(2, 2);
+  f.files = {{"p.png", std::string(png.begin(), png.end())}};
   auto r = render(f);
   ASSERT_TRUE(r.page);
   const std::string& body = r.body();
@@ -399,7 +403,8 @@ TEST(Renderer, ClipAreasFollowTheObjectsTransformWhereTransFlagSaysSo) {
                          "</ofd:Clips></ofd:ImageObject>");
     f.document_res = "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\"><ofd:MediaFile>"
                      "p.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
-    f.files = {{"p.png", std::string("\x89PNG\r\n\x1a\n", 8)}};
+    const std::vector<std::uint8_t> png = testing::quarters_png(2, 2);
+    f.files = {{"p.png", std::string(png.begin(), png.end())}};
     auto r = render(f);
     ASSERT_TRUE(r.page);
     EXPECT_TRUE(contains(r.body(), "<path d=\"" + c.clip_path + "\"")) << r.body();
@@ -783,18 +788,31 @@ TEST(Renderer, EveryFontResourceHasItsOwnFamily) {
 
 // Identifiers carry the page's reference ID, whatever its position, and
 // pages that share an ID are told apart by how many before them have it.
+// A long ID is cut and followed by its UUID: no identifier grows with it,
+// and IDs that differ only far from their start still give keys of their
+// own.
 TEST(Renderer, IdsCarryThePagesReference) {
+  const std::string long_id(200'000, '7');
+  const std::string other_long_id = long_id + "8";
+  const std::string long_punctuation(70, '-');
   Fixture f;
-  f.page_ids = {"7", "a-b", "7", "ab", "7"};
+  f.page_ids = {"7", "a-b", "7", "ab", "7", long_id, other_long_id, long_id, long_punctuation,
+                std::string(63, 'x'), std::string(64, 'x')};
   f.pages.assign(f.page_ids.size(),
                  "<ofd:Layer ID=\"9\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 9 9\">"
                  "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>");
   auto doc = testing::load(f);
   ASSERT_TRUE(doc);
   const std::vector<std::string> keys = {"p7", "pa_2db", "p7.1", "pab", "p7.2"};
-  for (std::size_t i = 0; i < keys.size(); ++i) {
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < f.page_ids.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(page_key(*doc, i), keys[i]);
+    const std::string key = page_key(*doc, i);
+    if (i < keys.size()) {
+      EXPECT_EQ(key, keys[i]);
+    }
+    EXPECT_TRUE(seen.insert(key).second) << key;
+    EXPECT_LE(key.size(), 90u);
     auto r = render(*doc, i);
     ASSERT_TRUE(r.page);
     pugi::xml_document xml;
@@ -802,10 +820,16 @@ TEST(Renderer, IdsCarryThePagesReference) {
     std::size_t ids = 0;
     for (pugi::xpath_node node : xml.select_nodes("//*[@id]")) {
       ++ids;
-      EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with(keys[i] + "-"));
+      EXPECT_TRUE(std::string_view(node.node().attribute("id").value()).starts_with(key + "-"));
     }
     EXPECT_EQ(ids, 3u);  // the page, its background rectangle and the path
+    EXPECT_LT(r.svg().size(), 2000u);
   }
+  EXPECT_EQ(page_key(*doc, 9), "p" + std::string(63, 'x'));  // the longest ID written whole
+  EXPECT_TRUE(page_key(*doc, 5).starts_with("p7777777777777777_z"));
+  EXPECT_EQ(page_key(*doc, 7), page_key(*doc, 5) + ".1");
+  EXPECT_TRUE(page_key(*doc, 8).starts_with("p_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_2d_z"));
+  EXPECT_TRUE(page_key(*doc, 10).starts_with("pxxxxxxxxxxxxxxxx_z"));
 }
 
 // Pictures are typed by their bytes; JBIG2 (the QR codes of invoices) is
@@ -832,7 +856,8 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
       "</ofd:MultiMedia><ofd:MultiMedia ID=\"11\" Type=\"Image\" Format=\"PNG\"><ofd:MediaFile>zeros.png"
       "</ofd:MediaFile></ofd:MultiMedia><ofd:MultiMedia ID=\"12\" Type=\"Image\"><ofd:MediaFile>bad.tif"
       "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
-  f.files = {{"a.jpg", "\x89PNG\r\n\x1a\nx"},
+  const std::vector<std::uint8_t> png = testing::quarters_png(2, 2);
+  f.files = {{"a.jpg", std::string(png.begin(), png.end())},
              {"b.jb2", "jbig2 stream"},
              {"qr.jb2", std::string(qr.begin(), qr.end())},
              {"c.jp2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)},
@@ -847,7 +872,7 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(page);
   // Picture 7, drawn twice, is defined once.
-  EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgp4"), 1u);
+  EXPECT_EQ(count(page->svg, "data:image/png;base64," + internal::base64(png) + "\""), 1u);
   // The JBIG2 picture as a 1-bit grey PNG of 37 by 37.
   EXPECT_EQ(count(page->svg, "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACUAAAAlAQAA"), 1u);
   EXPECT_EQ(count(page->svg, "<image"), 2u);
@@ -857,13 +882,59 @@ TEST(Renderer, PictureTypeComesFromItsBytes) {
   EXPECT_FALSE(contains(page->svg, "image/tiff"));
   EXPECT_EQ(count(out, "media format:-------"), 6u);  // the second use of 7 is a cache hit
   EXPECT_EQ(count(out, "Failed to convert image to base64: 解码失败: "), 3u);
-  EXPECT_TRUE(contains(out, "Failed to convert image to base64: 解码失败: no picture signature\n"));
+  EXPECT_TRUE(contains(out, "Failed to convert image to base64: 解码失败: no picture header that reads\n"));
   EXPECT_EQ(err,
             "Not drawn: object 4 on page 0: picture that cannot be decoded\n"
             "Not drawn: object 7 on page 0: picture format no browser shows\n"
             "Not drawn: object 8 on page 0: picture that cannot be decoded\n"
             "Not drawn: object 9 on page 0: picture that cannot be decoded\n");
   EXPECT_EQ(page->not_drawn_objects, 4u);
+}
+
+// A picture's bytes reach the page only when its header reads: a PNG's or
+// a JPEG's signature followed by zeros is drawn as nothing and reported,
+// and a real picture is embedded byte for byte as it came.
+TEST(Renderer, OnlyAPictureWhoseHeaderReadsReachesThePage) {
+  const std::string zeros(3'000'000, '\0');
+  const std::vector<std::uint8_t> png = testing::quarters_png(4, 4);
+  const std::vector<std::uint8_t> jpeg = testing::quarters_jpeg(4, 4);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string uri;  // empty: drawn as nothing
+  };
+  const Case cases[] = {
+      {"signed.png", "\x89PNG\r\n\x1a\n" + zeros, ""},
+      {"signed.jpg", "\xFF\xD8\xFF" + zeros, ""},
+      {"real.png", std::string(png.begin(), png.end()), "data:image/png;base64," + internal::base64(png)},
+      {"real.jpg", std::string(jpeg.begin(), jpeg.end()), "data:image/jpeg;base64," + internal::base64(jpeg)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Fixture f = one_page(R"(<ofd:ImageObject ID="4" Boundary="0 0 9 9" CTM="9 0 0 9 0 0" ResourceID="8"/>)");
+    f.document_res = std::string(R"(<ofd:MultiMedias><ofd:MultiMedia ID="8" Type="Image"><ofd:MediaFile>)") + c.file +
+                     "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>";
+    f.files = {{c.file, c.bytes}};
+    auto doc = testing::load(f);
+    ASSERT_TRUE(doc);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    auto page = render_page_svg(*doc, 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(page);
+    if (c.uri.empty()) {
+      EXPECT_FALSE(contains(page->svg, "data:image"));
+      EXPECT_LT(page->svg.size(), 3000u);
+      EXPECT_TRUE(contains(out, "Failed to convert image to base64: 解码失败: no picture header that reads\n"));
+      EXPECT_EQ(err, "Not drawn: object 4 on page 0: picture that cannot be decoded\n");
+      EXPECT_EQ(page->not_drawn_objects, 1u);
+    } else {
+      EXPECT_EQ(count(page->svg, "xlink:href=\"" + c.uri + "\""), 1u);
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(page->not_drawn_objects, 0u);
+    }
+  }
 }
 
 TEST(Renderer, ComposedTransformsAndCtmStack) {

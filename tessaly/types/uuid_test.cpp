@@ -27,5 +27,18 @@ TEST(UuidTest, GivesDistinctVersionFourIdentifiers) {
   EXPECT_EQ(seen.size(), 100u);
 }
 
+TEST(UuidTest, NamesGiveTheirOwnVersionFiveIdentifiers) {
+  const std::string long_name(200'000, '7');
+  std::string other = long_name;
+  other.back() = '8';
+  const std::string id = name_uuid_v5(long_name);
+  ASSERT_EQ(id.size(), 36u);
+  EXPECT_EQ(id[14], '5') << id;                                      // version
+  EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;  // variant
+  EXPECT_EQ(name_uuid_v5(long_name), id);  // the same name, the same UUID
+  EXPECT_NE(name_uuid_v5(other), id);
+  EXPECT_NE(name_uuid_v5(""), name_uuid_v5(std::string_view("\0", 1)));
+}
+
 }  // namespace
 }  // namespace tessaly
