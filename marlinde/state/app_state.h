@@ -131,7 +131,8 @@ struct AppState {
   // AppState::undo() / AppState::redo()
   //
   // One step of the history; with nothing to undo (redo) a success that
-  // changes nothing.
+  // changes nothing. A step that fails shows the notice "undo_failed"
+  // ("redo_failed") with the editor's error.
   ActionResult undo() const;
   ActionResult redo() const;
 
@@ -152,16 +153,17 @@ struct AppState {
   //
   // Appends a 210 by 297 mm page with the id "OFD_" + title + "_PAGE_" +
   // the page count; its view has no SVG until it is rendered. The current
-  // page stays. Without a document, or when the editor refuses, nothing
-  // changes.
+  // page stays. Without a document nothing changes; when the editor
+  // refuses, nothing changes but the notice saying why (`refusal_notice`).
   void add_page() const;
 
   // AppState::delete_page()
   //
-  // Deletes page `index` (nothing when there is no such view or the editor
-  // refuses); the current page is kept below the page count. Refused
-  // because the annotation index could not be read, it shows the error
-  // notice "page_not_deleted_index_unread" with the index's path and why.
+  // Deletes page `index` (nothing when there is no such view); the current
+  // page is kept below the page count. A refusal changes nothing but the
+  // notice saying why (`refusal_notice`): refused because the annotation
+  // index could not be read, "page_not_deleted_index_unread" with the
+  // index's path and why.
   void delete_page(std::size_t index) const;
 
   // AppState::save_to()
@@ -232,15 +234,16 @@ struct AppState {
 
   // AppState::delete_selected()
   //
-  // Deletes the editor's selection on the current page (a failure is
-  // dropped), clears the selection and marks the document modified.
-  // Without a document does nothing.
+  // Deletes the editor's selection on the current page and clears the
+  // selection; a deletion the editor refuses shows the notice saying why
+  // (`refusal_notice`). Without a document does nothing.
   void delete_selected() const;
 
   // AppState::transform_selected()
   //
   // Moves the selected objects by (dx, dy) and resizes them by (dw, dh),
-  // millimetres, as one step.
+  // millimetres, as one step. A refusal fails with the editor's error and
+  // shows the notice saying why (`refusal_notice`).
   ActionResult transform_selected(double dx, double dy, double dw, double dh) const;
 
   // AppState::transform_objects()
@@ -256,7 +259,8 @@ struct AppState {
   // Builds an annotation of `kind` from `props` (annotations.h says
   // how) with a new UUID as id and adds it to the current page as one
   // step. Fails with "No editor available", "锁错误: " and the lock's text,
-  // or "添加批注失败: " and the editor's error.
+  // or "添加批注失败: " and the editor's error, which also shows the notice
+  // saying why (`refusal_notice`).
   ActionResult add_annotation(const AnnotationProps& props, tessaly::AnnotationType kind) const;
 };
 
