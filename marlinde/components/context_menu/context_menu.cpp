@@ -60,6 +60,7 @@ void add_annotation(const state::AppState& app, AnnotationType kind, const std::
   // its item, page or box may be gone, and the click with them.
   if (app.context_menu.read()->has_value()) {
     const std::string creator = lang::text_function(app.language.get())("current_user");
+    // A refusal shows its notice; the error text is the action's caller's.
     (void)app.add_annotation(annotation_props(remark, color, props.boundary, creator), kind);
   }
   props.on_close();

@@ -133,6 +133,7 @@ webui::Node Toolbar(webui::Scope& cx) {
   auto on_print_click =
       ClickHandler::make([app](const webui::Event&) { app.panels.write()->show_print_dialog = true; });
   // Undo and redo report nothing: their error texts are dropped.
+  // A step that fails shows its notice.
   auto on_undo_click = ClickHandler::make([app](const webui::Event&) { (void)app.undo(); });
   auto on_redo_click = ClickHandler::make([app](const webui::Event&) { (void)app.redo(); });
   auto on_delete_selected_click = ClickHandler::make([app](const webui::Event&) { app.delete_selected(); });
