@@ -429,7 +429,9 @@ class LoadedDocument {
   // The highest number an ID attribute holds in any XML part of the
   // package the document was opened from, read or not (a page's resource
   // file, a template no page draws, a part that could not be read): 0 when
-  // none does. Found in the parts' text once, when first asked.
+  // none does. Found in the parts' text once, when first asked, reading
+  // no more of them than a load may unpack (`highest_id_in_parts` with
+  // `limits::kMaxTotalBytes`).
   std::uint32_t highest_id_in_package() const;
 
  private:
