@@ -35,7 +35,12 @@
 //       web processes until 5 s after (counters first_page_s, app_MB,
 //       web_MB, total_MB), with a snapshot of the page then (named in the
 //       label). A run that passes kGuardMB is stopped there, so that a
-//       package far over its bound cannot take the machine's memory.
+//       package far over its bound cannot take the machine's memory;
+//   FirstEdit/…   the first edit on a crafted package, as a click on 添加页面
+//       once its first page is drawn: from the click to the page count
+//       showing the page added (counter edit_s), and the peak resident
+//       memory of the application and its web processes until then (app_MB,
+//       web_MB, total_MB), guarded like Crafted/….
 // All times are wall-clock milliseconds (manual time). A corpus folder other
 // than ../shared/corpus may be given as the first argument.
 #include <fcntl.h>
@@ -99,6 +104,7 @@ std::string indicator_is(std::size_t page, std::size_t count) {
 }
 
 constexpr const char* kPeakMarker = "peak kB";
+constexpr const char* kEditedMarker = "edited ms";
 constexpr auto kSettle = std::chrono::seconds(5);
 
 // Probe mode: open the window on `document`, say when the first page is
@@ -121,6 +127,29 @@ int probe(const std::string& document, bool settle, const std::string& snapshot 
     if (!snapshot.empty()) window.page().snapshot(snapshot);
   }
   std::_Exit(shown ? 0 : 1);  // the teardown is not part of the measure
+}
+
+// Probe mode for a first edit: open the window on `document`; once its
+// first page is drawn, click 添加页面, say the milliseconds until the page
+// count shows the page added (negative: never), then the peak resident
+// kilobytes of this process and of its web processes; end.
+int probe_edit(const std::string& document) {
+  gtk_init(nullptr, nullptr);
+  std::ios::sync_with_stdio(true);
+  ProbeWindow window(document);
+  const bool shown = window.wait_for(kPageShown);
+  std::printf("\n%s\n", shown ? kShownMarker : "never shown");
+  std::fflush(stdout);
+  double edited_ms = -1;
+  if (shown) {
+    const auto start = Clock::now();
+    if (window.page().click(".sidebar button") && window.wait_for(indicator_is(1, 2))) edited_ms = ms_since(start);
+  }
+  std::printf("\n%s %.1f\n", kEditedMarker, edited_ms);
+  std::printf("\n%s %.0f %.0f\n", kPeakMarker, bench::status_kb(getpid(), "VmHWM"),
+              bench::status_kb(bench::web_processes(), "VmHWM"));
+  std::fflush(stdout);
+  std::_Exit(edited_ms >= 0 ? 0 : 1);
 }
 
 // A run of this program in a probe mode, its standard output read from
@@ -167,17 +196,18 @@ struct ProbeCosts {
   double app_kb = 0;          // peak resident
   double web_kb = 0;
   bool stopped = false;       // passed the guard and was stopped
+  std::string output;         // what the probe said
 };
 
 constexpr double kGuardMB = 3000;
 
-// Starts this program in probe mode with settling on `document`, watching
-// the memory of it and its web processes, and stops it past kGuardMB; the
-// probe leaves a snapshot of the page in `snapshot`.
-ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
+// Starts this program in the probe mode `args` (one that says the peaks,
+// as --probe-costs and --probe-edit do), watching the memory of it and its
+// web processes, and stops it past kGuardMB.
+ProbeCosts probe_costs(std::vector<std::string> args) {
   ProbeCosts costs;
   const auto start = Clock::now();
-  const std::optional<SpawnedProbe> probe = spawn_probe({"--probe-costs", document.string(), snapshot.string()});
+  const std::optional<SpawnedProbe> probe = spawn_probe(std::move(args));
   if (!probe) return costs;
   const pid_t child = probe->pid;
   std::string seen;
@@ -211,7 +241,14 @@ ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
     }
   }
   end_probe(*probe);
+  costs.output = std::move(seen);
   return costs;
+}
+
+// Starts this program in probe mode with settling on `document`; the probe
+// leaves a snapshot of the page in `snapshot`.
+ProbeCosts probe_costs(const fs::path& document, const fs::path& snapshot) {
+  return probe_costs({"--probe-costs", document.string(), snapshot.string()});
 }
 
 void Crafted(benchmark::State& state, std::string name) {
@@ -238,6 +275,37 @@ void Crafted(benchmark::State& state, std::string name) {
   state.SetLabel(costs.stopped ? "stopped past the memory guard"
                  : costs.first_page_ms < 0 ? "never shown"
                                            : "shown, snapshot " + snapshot.string());
+  fs::remove(file);
+}
+
+void FirstEdit(benchmark::State& state, std::string name) {
+  const std::vector<std::uint8_t> package = bench::crafted_package(name, kCorpus);
+  if (package.empty()) {
+    state.SkipWithError("no package");
+    return;
+  }
+  const fs::path file = fs::temp_directory_path() / ("marlinde_bench_edit_" + name + ".ofd");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(package.data()),
+                                               std::streamsize(package.size()));
+  ProbeCosts costs;
+  double edited_ms = -1;
+  for (auto _ : state) {
+    costs = probe_costs({"--probe-edit", file.string()});
+    edited_ms = -1;
+    if (const auto at = costs.output.find(kEditedMarker); at != std::string::npos) {
+      std::istringstream(costs.output.substr(at + std::string_view(kEditedMarker).size())) >> edited_ms;
+    }
+    state.SetIterationTime(std::max(edited_ms, 0.0) / 1000.0);
+  }
+  state.counters["package_KB"] = double(package.size()) / 1024.0;
+  state.counters["edit_s"] = edited_ms / 1000.0;
+  state.counters["app_MB"] = costs.app_kb / 1024.0;
+  state.counters["web_MB"] = costs.web_kb / 1024.0;
+  state.counters["total_MB"] = (costs.app_kb + costs.web_kb) / 1024.0;
+  state.SetLabel(costs.stopped ? "stopped past the memory guard"
+                 : costs.first_page_ms < 0 ? "never shown"
+                 : edited_ms < 0           ? "the page was never added"
+                                           : "page added");
   fs::remove(file);
 }
 
@@ -514,6 +582,7 @@ int main(int argc, char** argv) {
   self_path = fs::canonical("/proc/self/exe").string();
   if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2], false);
   if (argc == 4 && std::string(argv[1]) == "--probe-costs") return probe(argv[2], true, argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--probe-edit") return probe_edit(argv[2]);
 
   gtk_init(nullptr, nullptr);
   benchmark::Initialize(&argc, argv);
@@ -548,6 +617,10 @@ int main(int argc, char** argv) {
   }
   for (const std::string& name : bench::window_crafted_names()) {
     benchmark::RegisterBenchmark(("Crafted/" + name).c_str(), Crafted, name)
+        ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+  }
+  for (const std::string name : {"zero_xml_entries", "plain_page"}) {
+    benchmark::RegisterBenchmark(("FirstEdit/" + name).c_str(), FirstEdit, name)
         ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
   }
   benchmark::RunSpecifiedBenchmarks();

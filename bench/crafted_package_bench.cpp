@@ -1,12 +1,15 @@
 // What the crafted hostile packages of `crafted_packages.h` cost: opening
-// each, then (when it opens) rendering every page and saving it unchanged.
+// each, then (when it opens) rendering every page, saving it unchanged and
+// making a first edit (adding a page, which numbers it above every ID of
+// the package).
 //
 //   build/bench/crafted_package_bench --benchmark_filter='Crafted/zero_entries/'
 //
 // Run one package per process: peak_MB is the process's peak resident
-// memory, which only grows. Counters: open_s, render_s and save_s, the
-// seconds of each step (render and save 0 when the package does not open);
-// pages; peak_MB. The label is the error a package fails with, or "opens".
+// memory, which only grows. Counters: open_s, render_s, save_s and edit_s,
+// the seconds of each step (all but the first 0 when the package does not
+// open); pages; peak_MB. The label is the error a package fails with, or
+// "opens".
 #include <sys/resource.h>
 
 #include <chrono>
@@ -50,6 +53,7 @@ void run_crafted(benchmark::State& state, const std::string& name) {
     const double open_s = seconds([&] { doc = LoadedDocument::load(package); });
     double render_s = 0;
     double save_s = 0;
+    double edit_s = 0;
     std::string label = "opens";
     if (doc) {
       render_s = seconds([&] {
@@ -63,6 +67,10 @@ void run_crafted(benchmark::State& state, const std::string& name) {
         auto saved = doc->save(out);
         if (!saved) label = "save fails: " + saved.error().display();
       });
+      edit_s = seconds([&] {
+        auto added = doc->add_page(tessaly::Page::make("added", 210, 297));
+        if (!added) label = "edit fails: " + added.error().display();
+      });
     } else {
       label = doc.error().display();
     }
@@ -70,6 +78,7 @@ void run_crafted(benchmark::State& state, const std::string& name) {
     state.counters["open_s"] = open_s;
     state.counters["render_s"] = render_s;
     state.counters["save_s"] = save_s;
+    state.counters["edit_s"] = edit_s;
     state.counters["pages"] = doc ? static_cast<double>(doc->page_count()) : 0;
     state.counters["peak_MB"] = peak_mb();
     state.SetLabel(label);

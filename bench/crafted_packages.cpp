@@ -171,6 +171,30 @@ std::vector<std::uint8_t> zero_entries() {
   return package(1, page, extra);
 }
 
+// The page of `zero_entries` with 40 entries junk/0.xml … junk/39.xml of
+// 511 MiB of zeros each (deflated as far as deflate goes) that no part
+// names: parts in name, read by no one, whose IDs a first edit must still
+// number above.
+std::vector<std::uint8_t> zero_xml_entries() {
+  const CompressedData page = page_part([](const auto& emit) { emit(text_object(100)); });
+  const std::string zeros(1u << 20, '\0');
+  const CompressedData entry = deflated(
+      [&](const auto& emit) {
+        for (int i = 0; i < 511; ++i) emit(zeros);
+      },
+      Z_BEST_COMPRESSION);
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("junk/" + std::to_string(i) + ".xml");
+  std::vector<std::pair<std::string, const CompressedData*>> extra;
+  for (const std::string& name : names) extra.emplace_back(name, &entry);
+  return package(1, page, extra);
+}
+
+// The same page alone: what a first edit costs without the entries.
+std::vector<std::uint8_t> plain_page() {
+  return package(1, page_part([](const auto& emit) { emit(text_object(100)); }));
+}
+
 std::vector<std::uint8_t> long_path() {
   const CompressedData page = page_part([](const auto& emit) {
     emit(R"(<ofd:PathObject ID="100" Boundary="0 0 100 100" Stroke="true"><ofd:AbbreviatedData>M 0 0)");
@@ -330,6 +354,8 @@ std::vector<std::string> crafted_names() {
           "shared_part_20000",
           "delta_runs",
           "zero_entries",
+          "zero_xml_entries",
+          "plain_page",
           "long_path",
           "text_objects",
           "shared_annotations_20000",
@@ -356,6 +382,8 @@ std::vector<std::uint8_t> crafted_package(const std::string& name, const std::fi
   if (name == "shared_part_20000") return shared_part(20000);
   if (name == "delta_runs") return delta_runs();
   if (name == "zero_entries") return zero_entries();
+  if (name == "zero_xml_entries") return zero_xml_entries();
+  if (name == "plain_page") return plain_page();
   if (name == "long_path") return long_path();
   if (name == "text_objects") return text_objects();
   if (name == "shared_annotations_20000") return shared_annotations(20000);

@@ -25,6 +25,10 @@ namespace bench {
 //                                        one content part of 700 objects;
 //   delta_runs       100 text runs, each DeltaX="g 1048575 0.1";
 //   zero_entries     seven entries of 511 MiB of zeros that no part names;
+//   zero_xml_entries forty such entries named junk/N.xml, XML parts by
+//                    their names (a first edit numbers above the IDs of
+//                    every XML part);
+//   plain_page       the page of those two alone, to compare with;
 //   long_path        one path of 10 million commands;
 //   text_objects     one part of a million text objects;
 //   shared_annotations_20000  one page whose annotation index names one

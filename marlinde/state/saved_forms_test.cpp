@@ -11,9 +11,11 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "marlinde/state/annotations.h"
@@ -24,7 +26,9 @@
 #include "tessaly/document/saved_forms.h"
 #include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/parts.h"
 #include "tessaly/xml/annotation_binding.h"
+#include "tessaly/xml/document.h"
 
 namespace marlinde::state {
 namespace {
@@ -285,6 +289,175 @@ TEST(SavedForms, EveryEditSavesItsPartsInTheStandardsForms) {
       EXPECT_EQ(found->second, std::vector<std::size_t>{0});
     }
   });
+}
+
+// ---- one part, one role --------------------------------------------------
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+namespace parts = tessaly::document::parts;
+
+constexpr const char* kDocumentXml = "Doc_0/Document.xml";
+constexpr const char* kIndexXml = "Doc_0/Annots/Annotations.xml";
+
+// Two pages of one text object each in font 3 of PublicRes.xml, and one
+// annotation on page 0.
+Entries two_pages() {
+  parts::DocumentParts document;
+  document.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
+  document.annotations = "Annots/Annotations.xml";
+  const auto page = [](int layer, int text) {
+    return parts::xml("Page", "<ofd:Content><ofd:Layer ID=\"" + std::to_string(layer) + "\"><ofd:TextObject ID=\"" +
+                                  std::to_string(text) +
+                                  "\" Boundary=\"10 10 50 5\" Font=\"3\" Size=\"3\"><ofd:TextCode X=\"0\" Y=\"3\">"
+                                  "a</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content>");
+  };
+  return {
+      {"OFD.xml", parts::ofd(kDocumentXml)},
+      {kDocumentXml, parts::document(document)},
+      {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})},
+      {"Doc_0/Pages/Page_0/Content.xml", page(4, 5)},
+      {"Doc_0/Pages/Page_1/Content.xml", page(6, 7)},
+      {kIndexXml, parts::annotations({{"1", "Page_0/Annotation.xml"}})},
+      {"Doc_0/Annots/Page_0/Annotation.xml",
+       parts::xml("PageAnnot", R"(<ofd:Annot ID="9" Type="Highlight" Creator="me" LastModDate="2026-01-01">)"
+                               R"(<ofd:Appearance Boundary="10 10 50 5"/></ofd:Annot>)")},
+  };
+}
+
+// `entries` with `from` in part `name` replaced by `to`.
+Entries replaced(Entries entries, std::string_view name, std::string_view from, std::string_view to) {
+  for (auto& [entry, text] : entries) {
+    if (entry != name) continue;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  return entries;
+}
+
+// What a document shows of itself: its pages with their objects (ID and
+// box) and annotations, and the fonts its text names that it lacks.
+struct Shown {
+  std::vector<std::vector<std::pair<std::string, std::string>>> objects;
+  std::vector<std::vector<std::string>> annotations;
+  std::set<std::string> missing_fonts;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+Shown shown(const tessaly::document::LoadedDocument& doc) {
+  Shown result;
+  const auto see_text = [&](const tessaly::ContentObject& object) {
+    const auto* text = std::get_if<tessaly::TextObject>(&object.value);
+    if (text && !doc.find_font(text->font.font_id)) result.missing_fonts.insert(text->font.font_id);
+  };
+  for (std::size_t i = 0; i < doc.page_count(); ++i) {
+    auto& objects = result.objects.emplace_back();
+    for (const tessaly::ContentObject* object : doc.page_at(i)->objects()) {
+      objects.emplace_back(object->id(), object->boundary() ? object->boundary()->to_string() : "");
+      see_text(*object);
+    }
+    auto& annotations = result.annotations.emplace_back();
+    if (const tessaly::PageAnnotation* list = doc.page_annotation_at(i)) {
+      for (const tessaly::Annotation& annotation : list->annotations) {
+        annotations.push_back(annotation.id);
+        if (annotation.appearance) {
+          for (const tessaly::ContentObject& object : annotation.appearance->objects) see_text(object);
+        }
+      }
+    }
+  }
+  return result;
+}
+
+// The root element's name of each XML part of a package, by name.
+std::map<std::string, std::string> roots_of(const Bytes& package) {
+  std::map<std::string, std::string> roots;
+  for (const auto& [name, bytes] : entries_of(package)) {
+    if (!tessaly::document::is_xml_part(name)) continue;
+    roots[name] = tessaly::xml::root_name(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+                      .value_or("");
+  }
+  return roots;
+}
+
+// A part named in a role its root element does not give it is not written
+// in that role: each edit on a package whose resource list, annotation
+// index or index entry names another role's part saves every part in the
+// standard's forms, with the root it had, and the saved package, opened
+// again, shows what the edited document showed.
+TEST(SavedForms, APartNamedInAnotherRoleKeepsItsOwn) {
+  struct Case {
+    std::string name;
+    Entries package;
+    std::vector<std::string> edits;
+  };
+  const Entries base = two_pages();
+  const std::string public_res = "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>";
+  const std::string index = "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>";
+  const std::string entry = "<ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc>";
+  std::vector<Case> cases = {
+      {"PublicRes names Document.xml",
+       replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Document.xml</ofd:PublicRes>"),
+       {"AddPage", "MenuText", "PanelHighlight"}},
+      {"DocumentRes names Document.xml",
+       replaced(base, kDocumentXml, public_res, public_res + "<ofd:DocumentRes>Document.xml</ofd:DocumentRes>"),
+       {"AddPage", "MenuText"}},
+      {"PublicRes names a page's content",
+       replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Pages/Page_0/Content.xml</ofd:PublicRes>"),
+       {"Move", "MenuText"}},
+      {"PublicRes names the annotation index",
+       replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Annots/Annotations.xml</ofd:PublicRes>"),
+       {"MenuText", "PanelText"}},
+      {"PublicRes and DocumentRes name one file",
+       replaced(base, kDocumentXml, public_res, public_res + "<ofd:DocumentRes>PublicRes.xml</ofd:DocumentRes>"),
+       {"MenuText"}},
+  };
+  for (const char* part : {"Document.xml", "PublicRes.xml", "Pages/Page_0/Content.xml", "../OFD.xml"}) {
+    const std::string named = "<ofd:Annotations>" + std::string(part) + "</ofd:Annotations>";
+    cases.push_back({std::string("the annotation index is ") + part, replaced(base, kDocumentXml, index, named),
+                     {"MenuHighlight", "DeletePage"}});
+  }
+  for (const char* part : {"../Document.xml", "../PublicRes.xml", "../Pages/Page_0/Content.xml", "../../OFD.xml",
+                           "Annotations.xml"}) {
+    cases.push_back({std::string("an index entry names ") + part,
+                     replaced(base, kIndexXml, entry, "<ofd:FileLoc>" + std::string(part) + "</ofd:FileLoc>"),
+                     {"MenuHighlight", "PanelHighlight", "DeletePage"}});
+  }
+  const auto schemas = tessaly::document::SchemaSet::open("../shared/schema");
+  for (const Case& c : cases) {
+    const Bytes source = tessaly::document::testing::make_zip(c.package);
+    const auto roots = roots_of(source);
+    for (const std::string& name : c.edits) {
+      SCOPED_TRACE(c.name + ", " + name);
+      const auto edit = std::find_if(edits().begin(), edits().end(), [&](const Edit& e) { return e.name == name; });
+      ASSERT_NE(edit, edits().end());
+      TestApp t;
+      capture([&] {
+        ASSERT_TRUE(t.app().load_document(source));
+        t.settle();
+      });
+      const Shown before = shown(t.editor()->editor.document());
+      capture([&] { edit->run(t); });
+      const Shown edited = shown(t.editor()->editor.document());
+      ASSERT_NE(edited, before) << "the edit changed nothing";
+      TempDir dir;
+      const Bytes saved_bytes = saved(t, dir);
+      EXPECT_EQ(tessaly::document::saved_form_faults(source, saved_bytes), std::vector<std::string>{});
+      if (schemas) {
+        EXPECT_EQ(tessaly::document::new_schema_errors(*schemas, source, saved_bytes), std::vector<std::string>{});
+      }
+      const auto saved_roots = roots_of(saved_bytes);
+      for (const std::string& part : tessaly::document::rewritten_parts(source, saved_bytes)) {
+        if (const auto was = roots.find(part); was != roots.end()) {
+          EXPECT_EQ(saved_roots.at(part), was->second) << part << " was written in another role";
+        }
+      }
+      std::ostringstream quiet;
+      auto reopened = tessaly::document::LoadedDocument::load(saved_bytes, tessaly::DiagnosticSink(quiet, quiet));
+      ASSERT_TRUE(reopened) << reopened.error().display();
+      EXPECT_EQ(shown(*reopened), edited) << "opened again, the saved package shows something else";
+    }
+  }
 }
 
 // Undone, an edit gives back what it took (unit IDs and MaxUnitID

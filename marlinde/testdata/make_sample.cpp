@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
   const std::string decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   const std::string ofd = through_library<tessaly::OFDDocument>(
       decl + "<ofd:OFD" + kNs +
-          R"( Version="1.1" DocType="OFD"><ofd:DocBody><ofd:DocInfo><ofd:DocID>6d61726c696e64652073616d706c6531</ofd:DocID>)"
+          R"( Version="1.0" DocType="OFD"><ofd:DocBody><ofd:DocInfo><ofd:DocID>6d61726c696e64652073616d706c6531</ofd:DocID>)"
           "<ofd:Title>Marlinde sample</ofd:Title><ofd:Author>Marlinde</ofd:Author>"
           "<ofd:CreationDate>2026-01-01</ofd:CreationDate><ofd:Creator>make_sample</ofd:Creator></ofd:DocInfo>"
           "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>",

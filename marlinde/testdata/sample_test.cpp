@@ -1,12 +1,15 @@
 // The committed sample package holds what it is there to show: two pages,
 // text in an embedded font, paths, an image and one annotation, all of it
-// drawn.
+// drawn, in parts a strict reader reads.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tessaly/document/loaded_document.h"
+#include "tessaly/document/package_archive.h"
+#include "tessaly/document/paths.h"
+#include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/render/render_page.h"
 
@@ -61,6 +64,26 @@ TEST(SamplePackage, HoldsTwoPagesWithAFontAPictureAndOneAnnotation) {
   EXPECT_GE(count_of(first->svg, "<path "), 3) << "the rule, the frame and the highlight";
   EXPECT_EQ(count_of(second->svg, "<text "), 3);
   EXPECT_GE(count_of(second->svg, "<path "), 8);
+}
+
+// Every part of the sample is in the standard's forms, which strict readers
+// ask for: each validates against its schema.
+TEST(SamplePackage, EveryPartValidatesAgainstItsSchema) {
+  const auto schemas = tessaly::document::SchemaSet::open("../shared/schema");
+  if (!schemas) GTEST_SKIP() << "../shared/schema is absent";
+  auto archive = tessaly::document::PackageArchive::open(tessaly::document::testing::read_file(kSample));
+  ASSERT_TRUE(archive) << archive.error().display();
+  std::vector<std::string> parts;
+  for (const auto& [name, entry] : archive->entries()) {
+    if (!tessaly::document::is_xml_part(name)) continue;
+    parts.push_back(name);
+    auto bytes = archive->get_bytes(name);
+    ASSERT_TRUE(bytes) << bytes.error().display();
+    const auto errors = schemas->errors(**bytes);
+    ASSERT_TRUE(errors) << name << ": no schema declares its root";
+    EXPECT_EQ(*errors, std::vector<std::string>{}) << name;
+  }
+  EXPECT_EQ(parts.size(), 7u);
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ inline constexpr std::string_view kUsingDocumentBox = "'; using the document's p
 inline constexpr std::string_view kNoMediaFile = "Warning: MultiMedia ";
 inline constexpr std::string_view kNamesNoFile = "' names no MediaFile; drawn as nothing";
 
+// Standard error, editing: "Warning: IDs not looked for in '<part>':
+// <error>", for an XML part whose IDs the first edit that numbers did not
+// read, as reading it went past what a load may unpack.
+inline constexpr std::string_view kIdsNotSought = "Warning: IDs not looked for in '";
+
 // Standard error, editing: "Warning: Nothing added: no unit ID is left
 // above <n>", when an edit that adds a page, an annotation or a resource is
 // refused.

@@ -18,6 +18,7 @@
 #include "tessaly/document/resource_files.h"
 #include "tessaly/limits.h"
 #include "tessaly/xml/annotation_binding.h"
+#include "tessaly/xml/document.h"
 #include "tessaly/xml/internal/debug.h"
 #include "tessaly/xml/document_binding.h"
 #include "tessaly/xml/ofd_binding.h"
@@ -90,6 +91,32 @@ void warn_area(std::ostream& err, std::string_view part, const std::optional<Phy
               << (own ? diagnostics::kUsingApplicationBox : diagnostics::kUsingDocumentBox)
               << '\n';
   }
+}
+
+// The root elements of the parts the document reads, by role.
+constexpr std::string_view kPageRoot = "Page";
+constexpr std::string_view kResRoot = "Res";
+constexpr std::string_view kIndexRoot = "Annotations";
+constexpr std::string_view kPageAnnotRoot = "PageAnnot";
+
+// Why the part `text`, which reads, is not read in the role whose root
+// element is `root`: its root names another, which the part keeps
+// (Document.xml named as a resource file stays Document.xml, and is never
+// written as one). Nothing when it names this one. (A part that does not
+// read could be anything, and is a part that could not be read.)
+std::optional<OfdError> other_role(std::string_view text, std::string_view root) {
+  const std::optional<std::string> name = xml::root_name(text);
+  if (!name || *name == root) return std::nullopt;
+  return OfdError::invalid_structure("its root element is " + *name + ", not " + std::string(root));
+}
+
+// The part `text` read in the role whose root element is `root`.
+template <class T>
+Result<T> read_as(std::string_view text, std::string_view root, std::vector<xml::UnreadElement>& unread) {
+  Result<T> record = xml::from_xml<T>(text, unread);
+  if (!record) return record;
+  if (std::optional<OfdError> other = other_role(text, root)) return std::unexpected(std::move(*other));
+  return record;
 }
 
 }  // namespace
@@ -243,7 +270,7 @@ struct LoadedDocument::Loader {
       return page;
     }
     std::vector<xml::UnreadElement> unread;
-    auto parsed = xml::from_xml<Page>(*text, unread);
+    auto parsed = read_as<Page>(*text, kPageRoot, unread);
     if (!parsed) {
       warn_page_failed(sink.err(), key, parsed.error());
       page.path = key;
@@ -302,7 +329,7 @@ struct LoadedDocument::Loader {
     auto text = read_part(path);
     if (!text) return std::nullopt;
     std::vector<xml::UnreadElement> unread;
-    auto parsed = xml::from_xml<Page>(*text, unread);
+    auto parsed = read_as<Page>(*text, kPageRoot, unread);
     if (!parsed) {
       warn_part_failed(sink.err(), path, parsed.error());
       return std::nullopt;
@@ -320,13 +347,20 @@ struct LoadedDocument::Loader {
   }
 
   // A resource file; nothing when its part cannot be read (with a warning
-  // when it is there but does not read). An entry of it that does not read
-  // costs only itself.
+  // when it is there but does not read), or was read already (named twice,
+  // it is one file, written once). An entry of it that does not read costs
+  // only itself.
   std::optional<ResourceFile> read_res(const std::string& path) {
+    const std::string named = doc.archive_.find(path);
+    for (const auto* files : {&doc.document_res_, &doc.public_res_}) {
+      if (std::any_of(files->begin(), files->end(), [&](const ResourceFile& file) { return file.path == named; })) {
+        return std::nullopt;
+      }
+    }
     auto text = read_part(path);
     if (!text) return std::nullopt;
     std::vector<xml::UnreadElement> unread;
-    auto res = xml::from_xml<Res>(*text, unread);
+    auto res = read_as<Res>(*text, kResRoot, unread);
     if (!res) {
       warn_part_failed(sink.err(), path, res.error());
       return std::nullopt;
@@ -352,6 +386,14 @@ struct LoadedDocument::Loader {
     std::vector<xml::UnreadElement> unread;
     auto index = text ? xml::from_xml<PageAnnotRefs>(*text, unread)
                       : Result<PageAnnotRefs>(std::unexpected(std::move(text.error())));
+    if (index) {
+      // Another role's part holds no entries: the document has no index,
+      // and one an edit makes is a part of its own.
+      if (std::optional<OfdError> other = other_role(*text, kIndexRoot)) {
+        warn_part_failed(sink.err(), index_path, *other);
+        return;
+      }
+    }
     if (!index) {
       if (index_key.empty()) return;  // nothing there to keep
       warn_part_failed(sink.err(), index_path, index.error());
@@ -413,6 +455,15 @@ struct LoadedDocument::Loader {
     std::vector<xml::UnreadElement> unread;
     auto list = text ? xml::from_xml<PageAnnotation>(*text, unread)
                      : Result<PageAnnotation>(std::unexpected(std::move(text.error())));
+    if (list) {
+      // Another role's part holds no annotations: the page has none yet,
+      // and one added to it goes to a file of its own.
+      if (std::optional<OfdError> other = other_role(*text, kPageAnnotRoot)) {
+        sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause
+                   << other->display() << diagnostics::kSkipped << '\n';
+        return NotLoaded{};
+      }
+    }
     if (!list) {
       OfdError error = std::move(list.error()).in_part(key.empty() ? path : key);
       sink.err() << diagnostics::kAnnotationsFailed << path << diagnostics::kFailedBecause << error.display()

@@ -155,7 +155,7 @@ std::string_view LoadedDocument::part_namespace(const std::string& key) const {
 }
 
 bool LoadedDocument::names_a_file(std::string_view path) const {
-  if (path.empty()) return false;
+  if (path.empty() || !archive_.find(path).empty()) return false;
   const std::string folder = std::string(path) + "/";
   for (const auto& [key, entry] : archive_.entries()) {
     if (key.starts_with(folder)) return false;

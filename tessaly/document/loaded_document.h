@@ -217,8 +217,13 @@ class LoadedDocument {
   //     does not read gives no annotations, with a warning on standard
   //     error; one that is there is kept as it came (`annotation_index`);
   //   - a missing or empty DocID is a warning on standard error.
-  // Index entries that name the same annotation file share the list read
-  // from it once.
+  // A part serves one role, the one its root element names (`Page` for a
+  // page or template, `Res`, `Annotations`, `PageAnnot`): one named in
+  // another role does not read in it, with a warning, and is never written
+  // in it. An annotation index or file of another role counts as missing
+  // (what an edit adds goes to a part of its own). A resource file named
+  // twice is read once. Index entries that name the same annotation file
+  // share the list read from it once.
   // ("Standard error" and "standard output" are `sink`'s streams, which
   // the document keeps for every line it writes later.) An error that
   // comes from a part names it in its site, with the element and offset
@@ -244,8 +249,9 @@ class LoadedDocument {
   // could not be read is written as it came. ModDate is set to
   // now as `mod_date` says, before OFD.xml is written; the document keeps
   // it even when the save fails later. Fails with the error of the XML
-  // writer (nothing written), "ZIP archive error: " or "I/O error: " (`out`
-  // may hold a partial package).
+  // writer, or "Invalid OFD structure: " when it would write one part twice
+  // (in two roles; nothing written then), "ZIP archive error: " or "I/O
+  // error: " (`out` may hold a partial package).
   Result<void> save(std::ostream& out, ModDateUpdate mod_date = ModDateUpdate::IfPackageChanged);
 
   // LoadedDocument::diagnostics()
@@ -421,8 +427,9 @@ class LoadedDocument {
   // none, and the page's index entry and empty list (Page_<page reference
   // ID>/Annotation.xml beside the index, or another unused path) when the
   // page has none. A page whose entry names no place a file can be (its
-  // FileLoc resolves to nothing or to a folder, as "/" or "../.." do) gets
-  // a new file in that way. A page whose entry shares its list with other
+  // FileLoc resolves to nothing or to a folder, as "/" or "../.." do) or a
+  // part of another role (Document.xml, a resource file, a page's content)
+  // gets a new file in that way. A page whose entry shares its list with other
   // entries (they name one file) gets a copy in a new file of its own, and
   // the copy's annotations, their objects and the annotations set aside in
   // it new unit IDs, so that no ID names two things in the saved package.
@@ -484,7 +491,9 @@ class LoadedDocument {
   // The highest number an ID attribute holds in any XML part of the
   // package the document was opened from, read or not (a page's resource
   // file, a template no page draws, a part that could not be read): 0 when
-  // none does. Found in the parts' text once, when first asked.
+  // none does. Found in the parts' text once, when first asked, reading
+  // no more of them than a load may unpack (`highest_id_in_parts` with
+  // `limits::kMaxTotalBytes`).
   std::uint32_t highest_id_in_package() const;
 
  private:
@@ -517,8 +526,9 @@ class LoadedDocument {
   // True when another entry of the annotation index names the file that
   // entry `k` names.
   bool shares_annotation_file(std::size_t k) const;
-  // True when `path` may name a file: it is not empty and no entry of the
-  // package lies inside it.
+  // True when `path` may name a new file: it is not empty, names no entry
+  // of the package (one read in another role stays what it is) and no
+  // entry lies inside it.
   bool names_a_file(std::string_view path) const;
   // Numbers anew, from `ids`, each ID text `targets` point to, then every
   // ID in the items set aside in `set_aside_in`. Changes nothing when `ids`

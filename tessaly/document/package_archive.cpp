@@ -10,6 +10,7 @@ namespace tessaly::document {
 using internal::CompressedData;
 using internal::inflate_entry;
 using internal::inflate_head;
+using internal::inflate_pieces;
 using internal::read_zip_directory;
 using internal::ZipDirectoryEntry;
 
@@ -145,6 +146,22 @@ Result<std::vector<std::uint8_t>> PackageArchive::get_head(std::string_view path
   auto head = inflate_head(key, data.method, data.size, compressed_bytes(key, data), count);
   if (!head) return std::unexpected(std::move(head.error()).in_part(key));
   return head;
+}
+
+Result<void> PackageArchive::read_pieces(std::string_view path, const internal::PieceSink& take) const {
+  const std::string key = find(path);
+  if (key.empty()) {
+    return std::unexpected(OfdError::resource_not_found(std::string(path)).in_part(path));
+  }
+  const PackageEntry& entry = entries_.at(key);
+  if (entry.bytes) {
+    (void)take(*entry.bytes);
+    return {};
+  }
+  const CompressedData& data = *entry.compressed;
+  auto read = inflate_pieces(key, data.method, data.crc32, data.size, compressed_bytes(key, data), take);
+  if (!read) return std::unexpected(std::move(read.error()).in_part(key));
+  return {};
 }
 
 Result<SharedBytes> PackageArchive::inflate_counted(const std::string& key,

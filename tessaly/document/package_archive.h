@@ -106,6 +106,15 @@ class PackageArchive {
   // head goes unseen).
   Result<std::vector<std::uint8_t>> get_head(std::string_view path, std::size_t count) const;
 
+  // PackageArchive::read_pieces()
+  //
+  // The bytes of the entry a path names handed to `take` a piece at a time
+  // (one piece when it is held inflated), until `take` returns false or the
+  // entry ends; a compressed entry is inflated piece by piece and nothing
+  // of it kept (`internal::inflate_pieces`). Fails as the const `get_bytes`
+  // does, for damage only as far as it was inflated.
+  Result<void> read_pieces(std::string_view path, const internal::PieceSink& take) const;
+
   // PackageArchive::read_text()
   //
   // The entry as UTF-8 text (a byte-order mark is kept), as `get_bytes`

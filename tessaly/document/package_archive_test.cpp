@@ -1,6 +1,7 @@
 #include "tessaly/document/package_archive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -273,6 +274,70 @@ TEST(PackageArchiveTest, InflatesTheHeadOfAnEntryAlone) {
   EXPECT_EQ(archive->get_head("b.bin", 3).error().display(), "Resource not found: b.bin");
   ASSERT_TRUE(archive->get_bytes("a.bin"));
   EXPECT_EQ(archive->get_head("a.bin", 2).value(), std::vector<std::uint8_t>(2, 'x'));  // inflated now
+}
+
+// An entry read in pieces comes whole, a piece at a time, whatever the
+// method, and no further than the reader asks; nothing of it is kept, and
+// its CRC is checked only when it was read to its end.
+TEST(PackageArchiveTest, ReadsAnEntryPieceByPiece) {
+  using Pieces = std::vector<std::vector<std::uint8_t>>;
+  const auto pieces_of = [](const PackageArchive& archive, std::string_view path, std::size_t wanted = SIZE_MAX) {
+    Pieces pieces;
+    auto read = archive.read_pieces(path, [&](std::span<const std::uint8_t> piece) {
+      pieces.emplace_back(piece.begin(), piece.end());
+      return pieces.size() < wanted;
+    });
+    return read ? Result<Pieces>(std::move(pieces)) : Result<Pieces>(std::unexpected(read.error()));
+  };
+  const auto joined = [](const Pieces& pieces) {
+    std::string text;
+    for (const auto& piece : pieces) text.append(piece.begin(), piece.end());
+    return text;
+  };
+  auto methods = PackageArchive::open(testing::read_file("tessaly/document/testdata/methods.zip"));
+  ASSERT_TRUE(methods) << methods.error().display();
+  for (const char* name : {"OFD.xml", "deflate.txt", "bzip2.txt", "zstd.txt"}) {
+    EXPECT_EQ(joined(pieces_of(*methods, name).value()), text_of(std::as_const(*methods).get_bytes(name).value()))
+        << name;
+  }
+
+  std::string text;
+  for (int i = 0; text.size() < 3'000'000; ++i) text += std::to_string(i) + ' ';
+  CompressedData stored;
+  stored.size = text.size();
+  stored.bytes.assign(text.begin(), text.end());
+  stored.crc32 = static_cast<std::uint32_t>(
+      crc32(crc32(0, nullptr, 0), stored.bytes.data(), static_cast<uInt>(stored.bytes.size())));
+  std::ostringstream zipped;
+  const std::vector<std::uint8_t> ofd{'o'};
+  ASSERT_TRUE(write_zip({{"OFD.xml", ofd}, {"stored.txt", {}, &stored}}, zipped));
+  const std::string zip = zipped.str();
+  auto bytes = testing::make_zip({{"OFD.xml", "ofd"}, {"a.txt", text}, {"bad.txt", text}});
+  testing::patch_entry(bytes, "bad.txt", std::nullopt, 7);
+  for (const auto& package : {bytes, std::vector<std::uint8_t>(zip.begin(), zip.end())}) {
+    auto archive = PackageArchive::open(package);
+    ASSERT_TRUE(archive) << archive.error().display();
+    const std::string name = archive->entries().contains("a.txt") ? "a.txt" : "stored.txt";
+    SCOPED_TRACE(name);
+    const Pieces pieces = pieces_of(*archive, name).value();
+    EXPECT_GT(pieces.size(), 1u);
+    for (const auto& piece : pieces) EXPECT_LE(piece.size(), 256u << 10);
+    EXPECT_EQ(joined(pieces), text);
+    const Pieces first = pieces_of(*archive, name, 1).value();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], pieces[0]);
+    EXPECT_TRUE(archive->entries().at(name).compressed);
+    EXPECT_EQ(archive->inflated_bytes(), 0u);
+  }
+
+  auto archive = PackageArchive::open(bytes);
+  ASSERT_TRUE(archive) << archive.error().display();
+  EXPECT_EQ(pieces_of(*archive, "bad.txt").error().display(),
+            "ZIP archive error: entry 'bad.txt' fails its CRC check");
+  EXPECT_TRUE(pieces_of(*archive, "bad.txt", 1));
+  EXPECT_EQ(pieces_of(*archive, "b.txt").error().display(), "Resource not found: b.txt");
+  ASSERT_TRUE(archive->get_bytes("a.txt"));
+  EXPECT_EQ(pieces_of(*archive, "a.txt").value(), Pieces{std::vector<std::uint8_t>(text.begin(), text.end())});
 }
 
 // A part read as text is inflated for the reader alone: the entry stays

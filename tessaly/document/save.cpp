@@ -120,6 +120,20 @@ PartKinds kinds_of(const std::vector<std::size_t>& holders, Same same, Keeps kee
 struct LoadedDocument::Saver {
   LoadedDocument& doc;
   std::map<std::string, OutputEntry> out;
+  // The parts written so far, each in its one role.
+  std::set<std::string> written;
+
+  // `entry` under `key`, a part the document writes. Each is written once,
+  // in one role: another writer would take its place and lose what the
+  // first wrote, so the save fails instead.
+  Result<void> place(const std::string& key, OutputEntry entry) {
+    if (!written.insert(key).second) {
+      return std::unexpected(OfdError::invalid_structure("the save would write '" + key + "' twice"));
+    }
+    out[key] = std::move(entry);
+    return {};
+  }
+
   // The locations the references name in what this save writes where a page
   // or an annotation index entry gets a part of its own, by position. The
   // document keeps naming the parts it holds: what is done after the save
@@ -146,9 +160,9 @@ struct LoadedDocument::Saver {
     std::vector<std::string> kept;
     kept.reserve(locs.size());
     for (const auto& [holder, loc] : locs) kept.push_back(std::exchange(location_of(holder), loc));
-    Result<void> written = write();
+    Result<void> result = write();
     for (std::size_t k = 0; k < locs.size(); ++k) location_of(locs[k].first) = std::move(kept[k]);
-    return written;
+    return result;
   }
 
   // The source bytes of `key` when `text` is what `record` writes and the
@@ -176,11 +190,9 @@ struct LoadedDocument::Saver {
     auto text = xml::to_xml(record, doc.part_namespace(key));
     if (!text) return std::unexpected(std::move(text.error()));
     if (SharedBytes source = source_if_same<T>(*text, key, fixup)) {
-      out[key] = OutputEntry{std::move(source), {}, nullptr, false};
-    } else {
-      out[key] = OutputEntry{nullptr, std::move(*text), nullptr, false};
+      return place(key, OutputEntry{std::move(source), {}, nullptr, false});
     }
-    return {};
+    return place(key, OutputEntry{nullptr, std::move(*text), nullptr, false});
   }
 
   // Document.xml: its source bytes while it reads the same, else its new
@@ -347,12 +359,10 @@ struct LoadedDocument::Saver {
     const bool unread = doc.unread_page_parts_.contains(page.path);
     if (!unread) {
       if (SharedBytes source = source_if_same<Page>(*text, page.path)) {
-        out[page.path] = OutputEntry{std::move(source), {}, nullptr, false};
-        return {};
+        return place(page.path, OutputEntry{std::move(source), {}, nullptr, false});
       }
     }
-    out[page.path] = OutputEntry{nullptr, std::move(*text), nullptr, false};
-    return {};
+    return place(page.path, OutputEntry{nullptr, std::move(*text), nullptr, false});
   }
 
   // Whether `page` writes what its part holds now, so that it may keep it.
@@ -384,7 +394,7 @@ struct LoadedDocument::Saver {
         }
         auto text = xml::to_xml(pages[parts.kinds[kind]], doc.part_namespace(new_path));
         if (!text) return std::unexpected(std::move(text.error()));
-        out[new_path] = OutputEntry{nullptr, std::move(*text), nullptr, false};
+        if (auto r = place(new_path, OutputEntry{nullptr, std::move(*text), nullptr, false}); !r) return r;
       }
     }
     return {};

@@ -133,6 +133,20 @@ TEST(SaveTest, SetsModDateOnlyWhenSomethingChangedOrAsAsked) {
   }
 }
 
+// A part is written once, in one role: a save that would write one part
+// for two holders, so that one of them would lose what it wrote, fails and
+// writes nothing.
+TEST(SaveTest, FailsRatherThanWriteAPartTwice) {
+  LoadedDocument doc = load(package());
+  doc.page_at(1)->path = "Doc_0/PublicRes.xml";
+  Capture quiet;
+  std::ostringstream out;
+  auto saved = doc.save(out);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().display(), "Invalid OFD structure: the save would write 'Doc_0/PublicRes.xml' twice");
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST(SaveTest, PutsOfdXmlAtTheTopWhateverFolderItCameFrom) {
   LoadedDocument doc = load(package("pkg"));
   const auto saved = entries_of(save(doc));

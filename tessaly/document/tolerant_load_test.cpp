@@ -263,6 +263,61 @@ std::vector<Case> cases() {
          }});
   }
   {
+    // Parts named in a role their root element does not give them: a page
+    // and the annotation index named as parts of other roles, Document.xml
+    // named as a resource file, and a resource file named twice. Each part
+    // keeps its own role (the resource file is read once); the others go
+    // without it.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "PublicRes.xml"}};
+    d.public_res = {"Document.xml", "PublicRes.xml"};
+    d.document_res = {"PublicRes.xml"};
+    d.annotations = "Pages/Page_0/Content.xml";
+    const std::string other = "Invalid OFD structure: its root element is ";
+    all.push_back(
+        {"PartsNamedInAnotherRole",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("one")},
+                     {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})}}),
+         {"Warning: Failed to read 'Doc_0/PublicRes.xml': " + other + "Res, not Page, its page shows the error",
+          "Warning: Failed to read 'Doc_0/Document.xml': " + other + "Document, not Res, left out",
+          "Warning: Failed to read 'Doc_0/Pages/Page_0/Content.xml': " + other + "Page, not Annotations, left out"},
+         [](const LoadedDocument& doc) {
+           ASSERT_EQ(doc.page_count(), 2u);
+           EXPECT_EQ(doc.page_at(0)->extract_text(), "one");
+           EXPECT_FALSE(doc.page_at(1)->content);
+           ASSERT_NE(doc.page_failure(1), nullptr);
+           EXPECT_EQ(doc.page_failure(1)->site().part, "Doc_0/PublicRes.xml");
+           EXPECT_EQ(doc.document_res().size(), 1u);
+           EXPECT_EQ(doc.public_res().size(), 0u);
+           EXPECT_NE(doc.find_font("3"), nullptr);
+           EXPECT_FALSE(doc.annotation_index().exists());
+         }});
+  }
+  {
+    // Annotation files of other roles hold no annotations: their pages
+    // have none, and may be given some.
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_1/Content.xml"}};
+    d.annotations = "Annots/Annotations.xml";
+    all.push_back(
+        {"AnnotationFilesOfAnotherRole",
+         package(d, {{"Doc_0/Pages/Page_0/Content.xml", parts::page("one")},
+                     {"Doc_0/Pages/Page_1/Content.xml", parts::page("two")},
+                     {"Doc_0/PublicRes.xml", parts::res({{"3", ""}})},
+                     {"Doc_0/Annots/Annotations.xml",
+                      parts::annotations({{"1", "../Document.xml"}, {"2", "../../OFD.xml"}})}}),
+         {"Warning: Failed to load annotations 'Doc_0/Document.xml': Invalid OFD structure: its root element is "
+          "Document, not PageAnnot, skipped",
+          "Warning: Failed to load annotations 'OFD.xml': Invalid OFD structure: its root element is OFD, not "
+          "PageAnnot, skipped"},
+         [](const LoadedDocument& doc) {
+           for (std::size_t page : {0u, 1u}) {
+             EXPECT_EQ(doc.page_annotation_at(page), nullptr);
+             EXPECT_EQ(doc.unread_annotation_part(page), nullptr);
+           }
+         }});
+  }
+  {
     // Numbers that read as NaN, in a page, a template, a resource file and
     // an annotation: the same bytes read twice are the same document.
     parts::DocumentParts d;

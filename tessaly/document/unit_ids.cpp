@@ -1,13 +1,18 @@
 #include "tessaly/document/unit_ids.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
+#include "tessaly/document/diagnostics.h"
 #include "tessaly/document/loaded_document.h"
 #include "tessaly/document/paths.h"
+#include "tessaly/limits.h"
 
 namespace tessaly::document {
 namespace {
@@ -89,44 +94,140 @@ bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 std::vector<IdValue> id_values(std::string_view text) {
   std::vector<IdValue> values;
-  for (std::size_t at = text.find("ID"); at != std::string_view::npos; at = text.find("ID", at + 2)) {
-    if (at == 0 || !is_xml_space(text[at - 1])) continue;
-    std::size_t i = at + 2;
-    while (i < text.size() && is_xml_space(text[i])) ++i;
-    if (i >= text.size() || text[i] != '=') continue;
-    ++i;
-    while (i < text.size() && is_xml_space(text[i])) ++i;
-    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;
-    const std::size_t end = text.find(text[i], i + 1);
-    if (end == std::string_view::npos) break;
-    values.push_back({i + 1, end - i - 1});
-    at = end - 1;
-  }
+  IdScan(&values).read(text);
   return values;
 }
 
 std::uint32_t highest_id_in_text(std::string_view text) {
-  std::uint32_t highest = 0;
-  for (const IdValue& value : id_values(text)) {
-    if (const auto number = unit_id_number(text.substr(value.offset, value.length))) {
-      highest = std::max(highest, *number);
+  IdScan scan;
+  scan.read(text);
+  return scan.highest();
+}
+
+void IdScan::read(std::string_view piece) {
+  std::size_t at = 0;
+  const std::size_t size = piece.size();
+  while (at < size) {
+    switch (state_) {
+      case State::Text: {
+        // The next "I" after a blank: where an attribute named ID may start.
+        const void* found = std::memchr(piece.data() + at, 'I', size - at);
+        if (!found) {
+          at = size;
+          break;
+        }
+        const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+        const bool after_blank = i > 0 ? is_xml_space(piece[i - 1]) : after_blank_;
+        at = i + 1;
+        if (after_blank) state_ = State::I;
+        break;
+      }
+      case State::I:
+        if (piece[at] == 'D') {
+          ++at;
+          state_ = State::Name;
+        } else {
+          state_ = State::Text;
+        }
+        break;
+      case State::Name:
+      case State::Equals: {
+        const char c = piece[at];
+        if (is_xml_space(c)) {
+          ++at;
+        } else if (state_ == State::Name && c == '=') {
+          ++at;
+          state_ = State::Equals;
+        } else if (state_ == State::Equals && (c == '"' || c == '\'')) {
+          quote_ = c;
+          ++at;
+          state_ = State::Value;
+          start_ = offset_ + at;
+          length_ = 0;
+          number_ = 0;
+          is_number_ = true;
+        } else {
+          state_ = State::Text;  // this character is looked at again
+        }
+        break;
+      }
+      case State::Value: {
+        const void* found = std::memchr(piece.data() + at, quote_, size - at);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - piece.data()) : size;
+        // The number, as `unit_id_number` reads it, while the value is one.
+        for (std::size_t k = at; k < end && is_number_; ++k) {
+          const char c = piece[k];
+          is_number_ = c >= '0' && c <= '9';
+          if (is_number_) number_ = number_ * 10 + static_cast<std::uint64_t>(c - '0');
+          is_number_ = is_number_ && number_ <= kLargestId;
+        }
+        length_ += end - at;
+        at = end;
+        if (found) {
+          ++at;
+          state_ = State::Text;
+          if (values_) values_->push_back({start_, length_});
+          if (is_number_ && length_ > 0) highest_ = std::max(highest_, static_cast<std::uint32_t>(number_));
+        }
+        break;
+      }
     }
+  }
+  if (size > 0) after_blank_ = is_xml_space(piece.back());
+  offset_ += size;
+}
+
+std::uint32_t highest_id_in_parts(const PackageArchive& archive, std::uint64_t budget,
+                                  const DiagnosticSink& sink) {
+  // Smallest first, so that what real parts hold is read before a part
+  // made to be large can spend the budget.
+  std::vector<std::pair<std::uint64_t, const std::string*>> parts;
+  for (const auto& [key, entry] : archive.entries()) {
+    if (is_xml_part(key)) parts.emplace_back(entry.bytes ? entry.bytes->size() : entry.compressed->size, &key);
+  }
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+  });
+  const std::uint64_t budget_given = budget;
+  const auto not_sought = [&](const std::string& key) {
+    const OfdError why = OfdError::zip("the package unpacks to more than " + std::to_string(budget_given) + " bytes");
+    sink.err() << diagnostics::kIdsNotSought << key << diagnostics::kFailedBecause << why.display() << '\n';
+  };
+  std::uint32_t highest = 0;
+  for (const auto& [size, key] : parts) {
+    if (budget == 0) {
+      not_sought(*key);
+      continue;
+    }
+    IdScan scan;
+    bool cut = false;
+    // A part that does not inflate to its end holds what it inflated to.
+    (void)archive.read_pieces(*key, [&](std::span<const std::uint8_t> piece) {
+      const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), budget));
+      budget -= taken;
+      cut = taken < piece.size();
+      // A NUL is no character of XML: the text ends before it, and so do
+      // the ID attributes the part may hold.
+      const void* nul = std::memchr(piece.data(), 0, taken);
+      const std::size_t text =
+          nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - piece.data()) : taken;
+      scan.read(std::string_view(reinterpret_cast<const char*>(piece.data()), text));
+      return !nul && !cut;
+    });
+    if (cut) not_sought(*key);
+    highest = std::max(highest, scan.highest());
   }
   return highest;
 }
 
 std::uint32_t LoadedDocument::highest_id_in_package() const {
-  if (highest_id_in_package_) return *highest_id_in_package_;
-  std::uint32_t highest = 0;
-  for (const auto& [key, entry] : archive_.entries()) {
-    if (!is_xml_part(key)) continue;
-    const auto bytes = archive_.get_bytes(key);
-    if (!bytes || !*bytes) continue;
-    highest = std::max(highest, highest_id_in_text(std::string_view(
-                                    reinterpret_cast<const char*>((*bytes)->data()), (*bytes)->size())));
+  // Read no further than a load may inflate the package: what lies past
+  // that is left unread, as a load leaves it.
+  if (!highest_id_in_package_) {
+    highest_id_in_package_ = highest_id_in_parts(archive_, limits::kMaxTotalBytes, diagnostics_);
   }
-  highest_id_in_package_ = highest;
-  return highest;
+  return *highest_id_in_package_;
 }
 
 std::optional<std::uint32_t> unit_id_number(std::string_view id) {

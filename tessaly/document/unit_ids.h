@@ -17,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tessaly/diagnostic_sink.h"
 #include "tessaly/error.h"
 
 namespace tessaly::document {
 
 class LoadedDocument;
+class PackageArchive;
 
 // unit_id_number()
 //
@@ -51,6 +53,61 @@ std::vector<IdValue> id_values(std::string_view text);
 //
 // The highest number (`unit_id_number`) among those values; 0 for none.
 std::uint32_t highest_id_in_text(std::string_view text);
+
+// IdScan
+//
+// The scan of `id_values` over a text handed over in pieces, one after
+// another (a part as it inflates): a value split between pieces is found as
+// in the whole text, and nothing of the text is kept.
+//
+//   IdScan scan;
+//   for (std::string_view piece : pieces) scan.read(piece);
+//   std::uint32_t highest = scan.highest();
+class IdScan {
+ public:
+  // With `values`, each value found is appended to it, its offset from the
+  // start of the whole text.
+  explicit IdScan(std::vector<IdValue>* values = nullptr) : values_(values) {}
+
+  // IdScan::read()
+  //
+  // Scans the next piece of the text.
+  void read(std::string_view piece);
+
+  // The highest number (`unit_id_number`) among the values found so far;
+  // 0 for none.
+  std::uint32_t highest() const { return highest_; }
+
+ private:
+  // Where the scan stands: in text; after a blank and "I"; after " ID"
+  // (blanks may follow, then "="); after "=" (blanks may follow, then a
+  // quote); inside a value.
+  enum class State : std::uint8_t { Text, I, Name, Equals, Value };
+
+  std::vector<IdValue>* values_;
+  State state_ = State::Text;
+  bool after_blank_ = false;  // the last character read is a blank
+  std::size_t offset_ = 0;    // of the next piece
+  // The value being read: its quote, offset, length and number so far.
+  char quote_ = '"';
+  std::size_t start_ = 0;
+  std::size_t length_ = 0;
+  std::uint64_t number_ = 0;
+  bool is_number_ = true;
+  std::uint32_t highest_ = 0;
+};
+
+// highest_id_in_parts()
+//
+// The highest number an ID attribute holds in any XML part of `archive`
+// (`is_xml_part`), read or not; 0 when none does. Each part is read in
+// pieces (nothing of it kept) up to its first NUL, which no XML text holds,
+// smallest parts first, and no more than `budget` bytes of them in all: a
+// part the budget leaves unread, or cuts short, is named on `sink`'s
+// standard error ("Warning: IDs not looked for in '<part>': …"). A part
+// that does not inflate to its end holds what it inflated to.
+std::uint32_t highest_id_in_parts(const PackageArchive& archive, std::uint64_t budget,
+                                  const DiagnosticSink& sink);
 
 // UnitIds
 //

@@ -17,6 +17,7 @@
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/capture.h"
 #include "tessaly/document/testdata/parts.h"
+#include "tessaly/limits.h"
 
 namespace tessaly::document {
 namespace {
@@ -130,6 +131,10 @@ TEST(UnitIdsTest, NumbersAboveMaxUnitIdAndEveryIdTheDocumentHolds) {
       {"IDs as producers write them",
        {.parts = {{"Doc_0/Extra.XML", R"(<x ID = '150'><y PageID="900" ID=" 901"/>ID="902"</x>)"}}},
        "151"},
+      // No XML text holds a NUL: a part's text, and its IDs, end before one.
+      {"a part that holds a NUL",
+       {.parts = {{"junk/0.xml", std::string(R"(<x ID="160"/>)") + '\0' + R"(<x ID="990"/>)"}}},
+       "161"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +178,65 @@ TEST(UnitIdsTest, FindsTheIdAttributesInAText) {
   EXPECT_EQ(values, (std::vector<std::string_view>{"1", "3", "x"}));
   EXPECT_EQ(highest_id_in_text(text), 3u);
   EXPECT_EQ(highest_id_in_text(R"(<a ID="7)"), 0u);
+}
+
+// A text handed over in pieces holds the values of the whole text,
+// wherever it is cut.
+TEST(UnitIdsTest, FindsTheSameIdsInATextReadInPieces) {
+  for (const std::string_view text :
+       {R"(<a ID="1"><b PageID="2" ID = '3'/><c	ID="x"/>ID="4"<d xID="5"/></a>)",
+        R"(<a ID ="17" ID= "0099"ID="5" I D="6"> ID="4294967296"  ID="12'3" ID=' 8' ID = ID="21" ID="7)",
+        "\nID\t=\r'4294967295'IID=\"9\" ID ID=\"10\" ID=\"\""}) {
+    const std::vector<IdValue> whole = id_values(text);
+    const std::uint32_t highest = highest_id_in_text(text);
+    for (std::size_t first = 0; first <= text.size(); ++first) {
+      for (std::size_t second = first; second <= text.size(); ++second) {
+        std::vector<IdValue> values;
+        IdScan scan(&values);
+        scan.read(text.substr(0, first));
+        scan.read(text.substr(first, second - first));
+        scan.read(text.substr(second));
+        ASSERT_EQ(values, whole) << text << " cut at " << first << " and " << second;
+        ASSERT_EQ(scan.highest(), highest) << text << " cut at " << first << " and " << second;
+      }
+    }
+    IdScan by_character;
+    for (const char& c : text) by_character.read(std::string_view(&c, 1));
+    EXPECT_EQ(by_character.highest(), highest) << text;
+  }
+  EXPECT_EQ(highest_id_in_text(R"( ID="17" ID= "0099"ID="5" I D="6"> ID="4294967296" ID=' 8' ID = ID="21")"), 99u);
+  EXPECT_EQ(highest_id_in_text("\nID\t=\r'4294967295'"), 4294967295u);
+}
+
+// Every XML part of a package is read for its IDs in pieces, read or not,
+// up to its first NUL, the smallest first and within the budget given; what
+// the budget leaves out is said.
+TEST(UnitIdsTest, ReadsEveryXmlPartUpToANulWithinABudget) {
+  const std::string spaces(600'000, ' ');
+  auto bytes = testing::make_zip({
+      {"OFD.xml", R"(<x ID="3"/>)"},
+      {"a.xml", std::string(R"(<a ID="7"/>)") + '\0' + R"(<a ID="900"/>)"},
+      {"b.bin", R"(<b ID="800"/>)"},
+      {"c.xml", R"(<c ID="30"/>)" + spaces + R"(<c ID="40"/>)"},
+      {"d.xml", spaces + spaces + R"(<d ID="50"/>)"},
+      {"e.xml", spaces + std::string(100, ' ') + R"(<e ID="60"/>)"},
+  });
+  // A part that fails its CRC holds what it inflated to.
+  testing::patch_entry(bytes, "e.xml", std::nullopt, 7);
+  auto archive = PackageArchive::open(bytes);
+  ASSERT_TRUE(archive) << archive.error().display();
+  testing::Lines lines;
+  EXPECT_EQ(highest_id_in_parts(*archive, limits::kMaxTotalBytes, lines.sink()), 60u);
+  EXPECT_EQ(lines.err_lines(), std::vector<std::string>{});
+
+  // The budget runs out 100 bytes into c.xml, after its first ID: c.xml is
+  // cut short, e.xml and d.xml are not read.
+  const std::uint64_t budget = 11 + 25 + 100;
+  EXPECT_EQ(highest_id_in_parts(*archive, budget, lines.sink()), 30u);
+  const std::string why = "': ZIP archive error: the package unpacks to more than 136 bytes";
+  EXPECT_EQ(lines.err_lines(), (std::vector<std::string>{"Warning: IDs not looked for in 'c.xml" + why,
+                                                         "Warning: IDs not looked for in 'e.xml" + why,
+                                                         "Warning: IDs not looked for in 'd.xml" + why}));
 }
 
 TEST(UnitIdsTest, OnlyDecimalDigitsOfAnUnsignedIntAreANumber) {

@@ -262,10 +262,9 @@ std::string_view name_at(std::string_view text, std::size_t at) {
   return text.substr(at, end - at);
 }
 
-}  // namespace
-
-std::optional<std::string> root_namespace(std::string_view text) {
-  // The first start tag, past the declaration, comments and a doctype.
+// Where the first start tag of `text` begins, past the declaration,
+// comments and a doctype; nothing when there is none.
+std::optional<std::size_t> first_start_tag(std::string_view text) {
   std::size_t at = 0;
   while (true) {
     at = text.find('<', at);
@@ -279,11 +278,28 @@ std::optional<std::string> root_namespace(std::string_view text) {
     } else if (rest.starts_with("<!")) {
       close = ">";
     } else {
-      break;
+      return at;
     }
     at = text.find(close, at + 2);
     if (at == std::string_view::npos) return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> root_name(std::string_view text) {
+  const std::optional<std::size_t> tag = first_start_tag(text);
+  if (!tag) return std::nullopt;
+  const std::string_view element = name_at(text, *tag + 1);
+  if (element.empty()) return std::nullopt;
+  const auto colon = element.find(':');
+  return std::string(colon == std::string_view::npos ? element : element.substr(colon + 1));
+}
+
+std::optional<std::string> root_namespace(std::string_view text) {
+  const std::optional<std::size_t> tag = first_start_tag(text);
+  if (!tag) return std::nullopt;
+  std::size_t at = *tag;
   const std::string_view element = name_at(text, at + 1);
   const auto colon = element.find(':');
   const std::string declaration =

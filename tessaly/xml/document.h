@@ -65,6 +65,17 @@ Result<T> from_xml(std::string_view text, std::vector<UnreadElement>& unread);
 template <class T>
 Result<std::string> to_xml(const T& record, std::string_view name_space = kNamespace);
 
+// root_name()
+//
+// The local name (without its prefix) of the root element of the part
+// `text`, as its first start tag gives it, past the declaration, comments
+// and a doctype; nothing when there is none. A part serves the role its
+// root names: a Res element's part is a resource file, whatever refers to
+// it.
+//
+//   root_name(R"(<?xml version="1.0"?><ofd:Document xmlns:ofd="…">)");  // "Document"
+std::optional<std::string> root_name(std::string_view text);
+
 // root_namespace()
 //
 // The namespace the root element of the part `text` is in: the one its

@@ -237,6 +237,25 @@ TEST(EngineTest, WritesTheNamespaceAPartWasReadIn) {
             R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Root xmlns:ofd="http://www.ofdspec.org" Version="1" Kind=""/>)");
 }
 
+// The role of a part is the name of its root element, found past the
+// declaration, comments and a doctype, whatever its prefix.
+TEST(EngineTest, NamesTheRootElementOfAPart) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {R"(<?xml version="1.0"?><ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">)", "Document"},
+      {"\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- <ofd:Page> --><!DOCTYPE x>\n<Res BaseLoc=\"Res\"/>", "Res"},
+      {"<x:PageAnnot\n/>", "PageAnnot"},
+      {"<ofd:Annotations>", "Annotations"},
+      {"no markup", std::nullopt},
+      {"<!-- unclosed <ofd:Page>", std::nullopt},
+      {"< ofd:Page/>", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(root_name(c.text), c.name) << c.text;
+}
+
 TEST(EngineTest, ReadsAnyPrefixAnyRootNameAndKeepsWhatItDoesNotKnow) {
   auto root = read(
       "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><x:Whatever xmlns:x=\"urn:other\" Version=\"2\" "

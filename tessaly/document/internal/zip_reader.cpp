@@ -190,7 +190,8 @@ std::optional<Zip64Values> apply_zip64(std::span<const std::uint8_t> extra, Zip6
 
 // Inflating, method by method, into at most `size` bytes. The buffer
 // grows as the data inflates, so a declared size the data does not reach
-// costs no memory.
+// costs no memory. Handed a `PieceSink`, it keeps nothing: each piece goes
+// to the sink as it inflates, into one buffer of a piece's size.
 class Inflater {
  public:
   // Inflates the whole entry of declared size `size`, or, with a `head`,
@@ -200,6 +201,10 @@ class Inflater {
     if (head_) size_ = std::min(size_, *head_);
     out_.reserve(size_);
   }
+  Inflater(std::string_view name, std::uint64_t size, const PieceSink& sink)
+      : name_(name), size_(static_cast<std::size_t>(size)), sink_(&sink) {
+    out_.resize(std::min(size_, kPiece));
+  }
 
   Result<std::vector<std::uint8_t>> run(std::uint16_t method, std::span<const std::uint8_t> data) {
     Result<void> inflated;
@@ -207,6 +212,14 @@ class Inflater {
       case 0:
         if (head_) data = data.first(std::min(data.size(), size_));
         if (data.size() > size_) return past();
+        if (sink_) {
+          while (done_ < data.size() && !stopped_) {
+            const std::size_t piece = std::min(kPiece, data.size() - done_);
+            stopped_ = !(*sink_)(data.subspan(done_, piece));
+            done_ += piece;
+          }
+          break;
+        }
         out_.assign(data.begin(), data.end());
         done_ = data.size();
         break;
@@ -224,15 +237,20 @@ class Inflater {
                          std::to_string(method) + ", which is not supported");
     }
     if (!inflated) return std::unexpected(std::move(inflated.error()));
-    if (done_ != size_ && !head_) {
+    if (done_ != size_ && !head_ && !stopped_) {
       return zip_error("entry '" + std::string(name_) + "' is shorter than its declared size");
     }
+    if (sink_) return std::vector<std::uint8_t>();
     out_.resize(done_);
     return std::move(out_);
   }
 
+  // Whether the sink asked for no more.
+  bool stopped() const { return stopped_; }
+
  private:
   static constexpr std::size_t kStep = 4u << 20;
+  static constexpr std::size_t kPiece = 256u << 10;
 
   std::unexpected<OfdError> past() const {
     return zip_error("entry '" + std::string(name_) + "' inflates past its declared size");
@@ -245,6 +263,10 @@ class Inflater {
   // step at a time; once that is full, one byte of scratch space, so that
   // a stream that goes on is told from one that ends there.
   std::span<std::uint8_t> room() {
+    if (sink_) {
+      if (done_ < size_) return {out_.data(), std::min(out_.size(), size_ - done_)};
+      return {&scratch_, 1};
+    }
     if (done_ == out_.size() && out_.size() < size_) {
       out_.resize(std::min(size_, out_.size() + kStep));
     }
@@ -252,8 +274,15 @@ class Inflater {
     return {&scratch_, 1};
   }
   bool in_scratch(std::span<std::uint8_t> where) const { return where.data() == &scratch_; }
-  // The head asked for is inflated (the rest is never looked at).
-  bool head_done() const { return head_ && done_ == size_; }
+  // Counts the `produced` bytes inflated into `where` (room's), handing
+  // them to the sink when there is one.
+  void took(std::span<std::uint8_t> where, std::size_t produced) {
+    done_ += produced;
+    if (sink_ && produced > 0) stopped_ = !(*sink_)(where.first(produced));
+  }
+  // The head asked for is inflated (the rest is never looked at), or the
+  // sink wants no more.
+  bool head_done() const { return (head_ && done_ == size_) || stopped_; }
 
   Result<void> deflate(std::span<const std::uint8_t> data) {
     z_stream stream{};
@@ -272,7 +301,7 @@ class Inflater {
       const std::size_t produced = out_chunk - stream.avail_out;
       in_left -= in_chunk - stream.avail_in;
       if (in_scratch(where) && produced > 0) return past();
-      if (!in_scratch(where)) done_ += produced;
+      if (!in_scratch(where)) took(where, produced);
       if (status == Z_STREAM_END || head_done()) return {};
       if (status == Z_BUF_ERROR) return damaged("the data ends before its stream does");
       if (status != Z_OK) return damaged(stream.msg ? stream.msg : "malformed deflate data");
@@ -297,7 +326,7 @@ class Inflater {
       const std::size_t consumed = in_chunk - stream.avail_in;
       in_left -= consumed;
       if (in_scratch(where) && produced > 0) return past();
-      if (!in_scratch(where)) done_ += produced;
+      if (!in_scratch(where)) took(where, produced);
       if (status == BZ_STREAM_END || head_done()) return {};
       if (status != BZ_OK) return damaged("malformed bzip2 data");
       if (produced == 0 && consumed == 0) return damaged("the data ends before its stream does");
@@ -318,7 +347,7 @@ class Inflater {
       const std::size_t status = ZSTD_decompressStream(stream.get(), &out, &in);
       if (ZSTD_isError(status)) return damaged(ZSTD_getErrorName(status));
       if (in_scratch(where) && out.pos > 0) return past();
-      if (!in_scratch(where)) done_ += out.pos;
+      if (!in_scratch(where)) took(where, out.pos);
       if ((status == 0 && in.pos == in.size) || head_done()) return {};
       if (out.pos == 0 && in.pos == in_before) {
         return damaged("the data ends before its stream does");
@@ -329,7 +358,9 @@ class Inflater {
   std::string_view name_;
   std::size_t size_;  // of the output: the entry's declared size, or the head's
   std::optional<std::size_t> head_;
-  std::vector<std::uint8_t> out_;
+  const PieceSink* sink_ = nullptr;
+  bool stopped_ = false;
+  std::vector<std::uint8_t> out_;  // the bytes inflated; with a sink, the piece inflating
   std::size_t done_ = 0;
   std::uint8_t scratch_ = 0;
 };
@@ -444,6 +475,25 @@ Result<std::vector<std::uint8_t>> inflate_entry(std::string_view name, std::uint
     return zip_error("entry '" + std::string(name) + "' fails its CRC check");
   }
   return bytes;
+}
+
+Result<void> inflate_pieces(std::string_view name, std::uint16_t method, std::uint32_t crc32_value,
+                            std::uint64_t size, std::span<const std::uint8_t> data, const PieceSink& take) {
+  if (size > limits::kMaxEntryBytes) {
+    return zip_error("entry '" + std::string(name) + "' is larger than the limit of " +
+                     std::to_string(limits::kMaxEntryBytes) + " bytes");
+  }
+  uLong crc = crc32(0, nullptr, 0);
+  const PieceSink checked = [&](std::span<const std::uint8_t> piece) {
+    crc = crc32(crc, piece.data(), static_cast<uInt>(piece.size()));
+    return take(piece);
+  };
+  Inflater inflater(name, size, checked);
+  if (auto done = inflater.run(method, data); !done) return std::unexpected(std::move(done.error()));
+  if (!inflater.stopped() && static_cast<std::uint32_t>(crc) != crc32_value) {
+    return zip_error("entry '" + std::string(name) + "' fails its CRC check");
+  }
+  return {};
 }
 
 Result<std::vector<std::uint8_t>> inflate_head(std::string_view name, std::uint16_t method, std::uint64_t size,

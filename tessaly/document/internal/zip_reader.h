@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,22 @@ Result<std::vector<ZipDirectoryEntry>> read_zip_directory(std::span<const std::u
 Result<std::vector<std::uint8_t>> inflate_entry(std::string_view name, std::uint16_t method,
                                                 std::uint32_t crc32, std::uint64_t size,
                                                 std::span<const std::uint8_t> data);
+
+// PieceSink
+//
+// Takes the next piece of an entry's inflated bytes, valid for the call
+// only; false when it wants no more.
+using PieceSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// inflate_pieces()
+//
+// The inflated bytes of the same entry handed to `take` a piece (at most
+// 256 KiB) at a time as they inflate, none of them kept, until `take`
+// returns false, when the rest is not inflated, or the data ends. Fails
+// like `inflate_entry`, the CRC checked only when the data was inflated to
+// its end; the pieces handed before a failure stay handed.
+Result<void> inflate_pieces(std::string_view name, std::uint16_t method, std::uint32_t crc32,
+                            std::uint64_t size, std::span<const std::uint8_t> data, const PieceSink& take);
 
 // inflate_head()
 //
