@@ -82,10 +82,9 @@ void replay(const History& history) {
   // Every state: IDs held once, none above MaxUnitID, in the model as in
   // the save.
   const auto check = [&](const std::string& when) {
-    const auto& root = editor.document().document_root();
-    for (const PageRef& ref : root.page_refs.pages) {
-      EXPECT_LE(document::unit_id_number(ref.id).value_or(0), root.common_data.max_unit_id) << when;
-    }
+    EXPECT_LE(document::UnitIds::of(editor.document()).highest(),
+              editor.document().document_root().common_data.max_unit_id)
+        << when;
     EXPECT_EQ(document::saved_form_faults(history.package, save_bytes(editor)), std::vector<std::string>{}) << when;
   };
   for (std::size_t i = 0; i < history.steps.size(); ++i) {
