@@ -27,6 +27,7 @@
 #include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/parts.h"
+#include "tessaly/document/testdata/replaced.h"
 #include "tessaly/xml/annotation_binding.h"
 #include "tessaly/xml/document.h"
 
@@ -324,17 +325,6 @@ Entries two_pages() {
   };
 }
 
-// `entries` with `from` in part `name` replaced by `to`.
-Entries replaced(Entries entries, std::string_view name, std::string_view from, std::string_view to) {
-  for (auto& [entry, text] : entries) {
-    if (entry != name) continue;
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-  }
-  return entries;
-}
-
 // What a document shows of itself: its pages with their objects (ID and
 // box) and annotations, and the fonts its text names that it lacks.
 struct Shown {
@@ -397,30 +387,30 @@ TEST(SavedForms, APartNamedInAnotherRoleKeepsItsOwn) {
   const std::string entry = "<ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc>";
   std::vector<Case> cases = {
       {"PublicRes names Document.xml",
-       replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Document.xml</ofd:PublicRes>"),
+       tessaly::document::testing::replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Document.xml</ofd:PublicRes>"),
        {"AddPage", "MenuText", "PanelHighlight"}},
       {"DocumentRes names Document.xml",
-       replaced(base, kDocumentXml, public_res, public_res + "<ofd:DocumentRes>Document.xml</ofd:DocumentRes>"),
+       tessaly::document::testing::replaced(base, kDocumentXml, public_res, public_res + "<ofd:DocumentRes>Document.xml</ofd:DocumentRes>"),
        {"AddPage", "MenuText"}},
       {"PublicRes names a page's content",
-       replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Pages/Page_0/Content.xml</ofd:PublicRes>"),
+       tessaly::document::testing::replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Pages/Page_0/Content.xml</ofd:PublicRes>"),
        {"Move", "MenuText"}},
       {"PublicRes names the annotation index",
-       replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Annots/Annotations.xml</ofd:PublicRes>"),
+       tessaly::document::testing::replaced(base, kDocumentXml, public_res, "<ofd:PublicRes>Annots/Annotations.xml</ofd:PublicRes>"),
        {"MenuText", "PanelText"}},
       {"PublicRes and DocumentRes name one file",
-       replaced(base, kDocumentXml, public_res, public_res + "<ofd:DocumentRes>PublicRes.xml</ofd:DocumentRes>"),
+       tessaly::document::testing::replaced(base, kDocumentXml, public_res, public_res + "<ofd:DocumentRes>PublicRes.xml</ofd:DocumentRes>"),
        {"MenuText"}},
   };
   for (const char* part : {"Document.xml", "PublicRes.xml", "Pages/Page_0/Content.xml", "../OFD.xml"}) {
     const std::string named = "<ofd:Annotations>" + std::string(part) + "</ofd:Annotations>";
-    cases.push_back({std::string("the annotation index is ") + part, replaced(base, kDocumentXml, index, named),
+    cases.push_back({std::string("the annotation index is ") + part, tessaly::document::testing::replaced(base, kDocumentXml, index, named),
                      {"MenuHighlight", "DeletePage"}});
   }
   for (const char* part : {"../Document.xml", "../PublicRes.xml", "../Pages/Page_0/Content.xml", "../../OFD.xml",
                            "Annotations.xml"}) {
     cases.push_back({std::string("an index entry names ") + part,
-                     replaced(base, kIndexXml, entry, "<ofd:FileLoc>" + std::string(part) + "</ofd:FileLoc>"),
+                     tessaly::document::testing::replaced(base, kIndexXml, entry, "<ofd:FileLoc>" + std::string(part) + "</ofd:FileLoc>"),
                      {"MenuHighlight", "PanelHighlight", "DeletePage"}});
   }
   const auto schemas = tessaly::document::SchemaSet::open("../shared/schema");

@@ -14,6 +14,7 @@
 #include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/parts.h"
+#include "tessaly/document/testdata/replaced.h"
 
 namespace tessaly::document {
 namespace {
@@ -57,17 +58,6 @@ Entries package() {
                                         "<ofd:AbbreviatedData>M 0 0 L 10 0</ofd:AbbreviatedData></ofd:PathObject>"
                                         "</ofd:Appearance></ofd:Annot>")},
   };
-}
-
-// `entries` with the first `from` in part `name` replaced by `to`.
-Entries changed(Entries entries, std::string_view name, std::string_view from, std::string_view to) {
-  for (auto& [entry, text] : entries) {
-    if (entry != name) continue;
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-  }
-  return entries;
 }
 
 TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
@@ -121,7 +111,7 @@ TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
   const auto source_bytes = testing::make_zip(source);
   EXPECT_EQ(saved_form_faults(source_bytes, source_bytes), std::vector<std::string>{});
   for (const Case& c : cases) {
-    const auto saved = testing::make_zip(changed(source, c.part, c.from, c.to));
+    const auto saved = testing::make_zip(testing::replaced(source, c.part, c.from, c.to));
     EXPECT_EQ(saved_form_faults(source_bytes, saved), std::vector<std::string>{c.part + std::string(": ") + c.fault})
         << c.from << " -> " << c.to;
     EXPECT_EQ(rewritten_parts(source_bytes, saved), std::vector<std::string>{c.part});
@@ -132,16 +122,16 @@ TEST(SavedFormsTest, FindsEachDepartureInARewrittenPart) {
 // it holds anew is, and so is a MaxUnitID below an ID any part holds, and
 // a new part in another namespace than the package's.
 TEST(SavedFormsTest, AnswersForWhatTheSaveChanged) {
-  const Entries source = changed(package(), kAnnots, R"(Type="Highlight")", R"(Type="Underline")");
+  const Entries source = testing::replaced(package(), kAnnots, R"(Type="Highlight")", R"(Type="Underline")");
   const auto source_bytes = testing::make_zip(source);
-  EXPECT_EQ(saved_form_faults(source_bytes, testing::make_zip(changed(source, kAnnots, "0 0 10 5", "0 0 10 6"))),
+  EXPECT_EQ(saved_form_faults(source_bytes, testing::make_zip(testing::replaced(source, kAnnots, "0 0 10 5", "0 0 10 6"))),
             std::vector<std::string>{});
 
   Entries unread = package();
   unread.emplace_back("Doc_0/Tpls/Unused.xml", parts::page("form"));
-  unread = changed(unread, "Doc_0/Tpls/Unused.xml", R"(Layer ID="2")", R"(Layer ID="25")");
+  unread = testing::replaced(unread, "Doc_0/Tpls/Unused.xml", R"(Layer ID="2")", R"(Layer ID="25")");
   const auto unread_bytes = testing::make_zip(unread);
-  EXPECT_EQ(saved_form_faults(unread_bytes, testing::make_zip(changed(unread, kDocument, ">20<", ">21<"))),
+  EXPECT_EQ(saved_form_faults(unread_bytes, testing::make_zip(testing::replaced(unread, kDocument, ">20<", ">21<"))),
             std::vector<std::string>{std::string(kDocument) + ": MaxUnitID 21 is below the ID 25 of the package"});
 
   Entries older = package();
@@ -165,7 +155,7 @@ TEST(SavedFormsTest, AnswersForWhatTheSaveChanged) {
 
 // Only what a save rewrote is the save's to answer for.
 TEST(SavedFormsTest, PartsWrittenBackAsTheyWereAreNotChecked) {
-  const Entries source = changed(package(), kPage, R"(Font="3")", R"(Font="1")");
+  const Entries source = testing::replaced(package(), kPage, R"(Font="3")", R"(Font="1")");
   const auto bytes = testing::make_zip(source);
   EXPECT_EQ(saved_form_faults(bytes, bytes), std::vector<std::string>{});
   EXPECT_EQ(saved_form_faults(testing::make_zip(package()), bytes),
@@ -199,12 +189,12 @@ TEST(SchemaCheckTest, FindsTheErrorsASaveAdded) {
   EXPECT_EQ(errors_of("<x/>"), std::nullopt) << "no schema declares it";
   EXPECT_EQ(errors_of("<ofd:PageAnnot"), std::vector<std::string>{"not well-formed XML"});
 
-  Entries source = changed(package(), kAnnots, R"(Creator="me" )", "");
+  Entries source = testing::replaced(package(), kAnnots, R"(Creator="me" )", "");
   const auto source_bytes = testing::make_zip(source);
-  EXPECT_EQ(new_schema_errors(*schemas, source_bytes, testing::make_zip(changed(source, kAnnots, "0 0 10 5", "0 0 10 6"))),
+  EXPECT_EQ(new_schema_errors(*schemas, source_bytes, testing::make_zip(testing::replaced(source, kAnnots, "0 0 10 5", "0 0 10 6"))),
             std::vector<std::string>{});
   const auto added = new_schema_errors(
-      *schemas, source_bytes, testing::make_zip(changed(source, kAnnots, R"(Type="Highlight")", R"(Type="Text")")));
+      *schemas, source_bytes, testing::make_zip(testing::replaced(source, kAnnots, R"(Type="Highlight")", R"(Type="Text")")));
   ASSERT_EQ(added.size(), 1u);
   EXPECT_TRUE(added[0].starts_with(std::string(kAnnots) + ": ")) << added[0];
   EXPECT_NE(added[0].find("Text"), std::string::npos) << added[0];
