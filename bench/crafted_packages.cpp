@@ -366,6 +366,7 @@ std::vector<std::string> crafted_names() {
           "undecodable_picture_500MB",
           "png_signature_500MB",
           "jpeg_signature_500MB",
+          "tiff_signature_500MB",
           "short_page_id_3000_clips",
           "long_page_id_3000_clips"};
 }
@@ -374,7 +375,7 @@ std::vector<std::string> window_crafted_names() {
   return {"picture_layers_20000",      "clipped_picture_layers_20000", "shared_annotations_20000",
           "shared_part_20000",         "tiff_10000",                   "undecodable_picture_20MB",
           "undecodable_picture_500MB", "png_signature_500MB",          "jpeg_signature_500MB",
-          "short_page_id_3000_clips",  "long_page_id_3000_clips"};
+          "tiff_signature_500MB",      "short_page_id_3000_clips",     "long_page_id_3000_clips"};
 }
 
 std::vector<std::uint8_t> crafted_package(const std::string& name, const std::filesystem::path& corpus) {
@@ -394,6 +395,7 @@ std::vector<std::uint8_t> crafted_package(const std::string& name, const std::fi
   if (name == "undecodable_picture_500MB") return undecodable_picture(500);
   if (name == "png_signature_500MB") return undecodable_picture(500, "\x89PNG\r\n\x1a\n");
   if (name == "jpeg_signature_500MB") return undecodable_picture(500, "\xFF\xD8\xFF");
+  if (name == "tiff_signature_500MB") return undecodable_picture(500, std::string_view("II*\0", 4));
   if (name == "short_page_id_3000_clips") return clipped_paths("7");
   if (name == "long_page_id_3000_clips") return clipped_paths(std::string(200'000, '7'));
   return {};

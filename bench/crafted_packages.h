@@ -39,8 +39,9 @@ namespace bench {
 //   tiff_10000       one page drawing a 10,000 × 10,000 TIFF;
 //   undecodable_picture_20MB, undecodable_picture_500MB  one page drawing a
 //                    "PNG" whose file is 20 / 500 MiB of zeros;
-//   png_signature_500MB, jpeg_signature_500MB  the same, 500 MiB of zeros
-//                    after a PNG's (a JPEG's) signature;
+//   png_signature_500MB, jpeg_signature_500MB, tiff_signature_500MB  the
+//                    same, 500 MiB of zeros after a PNG's (a JPEG's, a
+//                    TIFF's) signature;
 //   short_page_id_3000_clips, long_page_id_3000_clips  one page of 3,000
 //                    paths each clipped to its box, whose ID is 1 / 200,000
 //                    characters long.

@@ -207,6 +207,40 @@ PictureHeader webp_header(std::span<const std::uint8_t> bytes, bool whole) {
   return PictureHeader::DoesNotRead;
 }
 
+// TIFF: its byte order, 42 and the place of its first directory, which
+// cannot lie inside those 8 bytes; the directory's size, where the bytes at
+// hand hold it. One farther on is taken as the signature says: writers put
+// the directory after the pixels as often as before them, and the renderer
+// decodes the file whole, within the limits.
+PictureHeader tiff_header(std::span<const std::uint8_t> bytes, bool whole) {
+  if (bytes.size() < 8) return cut_short(whole);
+  const bool little = bytes[0] == 'I';
+  const auto number = [&](std::size_t at, std::size_t count) {
+    if (little) return little_endian(bytes, at, count);
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < count; ++i) v = (v << 8) | bytes[at + i];
+    return v;
+  };
+  const std::uint32_t directory = number(4, 4);
+  if (directory < 8) return PictureHeader::DoesNotRead;
+  if (bytes.size() - 2 < directory) return PictureHeader::Reads;
+  const std::uint32_t entries = number(directory, 2);
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  constexpr std::uint32_t kImageWidth = 256, kImageLength = 257, kShort = 3, kLong = 4;
+  for (std::uint32_t k = 0; k < entries; ++k) {
+    const std::size_t at = directory + 2 + std::size_t{12} * k;
+    if (bytes.size() < at + 12) return PictureHeader::Reads;
+    const std::uint32_t tag = number(at, 2);
+    const std::uint32_t type = number(at + 2, 2);
+    if (tag != kImageWidth && tag != kImageLength) continue;
+    const std::uint32_t value = type == kShort ? number(at + 8, 2) : type == kLong ? number(at + 8, 4) : 0;
+    (tag == kImageWidth ? width : height) = value;
+  }
+  if (width == 0 || height == 0) return PictureHeader::DoesNotRead;
+  return of_size(width, height);
+}
+
 }  // namespace
 
 PictureHeader read_picture_header(std::span<const std::uint8_t> head, bool whole, std::string_view format) {
@@ -216,7 +250,7 @@ PictureHeader read_picture_header(std::span<const std::uint8_t> head, bool whole
     case PictureSignature::Gif: return gif_header(head, whole);
     case PictureSignature::Bmp: return bmp_header(head, whole);
     case PictureSignature::WebP: return webp_header(head, whole);
-    case PictureSignature::Tiff:
+    case PictureSignature::Tiff: return tiff_header(head, whole);
     case PictureSignature::Jbig2:
     case PictureSignature::Jpeg2000: return PictureHeader::Reads;
     case PictureSignature::Unknown: break;

@@ -7,10 +7,12 @@
 // bytes of a picture whose header does not read never reach a page,
 // whatever signature they begin with, and the loader reads the header from
 // the file's first bytes alone, so that such a file stays compressed
-// however large it would inflate. TIFF and JBIG2 pictures, which the
-// renderer decodes whole, and JPEG 2000, which it never draws, are taken
-// as their signature says, and a file without a signature as a bare JBIG2
-// segment stream where its format text names one (`names_jbig2_stream`).
+// however large it would inflate. A TIFF's first directory must lie past
+// its 8-byte header, and give a size within the limits where the first
+// bytes hold it; one farther on, JBIG2 pictures, which the renderer decodes
+// whole, and JPEG 2000, which it never draws, are taken as their signature
+// says, and a file without a signature as a bare JBIG2 segment stream where
+// its format text names one (`names_jbig2_stream`).
 //
 //   auto head = archive.get_head(path, count);
 //   switch (read_picture_header(*head, head->size() < count, "png")) { … }

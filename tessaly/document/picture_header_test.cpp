@@ -89,6 +89,18 @@ Bytes jpeg_header(std::uint16_t width, std::uint16_t height) {
                0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0};
 }
 
+// A little-endian TIFF header whose first directory, at `directory`, gives
+// `width` × `height` (a LONG and a SHORT), after `gap` bytes of pixels.
+Bytes tiff_header(std::uint32_t width, std::uint16_t height, std::size_t gap = 0) {
+  const auto le = [](std::uint64_t v, int count) {
+    Bytes out;
+    for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return out;
+  };
+  return bytes("II*") + Bytes{0} + le(8 + gap, 4) + Bytes(gap, 0) + le(2, 2) + le(256, 2) + le(4, 2) + le(1, 4) +
+         le(width, 4) + le(257, 2) + le(3, 2) + le(1, 4) + le(height, 2) + Bytes{0, 0} + le(0, 4);
+}
+
 Bytes head(const Bytes& file, std::size_t count) { return {file.begin(), file.begin() + std::min(count, file.size())}; }
 
 // A picture's bytes reach a page only when its header reads: a signature
@@ -140,7 +152,12 @@ TEST(PictureHeaderTest, ReadsWhatADecoderReadsBeforeThePixels) {
       {"zeros", zeros, true, "png", PictureHeader::DoesNotRead},
       {"the first bytes of an unknown file", head(zeros, 10), false, "png", PictureHeader::CutShort},
       {"a bare JBIG2 segment stream", bytes("jbig2 stream"), true, "JB2", PictureHeader::Reads},
-      {"a TIFF, decoded later", bytes("II*") + zeros, true, "tif", PictureHeader::Reads},
+      {"a TIFF directory of 4 × 4", tiff_header(4, 4), true, "tif", PictureHeader::Reads},
+      {"a TIFF directory of 10,001 × 10,000", tiff_header(10'001, 10'000), true, "tif", PictureHeader::DoesNotRead},
+      // Written after the pixels, its directory is read by the renderer.
+      {"a TIFF directory past the bytes at hand", head(tiff_header(4, 4, 100'000), 4096), false, "tif",
+       PictureHeader::Reads},
+      {"a TIFF's signature and zeros", bytes("II*") + zeros, true, "tif", PictureHeader::DoesNotRead},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_picture_header(c.bytes, c.whole, c.format), c.header) << c.what;
