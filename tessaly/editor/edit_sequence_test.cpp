@@ -10,7 +10,6 @@
 #include <map>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCorpus = "../shared/corpus";
-
-std::vector<std::uint8_t> save_bytes(DocumentEditor& editor) {
-  std::ostringstream out;
-  EXPECT_TRUE(editor.save(out));
-  const std::string text = out.str();
-  return {text.begin(), text.end()};
-}
 
 // Plays random edits on one document, with undos and redos among them as a
 // user makes them.
@@ -100,17 +92,7 @@ class Player {
   }
 
   std::string add_annotation() {
-    Annotation annotation;
-    annotation.annot_type = "Highlight";
-    annotation.subtype = pick(2) ? "Highlight" : "Underline";
-    annotation.read_only = false;
-    annotation.remark = "random";
-    annotation.last_mod_date = "2026-12-16";
-    PathObject line = PathObject::make();
-    line.boundary = "0 0 40 8";
-    line.abbreviated_data = "M 0 0 L 40 0";
-    annotation.appearance = Appearance{"10 10 40 8", {ContentObject{std::move(line)}}, {}};
-    (void)editor_.add_annotation(editor_.current_page(), std::move(annotation));
+    (void)editor_.add_annotation(editor_.current_page(), testing::line_annotation(pick(2) ? "Highlight" : "Underline"));
     return "add annotation on page " + std::to_string(editor_.current_page());
   }
 
@@ -151,7 +133,7 @@ void play(const std::string& name, const std::vector<std::uint8_t>& package, std
   for (int i = 0; i < steps; ++i) done.push_back(player.step());
   const std::string trail = ::testing::PrintToString(done);
 
-  const std::vector<std::uint8_t> edited_bytes = save_bytes(editor);
+  const std::vector<std::uint8_t> edited_bytes = testing::saved_package(editor.document());
   EXPECT_EQ(document::saved_form_faults(package, edited_bytes), std::vector<std::string>{}) << trail;
   const std::map<std::string, std::string> edited = testing::saved_parts(editor.document());
 
@@ -161,7 +143,7 @@ void play(const std::string& name, const std::vector<std::uint8_t>& package, std
     ASSERT_TRUE(result) << "undo " << undone + 1 << ": " << result.error() << " after " << trail;
     ++undone;
     // Every state the history passes through saves in the standard's forms.
-    EXPECT_EQ(document::saved_form_faults(package, save_bytes(editor)), std::vector<std::string>{})
+    EXPECT_EQ(document::saved_form_faults(package, testing::saved_package(editor.document())), std::vector<std::string>{})
         << "after undo " << undone << " of " << trail;
   }
   EXPECT_FALSE(editor.is_changed_since_saved()) << trail;

@@ -9,12 +9,12 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tessaly/document/saved_forms.h"
 #include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/parts.h"
 #include "tessaly/document/unit_ids.h"
 #include "tessaly/editor/document_editor.h"
 #include "tessaly/editor/test_document.h"
@@ -26,43 +26,19 @@ using Step = std::function<EditResult(DocumentEditor&)>;
 
 // One page of a document whose IDs stop at 4, as a small producer writes it.
 std::vector<std::uint8_t> one_page_package() {
-  const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+  namespace parts = document::parts;
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+  d.public_res = {};
+  d.max_unit_id = 4;
   return document::testing::make_zip({
-      {"OFD.xml", "<ofd:OFD" + ns +
-                      R"( DocType="OFD" Version="1.1"><ofd:DocBody><ofd:DocInfo><ofd:DocID>d</ofd:DocID>)"
-                      R"(</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)"},
-      {"Doc_0/Document.xml", "<ofd:Document" + ns +
-                                 R"(><ofd:CommonData><ofd:MaxUnitID>4</ofd:MaxUnitID><ofd:PageArea>)"
-                                 R"(<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData>)"
-                                 R"(<ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>)"
-                                 R"(</ofd:Document>)"},
-      {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page" + ns +
-                                              R"(><ofd:Content><ofd:Layer ID="2"><ofd:PathObject ID="3" )"
-                                              R"(Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0 L 10 10)"
-                                              R"(</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>)"
-                                              R"(</ofd:Content></ofd:Page>)"},
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml",
+       parts::xml("Page", R"(<ofd:Content><ofd:Layer ID="2"><ofd:PathObject ID="3" Boundary="0 0 10 10">)"
+                          R"(<ofd:AbbreviatedData>M 0 0 L 10 10</ofd:AbbreviatedData></ofd:PathObject>)"
+                          R"(</ofd:Layer></ofd:Content>)")},
   });
-}
-
-std::vector<std::uint8_t> save_bytes(DocumentEditor& editor) {
-  std::ostringstream out;
-  EXPECT_TRUE(editor.save(out));
-  const std::string text = out.str();
-  return {text.begin(), text.end()};
-}
-
-// An annotation as the window adds it, drawn by a line.
-Annotation line_annotation(const std::string& kind) {
-  Annotation annotation;
-  annotation.annot_type = "Highlight";
-  annotation.subtype = kind;
-  annotation.read_only = false;
-  annotation.last_mod_date = "2026-12-16";
-  PathObject line = PathObject::make();
-  line.boundary = "0 0 40 8";
-  line.abbreviated_data = "M 0 0 L 40 0";
-  annotation.appearance = Appearance{"10 10 40 8", {ContentObject{std::move(line)}}, {}};
-  return annotation;
 }
 
 struct History {
@@ -85,7 +61,7 @@ void replay(const History& history) {
     EXPECT_LE(document::UnitIds::of(editor.document()).highest(),
               editor.document().document_root().common_data.max_unit_id)
         << when;
-    EXPECT_EQ(document::saved_form_faults(history.package, save_bytes(editor)), std::vector<std::string>{}) << when;
+    EXPECT_EQ(document::saved_form_faults(history.package, testing::saved_package(editor.document())), std::vector<std::string>{}) << when;
   };
   for (std::size_t i = 0; i < history.steps.size(); ++i) {
     const EditResult done = history.steps[i](editor);
@@ -115,7 +91,7 @@ Step delete_page(std::size_t page) {
   return [page](DocumentEditor& editor) { return editor.delete_page(page); };
 }
 Step annotate(std::size_t page, const std::string& kind) {
-  return [page, kind](DocumentEditor& editor) { return editor.add_annotation(page, line_annotation(kind)); };
+  return [page, kind](DocumentEditor& editor) { return editor.add_annotation(page, testing::line_annotation(kind)); };
 }
 Step move(std::size_t page, std::vector<std::string> names) {
   return [page, names](DocumentEditor& editor) {

@@ -5,6 +5,7 @@
 
 #include "tessaly/document/package_archive.h"
 #include "tessaly/document/test_package.h"
+#include "tessaly/document/testdata/parts.h"
 #include "tessaly/xml/ofd_binding.h"
 
 namespace tessaly::editor::testing {
@@ -127,12 +128,17 @@ Result<document::LoadedDocument> load_sample(Annotations annotations, MaxUnitId 
   return document::LoadedDocument::load(bytes);
 }
 
-std::map<std::string, std::string> saved_parts(document::LoadedDocument& document) {
+std::vector<std::uint8_t> saved_package(document::LoadedDocument& document) {
   std::ostringstream out;
   if (!document.save(out)) return {};
   const std::string bytes = out.str();
-  auto archive = document::PackageArchive::open(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return {bytes.begin(), bytes.end()};
+}
+
+std::map<std::string, std::string> saved_parts(document::LoadedDocument& document) {
+  const std::vector<std::uint8_t> bytes = saved_package(document);
+  if (bytes.empty()) return {};
+  auto archive = document::PackageArchive::open(bytes);
   if (!archive) return {};
   std::map<std::string, std::string> parts;
   for (const auto& [name, entry] : archive->entries()) {
@@ -201,42 +207,48 @@ std::vector<std::vector<std::string>> layer_object_ids(const document::LoadedDoc
 }
 
 std::vector<std::uint8_t> shared_parts_package() {
-  const std::string ns = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
+  namespace parts = document::parts;
   const auto path = [](const std::string& id, const std::string& box) {
     return "<ofd:PathObject" + (id.empty() ? std::string() : " ID=\"" + id + "\"") + " Boundary=\"" + box +
            "\"><ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 C</ofd:AbbreviatedData></ofd:PathObject>";
   };
-  const std::string annot =
-      R"(<ofd:Annot ID="40" Type="Highlight" Subtype="Highlight" Creator="t" LastModDate="2024-03-02">)"
-      R"(<ofd:Appearance Boundary="10 10 40 8"><ofd:PathObject ID="41" Boundary="0 0 40 8">)"
-      R"(<ofd:AbbreviatedData>M 0 0 L 40 0</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance></ofd:Annot>)";
+  const auto layer = [](const std::string& id, const std::string& objects) {
+    return parts::xml("Page", R"(<ofd:Content><ofd:Layer ID=")" + id + R"(">)" + objects + "</ofd:Layer></ofd:Content>");
+  };
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Pages/Page_0/Content.xml"}, {"3", "Pages/Page_2/Content.xml"}};
+  d.public_res = {};
+  d.annotations = "Annots/Annotations.xml";
+  d.max_unit_id = 41;
   return document::testing::make_zip({
-      {"OFD.xml",
-       "<ofd:OFD" + ns +
-           R"( DocType="OFD" Version="1.0"><ofd:DocBody><ofd:DocInfo><ofd:DocID>d</ofd:DocID></ofd:DocInfo>)"
-           R"(<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>)"},
-      {"Doc_0/Document.xml",
-       "<ofd:Document" + ns +
-           R"(><ofd:CommonData><ofd:MaxUnitID>41</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297)"
-           R"(</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages>)"
-           R"(<ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/><ofd:Page ID="2" BaseLoc="Pages/Page_0/Content.xml"/>)"
-           R"(<ofd:Page ID="3" BaseLoc="Pages/Page_2/Content.xml"/></ofd:Pages>)"
-           R"(<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations></ofd:Document>)"},
-      {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page" + ns + R"(><ofd:Content><ofd:Layer ID="10">)" +
-                                              path("", "10 10 10 10") + path("11", "30 10 10 10") +
-                                              path("11", "50 10 10 10") + path("", "70 10 10 10") +
-                                              "</ofd:Layer></ofd:Content></ofd:Page>"},
-      {"Doc_0/Pages/Page_2/Content.xml", "<ofd:Page" + ns + R"(><ofd:Content><ofd:Layer ID="20">)" +
-                                              path("21", "10 10 10 10") + path("", "30 10 10 10") +
-                                              "</ofd:Layer></ofd:Content></ofd:Page>"},
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml",
+       layer("10", path("", "10 10 10 10") + path("11", "30 10 10 10") + path("11", "50 10 10 10") +
+                       path("", "70 10 10 10"))},
+      {"Doc_0/Pages/Page_2/Content.xml", layer("20", path("21", "10 10 10 10") + path("", "30 10 10 10"))},
       {"Doc_0/Annots/Annotations.xml",
-       "<ofd:Annotations" + ns +
-           R"(><ofd:Page PageID="1"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page>)"
-           R"(<ofd:Page PageID="2"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page>)"
-           R"(<ofd:Page PageID="3"><ofd:FileLoc>Shared.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>)"},
-      {"Doc_0/Annots/Shared.xml", "<ofd:PageAnnot" + ns + ">" + annot + "</ofd:PageAnnot>"},
+       parts::annotations({{"1", "Shared.xml"}, {"2", "Shared.xml"}, {"3", "Shared.xml"}})},
+      {"Doc_0/Annots/Shared.xml",
+       parts::xml("PageAnnot",
+                  R"(<ofd:Annot ID="40" Type="Highlight" Subtype="Highlight" Creator="t" LastModDate="2024-03-02">)"
+                  R"(<ofd:Appearance Boundary="10 10 40 8"><ofd:PathObject ID="41" Boundary="0 0 40 8">)"
+                  R"(<ofd:AbbreviatedData>M 0 0 L 40 0</ofd:AbbreviatedData></ofd:PathObject>)"
+                  R"(</ofd:Appearance></ofd:Annot>)")},
   });
 }
 
+Annotation line_annotation(const std::string& subtype) {
+  Annotation annotation;
+  annotation.annot_type = "Highlight";
+  annotation.subtype = subtype;
+  annotation.read_only = false;
+  annotation.last_mod_date = "2026-12-16";
+  PathObject line = PathObject::make();
+  line.boundary = "0 0 40 8";
+  line.abbreviated_data = "M 0 0 L 40 0";
+  annotation.appearance = Appearance{"10 10 40 8", {ContentObject{std::move(line)}}, {}};
+  return annotation;
+}
 
 }  // namespace tessaly::editor::testing

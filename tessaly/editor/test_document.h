@@ -56,6 +56,14 @@ Result<document::LoadedDocument> load_sample(Annotations annotations = Annotatio
 // path "41".
 std::vector<std::uint8_t> shared_parts_package();
 
+// A Highlight-typed annotation of `subtype`, drawn by a line in the box
+// "10 10 40 8", as the window adds one (without an ID: the document numbers
+// it).
+Annotation line_annotation(const std::string& subtype);
+
+// The package `document` saves to; empty when the save fails.
+std::vector<std::uint8_t> saved_package(document::LoadedDocument& document);
+
 // saved_parts()
 //
 // Saves `document` and returns every entry of the saved package by name,
