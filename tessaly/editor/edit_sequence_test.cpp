@@ -110,6 +110,8 @@ class Player {
   }
 
   std::string delete_page() {
+    // The window never deletes a document's only page: a document holds one.
+    if (editor_.document().page_count() < 2) return add_page();
     const std::size_t page = pick(editor_.document().page_count());
     (void)editor_.delete_page(page);
     return "delete page " + std::to_string(page);
@@ -135,6 +137,7 @@ void play(const std::string& name, const std::vector<std::uint8_t>& package, std
 
   const std::vector<std::uint8_t> edited_bytes = testing::saved_package(editor.document());
   EXPECT_EQ(document::saved_form_faults(package, edited_bytes), std::vector<std::string>{}) << trail;
+  EXPECT_EQ(testing::new_schema_errors_but_ids_left_out(package, edited_bytes), std::vector<std::string>{}) << trail;
   const std::map<std::string, std::string> edited = testing::saved_parts(editor.document());
 
   int undone = 0;

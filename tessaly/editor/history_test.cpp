@@ -61,7 +61,9 @@ void replay(const History& history) {
     EXPECT_LE(document::UnitIds::of(editor.document()).highest(),
               editor.document().document_root().common_data.max_unit_id)
         << when;
-    EXPECT_EQ(document::saved_form_faults(history.package, testing::saved_package(editor.document())), std::vector<std::string>{}) << when;
+    const std::vector<std::uint8_t> saved = testing::saved_package(editor.document());
+    EXPECT_EQ(document::saved_form_faults(history.package, saved), std::vector<std::string>{}) << when;
+    EXPECT_EQ(testing::new_schema_errors_but_ids_left_out(history.package, saved), std::vector<std::string>{}) << when;
   };
   for (std::size_t i = 0; i < history.steps.size(); ++i) {
     const EditResult done = history.steps[i](editor);

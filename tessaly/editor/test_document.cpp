@@ -1,9 +1,11 @@
 #include "tessaly/editor/test_document.h"
 
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "tessaly/document/package_archive.h"
+#include "tessaly/document/schema_check.h"
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/parts.h"
 #include "tessaly/xml/ofd_binding.h"
@@ -242,6 +244,7 @@ Annotation line_annotation(const std::string& subtype) {
   Annotation annotation;
   annotation.annot_type = "Highlight";
   annotation.subtype = subtype;
+  annotation.creator = "tester";
   annotation.read_only = false;
   annotation.last_mod_date = "2026-12-16";
   PathObject line = PathObject::make();
@@ -249,6 +252,17 @@ Annotation line_annotation(const std::string& subtype) {
   line.abbreviated_data = "M 0 0 L 40 0";
   annotation.appearance = Appearance{"10 10 40 8", {ContentObject{std::move(line)}}, {}};
   return annotation;
+}
+
+std::vector<std::string> new_schema_errors_but_ids_left_out(std::span<const std::uint8_t> source,
+                                                           std::span<const std::uint8_t> saved) {
+  static const std::optional<document::SchemaSet> schemas = document::SchemaSet::open("../shared/schema");
+  if (!schemas) return {};
+  std::vector<std::string> errors = document::new_schema_errors(*schemas, source, saved);
+  std::erase_if(errors, [](const std::string& error) {
+    return error.find("The attribute 'ID' is required but missing") != std::string::npos;
+  });
+  return errors;
 }
 
 }  // namespace tessaly::editor::testing

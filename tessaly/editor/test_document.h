@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ Annotation line_annotation(const std::string& subtype);
 
 // The package `document` saves to; empty when the save fails.
 std::vector<std::uint8_t> saved_package(document::LoadedDocument& document);
+
+// new_schema_errors_but_ids_left_out()
+//
+// `document::new_schema_errors` of `saved` against `source` with the
+// standard's schemas in ../shared/schema (empty where that folder is
+// absent), less the IDs a producer left out: an object read without an ID
+// is saved without one, also in the part of its own a page gets when it
+// no longer shares its content.
+std::vector<std::string> new_schema_errors_but_ids_left_out(std::span<const std::uint8_t> source,
+                                                           std::span<const std::uint8_t> saved);
 
 // saved_parts()
 //
