@@ -347,6 +347,58 @@ std::vector<std::uint8_t> large_tiff() {
                  {.document_res = true});
 }
 
+// A real 64 × 48 JPEG (a colour gradient) whose header carries APP1
+// segments of zeros, each as long as a segment may be, `header_bytes` of
+// them in all: a header that a reader must walk through before the first
+// scan.
+std::vector<std::uint8_t> jpeg_with_long_header(std::size_t header_bytes) {
+  constexpr std::size_t kSegment = 65533;
+  tessaly::render::testing::JpegSpec spec{.width = 64, .height = 48};
+  for (std::size_t written = 0; written < header_bytes; written += kSegment) {
+    spec.app1.emplace_back(std::min(kSegment, header_bytes - written), 0);
+  }
+  return tessaly::render::testing::make_jpeg(spec, [](std::uint32_t y, std::vector<std::uint8_t>& row) {
+    for (std::size_t x = 0; x < 64; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(x * 4);
+      row[3 * x + 1] = static_cast<std::uint8_t>(y * 5);
+      row[3 * x + 2] = 160;
+    }
+  });
+}
+
+// One page drawing `count` pictures in a grid, each its own MultiMedia
+// (IDs 5 on), all naming one file: the JPEG of `jpeg_with_long_header`
+// with `header_bytes` of zeros in its header, deflated as far as deflate
+// goes.
+std::vector<std::uint8_t> shared_picture_file(std::size_t count, std::size_t header_bytes) {
+  const std::size_t columns = count <= 200 ? 10 : 25;
+  const double width = 190.0 / static_cast<double>(columns);
+  const double height = width * 0.75;
+  const CompressedData page = page_part([&](const auto& emit) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string x = std::to_string(10 + width * static_cast<double>(i % columns));
+      const std::string y = std::to_string(10 + height * static_cast<double>(i / columns));
+      const std::string w = std::to_string(width * 0.9);
+      const std::string h = std::to_string(height * 0.9);
+      emit(R"(<ofd:ImageObject ID=")" + std::to_string(100'000 + i) + R"(" Boundary=")" + x + " " + y + " " + w +
+           " " + h + R"(" CTM=")" + w + " 0 0 " + h + R"( 0 0" ResourceID=")" + std::to_string(5 + i) + R"("/>)");
+    }
+  });
+  std::string media;
+  for (std::size_t i = 0; i < count; ++i) {
+    media += R"(<ofd:MultiMedia ID=")" + std::to_string(5 + i) +
+             R"(" Type="Image" Format="JPEG"><ofd:MediaFile>picture.jpg</ofd:MediaFile></ofd:MultiMedia>)";
+  }
+  const CompressedData res =
+      deflated_text(part("Res", "<ofd:MultiMedias>" + media + "</ofd:MultiMedias>", R"( BaseLoc="Res")"));
+  const std::vector<std::uint8_t> jpeg = jpeg_with_long_header(header_bytes);
+  const CompressedData picture = deflated(
+      [&](const auto& emit) { emit(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())); },
+      Z_BEST_COMPRESSION);
+  return package(1, page, {{"Doc_0/DocumentRes.xml", &res}, {"Doc_0/Res/picture.jpg", &picture}},
+                 {.document_res = true});
+}
+
 }  // namespace
 
 std::vector<std::string> crafted_names() {
@@ -368,14 +420,17 @@ std::vector<std::string> crafted_names() {
           "jpeg_signature_500MB",
           "tiff_signature_500MB",
           "short_page_id_3000_clips",
-          "long_page_id_3000_clips"};
+          "long_page_id_3000_clips",
+          "jpeg_header_past_16MB_1000_media",
+          "jpeg_15MB_header_200_media"};
 }
 
 std::vector<std::string> window_crafted_names() {
   return {"picture_layers_20000",      "clipped_picture_layers_20000", "shared_annotations_20000",
           "shared_part_20000",         "tiff_10000",                   "undecodable_picture_20MB",
           "undecodable_picture_500MB", "png_signature_500MB",          "jpeg_signature_500MB",
-          "tiff_signature_500MB",      "short_page_id_3000_clips",     "long_page_id_3000_clips"};
+          "tiff_signature_500MB",      "short_page_id_3000_clips",     "long_page_id_3000_clips",
+          "jpeg_header_past_16MB_1000_media", "jpeg_15MB_header_200_media"};
 }
 
 std::vector<std::uint8_t> crafted_package(const std::string& name, const std::filesystem::path& corpus) {
@@ -398,6 +453,8 @@ std::vector<std::uint8_t> crafted_package(const std::string& name, const std::fi
   if (name == "tiff_signature_500MB") return undecodable_picture(500, std::string_view("II*\0", 4));
   if (name == "short_page_id_3000_clips") return clipped_paths("7");
   if (name == "long_page_id_3000_clips") return clipped_paths(std::string(200'000, '7'));
+  if (name == "jpeg_header_past_16MB_1000_media") return shared_picture_file(1000, 17u << 20);
+  if (name == "jpeg_15MB_header_200_media") return shared_picture_file(200, (31u << 20) / 2);
   return {};
 }
 

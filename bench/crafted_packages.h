@@ -7,7 +7,7 @@
 // of a million text objects, an annotation file named 20,000 times, a
 // picture drawn 20,000 times (clipped or not), a picture of 10^8 pixels, a
 // picture file of zeros (after a picture's signature or not), a page ID
-// of 200,000 characters. Big parts are deflated as they are generated, so
+// of 200,000 characters, one JPEG file named by a thousand MultiMedia. Big parts are deflated as they are generated, so
 // making a package never holds its inflated text.
 //
 //   auto package = bench::crafted_package("shared_part_1000");
@@ -44,7 +44,14 @@ namespace bench {
 //                    TIFF's) signature;
 //   short_page_id_3000_clips, long_page_id_3000_clips  one page of 3,000
 //                    paths each clipped to its box, whose ID is 1 / 200,000
-//                    characters long.
+//                    characters long;
+//   jpeg_header_past_16MB_1000_media  one page drawing 1,000 MultiMedia
+//                    that name one 64 × 48 JPEG whose header holds 17 MiB
+//                    of zeros in APP1 segments, past what the loader reads
+//                    of a header;
+//   jpeg_15MB_header_200_media  the same with 200 MultiMedia and 15.5 MiB
+//                    of zeros: the header ends within what the loader reads,
+//                    and the picture draws.
 std::vector<std::string> crafted_names();
 
 // The crafted packages a window must show within its bounds (20 s, 600 MB

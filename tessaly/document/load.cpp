@@ -367,7 +367,7 @@ struct LoadedDocument::Loader {
     }
     const std::string key = doc.archive_.find(path);
     warn_unread(sink.err(), key, unread);
-    load_res_files(*res, doc.base_, doc.archive_, placeholder, Trail::Write, sink, key);
+    load_res_files(*res, doc.base_, doc.archive_, placeholder, doc.picture_verdicts_, Trail::Write, sink, key);
     return ResourceFile{key, std::move(*res)};
   }
 

@@ -15,6 +15,7 @@
 #include "tessaly/document/test_package.h"
 #include "tessaly/document/testdata/capture.h"
 #include "tessaly/document/testdata/parts.h"
+#include "tessaly/document/testdata/small_jpeg.h"
 
 namespace tessaly::document {
 namespace {
@@ -246,7 +247,11 @@ TEST(LoadTest, LeavesAPictureNoDecoderReadsCompressed) {
     EXPECT_EQ(picture->file_format, image_format(path));
     EXPECT_TRUE(doc->archive().entries().at(path).compressed);
   }
-  EXPECT_LT(doc->archive().inflated_bytes(), 100'000u);
+  // What the checks read counts against what a load may unpack: signed.jpg
+  // is read on to its end (4 KiB, 64 KiB, 1 MiB, then all of it), for a
+  // JPEG's markers run on through its zeros; but no file is held.
+  EXPECT_GT(doc->archive().inflated_bytes(), zeros.size());
+  EXPECT_LT(doc->archive().inflated_bytes(), 2 * zeros.size());
   EXPECT_EQ(text_of(doc->find_multimedia("8")->data.shared()), "jbig2 stream");
   EXPECT_EQ(text_of(doc->find_multimedia("9")->data.shared()), dot);
 
@@ -257,6 +262,62 @@ TEST(LoadTest, LeavesAPictureNoDecoderReadsCompressed) {
   ASSERT_TRUE(again) << again.error().display();
   EXPECT_EQ(text_of(*again->get_bytes("Doc_0/Res/zeros.png")), zeros);
   EXPECT_EQ(text_of(*again->get_bytes("Doc_0/Res/signed.jpg")), "\xFF\xD8\xFF" + zeros);
+}
+
+// A picture file that many MultiMedia name costs what one costs: its
+// header is judged once, and the file inflated once, to load and to save.
+TEST(LoadTest, APictureFileManyMultiMediaNameCostsWhatOneCosts) {
+  // A JPEG whose header runs past the first 4 KiB, and a JPEG signature
+  // followed by zeros, which no decoder reads.
+  const std::vector<std::uint8_t> jpeg = testing::small_jpeg(60'000);
+  const std::string zeros = "\xFF\xD8\xFF" + std::string(300'000, '\0');
+  const auto package = [&](std::size_t count) {
+    parts::DocumentParts d;
+    d.pages = {{"1", "Pages/Page_0/Content.xml"}};
+    d.document_res = {"DocumentRes.xml"};
+    std::vector<std::pair<std::string, std::string>> images;
+    for (std::size_t i = 0; i < count; ++i) {
+      images.emplace_back(std::to_string(100 + 2 * i), "photo.jpg");
+      images.emplace_back(std::to_string(101 + 2 * i), "zeros.jpg");
+    }
+    return Entries{
+        {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+        {"Doc_0/Document.xml", parts::document(d)},
+        {"Doc_0/Pages/Page_0/Content.xml", parts::page("first")},
+        {"Doc_0/PublicRes.xml", parts::res({})},
+        {"Doc_0/DocumentRes.xml", parts::res({}, images)},
+        {"Doc_0/Res/photo.jpg", std::string(jpeg.begin(), jpeg.end())},
+        {"Doc_0/Res/zeros.jpg", zeros},
+    };
+  };
+  // The first 4 KiB of each file; then the photo whole (under 64 KiB) and
+  // the first 64 KiB of the zeros, then all of them, where their markers
+  // are still not done; and the photo once more, to keep. Beside that, the
+  // parts' texts, read once each.
+  const std::uint64_t pictures = 4096 + 2 * jpeg.size() + 4096 + 65536 + zeros.size();
+  for (const std::size_t count : {1, 40}) {
+    SCOPED_TRACE(count);
+    const Entries entries = package(count);
+    std::uint64_t parts = 0;
+    for (const auto& [name, text] : entries) parts += name.ends_with(".xml") ? text.size() : 0;
+    const std::uint64_t one = parts + pictures;
+    auto doc = load(entries);
+    ASSERT_TRUE(doc) << doc.error().display();
+    EXPECT_EQ(doc->archive().inflated_bytes(), one);
+    const tessaly::SharedBytes photo = doc->find_multimedia("100")->data;
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(doc->find_multimedia(std::to_string(100 + 2 * i))->data.get(), photo.get());
+      EXPECT_TRUE(is_unreadable_picture(doc->find_multimedia(std::to_string(101 + 2 * i))->data));
+    }
+    EXPECT_EQ(text_of(photo.shared()), std::string(jpeg.begin(), jpeg.end()));
+    std::ostringstream saved;
+    {
+      Capture quiet;
+      ASSERT_TRUE(doc->save(saved));
+    }
+    EXPECT_EQ(doc->archive().inflated_bytes(), one);
+    EXPECT_TRUE(doc->archive().entries().at("Doc_0/Res/zeros.jpg").compressed);
+  }
 }
 
 TEST(LoadTest, RefusesWhatCannotBeADocument) {

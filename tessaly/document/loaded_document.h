@@ -40,6 +40,7 @@
 #include "tessaly/diagnostic_sink.h"
 #include "tessaly/document/annotation_index.h"
 #include "tessaly/document/package_archive.h"
+#include "tessaly/document/resource_files.h"
 #include "tessaly/error.h"
 
 namespace tessaly::document {
@@ -591,6 +592,9 @@ class LoadedDocument {
   // The namespaces of the parts read whose namespace is not the standard's,
   // by entry.
   std::map<std::string, std::string> part_namespaces_;
+  // Whether each picture file's header reads, judged once for the load and
+  // every save.
+  PictureVerdicts picture_verdicts_;
   // `highest_id_in_package`, once found.
   mutable std::optional<std::uint32_t> highest_id_in_package_;
 };

@@ -105,6 +105,12 @@ Result<SharedBytes> inflate(const std::string& key, const CompressedData& data,
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
+// What inflating `key` past `limits::kMaxTotalBytes` fails with.
+OfdError over_total(const std::string& key) {
+  return OfdError::zip("the package unpacks to more than " + std::to_string(limits::kMaxTotalBytes) + " bytes")
+      .in_part(key);
+}
+
 Result<PartText> as_part(Result<SharedBytes> bytes) {
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   PartText text(std::move(*bytes));
@@ -148,6 +154,19 @@ Result<std::vector<std::uint8_t>> PackageArchive::get_head(std::string_view path
   return head;
 }
 
+Result<std::vector<std::uint8_t>> PackageArchive::read_head(std::string_view path, std::size_t count) {
+  const std::string key = find(path);
+  if (!key.empty() && entries_.at(key).compressed) {
+    const CompressedData& data = *entries_.at(key).compressed;
+    if (inflated_bytes_ + std::min<std::uint64_t>(count, data.size) > limits::kMaxTotalBytes) {
+      return std::unexpected(over_total(key));
+    }
+  }
+  auto head = std::as_const(*this).get_head(path, count);
+  if (head && !key.empty() && entries_.at(key).compressed) inflated_bytes_ += head->size();
+  return head;
+}
+
 Result<void> PackageArchive::read_pieces(std::string_view path, const internal::PieceSink& take) const {
   const std::string key = find(path);
   if (key.empty()) {
@@ -166,12 +185,9 @@ Result<void> PackageArchive::read_pieces(std::string_view path, const internal::
 
 Result<SharedBytes> PackageArchive::inflate_counted(const std::string& key,
                                                     const PackageEntry& entry) {
-  Result<SharedBytes> bytes =
-      inflated_bytes_ + entry.compressed->size > limits::kMaxTotalBytes
-          ? std::unexpected(OfdError::zip("the package unpacks to more than " +
-                                          std::to_string(limits::kMaxTotalBytes) + " bytes")
-                                .in_part(key))
-          : inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
+  Result<SharedBytes> bytes = inflated_bytes_ + entry.compressed->size > limits::kMaxTotalBytes
+                                  ? std::unexpected(over_total(key))
+                                  : inflate(key, *entry.compressed, compressed_bytes(key, *entry.compressed));
   if (!bytes) {
     if (!inflate_failure_) inflate_failure_ = bytes.error();
     return bytes;

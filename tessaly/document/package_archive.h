@@ -106,6 +106,14 @@ class PackageArchive {
   // head goes unseen).
   Result<std::vector<std::uint8_t>> get_head(std::string_view path, std::size_t count) const;
 
+  // PackageArchive::read_head()
+  //
+  // `get_head`, counted against `limits::kMaxTotalBytes` like the non-const
+  // `get_bytes` (nothing is counted for an entry held inflated): a check
+  // that reads the start of the entries a document names spends what it
+  // inflates, and fails past the total in the same words.
+  Result<std::vector<std::uint8_t>> read_head(std::string_view path, std::size_t count);
+
   // PackageArchive::read_pieces()
   //
   // The bytes of the entry a path names handed to `take` a piece at a time
@@ -132,7 +140,8 @@ class PackageArchive {
   // decode, or normalises to nothing ("a/.."), is left out.
   const std::unordered_map<std::string, PackageEntry>& entries() const { return entries_; }
 
-  // The bytes inflated through the non-const `get_bytes` and `read_part`.
+  // The bytes inflated through the non-const `get_bytes`, `read_head` and
+  // `read_part`.
   std::uint64_t inflated_bytes() const { return inflated_bytes_; }
 
   // The first failure of the non-const `get_bytes` to inflate an entry: a

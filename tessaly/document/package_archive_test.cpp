@@ -276,6 +276,24 @@ TEST(PackageArchiveTest, InflatesTheHeadOfAnEntryAlone) {
   EXPECT_EQ(archive->get_head("a.bin", 2).value(), std::vector<std::uint8_t>(2, 'x'));  // inflated now
 }
 
+// A head read for a check counts what it inflates against the total, as
+// reading the entry would; once the entry is held inflated, it costs
+// nothing more.
+TEST(PackageArchiveTest, AHeadReadForACheckCountsAgainstTheTotal) {
+  const std::string text(3'000'000, 'x');
+  auto archive = PackageArchive::open(testing::make_zip({{"OFD.xml", "ofd"}, {"a.bin", text}}));
+  ASSERT_TRUE(archive) << archive.error().display();
+  EXPECT_EQ(archive->read_head("a.bin", 4096).value(), std::vector<std::uint8_t>(4096, 'x'));
+  EXPECT_TRUE(archive->entries().at("a.bin").compressed);
+  EXPECT_EQ(archive->inflated_bytes(), 4096u);
+  EXPECT_EQ(archive->read_head("a.bin", 5'000'000).value().size(), text.size());
+  EXPECT_EQ(archive->inflated_bytes(), 4096 + text.size());
+  ASSERT_TRUE(archive->get_bytes("a.bin"));
+  EXPECT_EQ(archive->read_head("a.bin", 4096).value().size(), 4096u);
+  EXPECT_EQ(archive->inflated_bytes(), 4096 + 2 * text.size());
+  EXPECT_EQ(archive->read_head("b.bin", 3).error().display(), "Resource not found: b.bin");
+}
+
 // An entry read in pieces comes whole, a piece at a time, whatever the
 // method, and no further than the reader asks; nothing of it is kept, and
 // its CRC is checked only when it was read to its end.
@@ -408,6 +426,11 @@ TEST(PackageArchiveTest, KeepsAtMostTheTotalCapInflated) {
   ASSERT_FALSE(past);
   EXPECT_EQ(past.error().display(), "ZIP archive error: the package unpacks to more than " +
                                         std::to_string(limits::kMaxTotalBytes) + " bytes");
+  // Nor may a check read its head.
+  auto head = archive->read_head("c.bin", 1);
+  ASSERT_FALSE(head);
+  EXPECT_EQ(head.error().display(), past.error().display());
+  EXPECT_EQ(archive->inflated_bytes(), limits::kMaxTotalBytes);
 }
 
 }  // namespace

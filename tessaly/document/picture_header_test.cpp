@@ -7,13 +7,15 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
+
+#include "tessaly/document/testdata/small_jpeg.h"
 
 namespace tessaly::document {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::small_jpeg;
 
 Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -34,37 +36,6 @@ Bytes small_png() {
   Bytes out(size);
   EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
   out.resize(size);
-  return out;
-}
-
-// With `exif_bytes`, an APP1 segment of that many bytes before the frame.
-Bytes small_jpeg(std::size_t exif_bytes = 0) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 4;
-  info.image_height = 4;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  if (exif_bytes > 0) {
-    const Bytes exif(exif_bytes, 'e');
-    jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
-  }
-  Bytes row(4, 90);
-  while (info.next_scanline < 4) {
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
   return out;
 }
 

@@ -53,10 +53,10 @@ void warn_missing(std::string_view what, const std::string& path, const OfdError
 // of the file's first bytes as it takes: the bytes read grow sixteenfold
 // until it is read, up to `limits::kMaxPictureHeaderBytes`. A file that
 // cannot be read at all is left to the loading that tells why.
-bool picture_header_reads(const PackageArchive& archive, const std::string& path, std::string_view format) {
+bool picture_header_reads(PackageArchive& archive, const std::string& path, std::string_view format) {
   for (std::size_t count = 4096;; count *= 16) {
     count = std::min(count, limits::kMaxPictureHeaderBytes);
-    auto head = archive.get_head(path, count);
+    auto head = archive.read_head(path, count);
     if (!head) return true;
     switch (read_picture_header(*head, head->size() < count, format)) {
       case PictureHeader::Reads: return true;
@@ -66,6 +66,15 @@ bool picture_header_reads(const PackageArchive& archive, const std::string& path
         break;
     }
   }
+}
+
+// `picture_header_reads`, judged once for each file and format.
+bool picture_header_reads(PackageArchive& archive, const std::string& path, PictureVerdicts& verdicts) {
+  std::string key = archive.find(path);
+  if (key.empty()) return true;  // missing: the loading says so
+  const auto [at, added] = verdicts.try_emplace({std::move(key), image_format(path)}, true);
+  if (added) at->second = picture_header_reads(archive, path, at->first.second);
+  return at->second;
 }
 
 }  // namespace
@@ -98,8 +107,8 @@ std::string image_format(std::string_view path) {
 }
 
 void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail, const DiagnosticSink& sink,
-                    std::string_view part) {
+                    const SharedBytes& placeholder, PictureVerdicts& verdicts, Trail trail,
+                    const DiagnosticSink& sink, std::string_view part) {
   if (trail == Trail::Write) sink.out() << diagnostics::kBaseLoc << res.base_loc.value_or("") << '\n';
   const std::string folder = files_folder(res, base);
   if (res.fonts) {
@@ -130,7 +139,7 @@ void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
       const std::string path =
           file_path(res, folder, *media.media_file, diagnostics::kImagePath, trail, sink);
       // A file no decoder reads is never inflated, however large it would be.
-      if (!picture_header_reads(archive, path, image_format(path))) {
+      if (!picture_header_reads(archive, path, verdicts)) {
         media.data = unreadable_picture();
         media.file_format = image_format(path);
         continue;

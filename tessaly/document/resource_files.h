@@ -4,12 +4,15 @@
 // from the package, the placeholder an image whose file is missing gets,
 // and the stand-in of one whose file no decoder reads.
 //
-//   load_res_files(res, "Doc_0/", archive, placeholder_png(), Trail::Write);
+//   PictureVerdicts verdicts;
+//   load_res_files(res, "Doc_0/", archive, placeholder_png(), verdicts, Trail::Write, sink);
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tessaly/content/resources.h"
 #include "tessaly/diagnostic_sink.h"
@@ -50,20 +53,31 @@ bool is_unreadable_picture(const tessaly::SharedBytes& bytes);
 // when it has none.
 std::string image_format(std::string_view path);
 
+// PictureVerdicts
+//
+// Whether the header of each picture file of a document reads, by the
+// entry the file is and the format text it is read in: a file that many
+// MultiMedia name is judged once, and a save that reads a resource file
+// again judges nothing anew.
+using PictureVerdicts = std::map<std::pair<std::string, std::string>, bool>;
+
 // load_res_files()
 //
 // For each font that names a file, its bytes (empty bytes when the file is
 // missing); for each multimedia entry of type "Image", its bytes and the
 // file's extension as its `file_format` (the placeholder and no file
 // format when the file is missing; `unreadable_picture` when the file's
-// header, read from its first bytes, shows that no decoder reads it; no bytes and a warning naming
-// `part`, the resource file, when it names no file). The files lie in the folder
-// `BaseLoc` names: from the package root when it begins with "/", else
-// under `base` (the folder of Document.xml). Bytes are shared with the
-// archive, which keeps them inflated. With `Trail::Write` the lines go to
-// `sink`.
+// header, read from its first bytes, shows that no decoder reads it; no
+// bytes and a warning naming `part`, the resource file, when it names no
+// file). The files lie in the folder `BaseLoc` names: from the package
+// root when it begins with "/", else under `base` (the folder of
+// Document.xml). Bytes are shared with the archive, which keeps them
+// inflated: a file is inflated once, whatever names it. A picture file's
+// header is judged once, into `verdicts`, and what that reads of the file
+// counts against what the archive may unpack (`PackageArchive::read_head`).
+// With `Trail::Write` the lines go to `sink`.
 void load_res_files(Res& res, const std::string& base, PackageArchive& archive,
-                    const SharedBytes& placeholder, Trail trail, const DiagnosticSink& sink,
-                    std::string_view part = {});
+                    const SharedBytes& placeholder, PictureVerdicts& verdicts, Trail trail,
+                    const DiagnosticSink& sink, std::string_view part = {});
 
 }  // namespace tessaly::document

@@ -267,7 +267,7 @@ struct LoadedDocument::Saver {
     for (const auto* files : {&doc.document_res_, &doc.public_res_}) {
       for (const ResourceFile& file : *files) {
         auto r = put(file.res, file.path, [&](Res& again) {
-          load_res_files(again, doc.base_, doc.archive_, placeholder, Trail::Silent,
+          load_res_files(again, doc.base_, doc.archive_, placeholder, doc.picture_verdicts_, Trail::Silent,
                          doc.diagnostics_);
         });
         if (!r) return r;

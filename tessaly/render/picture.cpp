@@ -57,7 +57,11 @@ PixelSize Picture::size_for(PixelSize bound) const {
   if (bound.width >= own_.width && bound.height >= own_.height) return {};
   const PixelSize size{std::min(bound.width, own_.width), std::min(bound.height, own_.height)};
   const auto pixels = [](PixelSize s) { return std::uint64_t{s.width} * s.height; };
-  if (passed_through && (pixels(own_) <= kPassThroughPixels || pixels(own_) < kPassThroughRatio * pixels(size))) {
+  // A file that is mostly not pixels is encoded again anyway: at the size
+  // needed, however small the saving in pixels.
+  const bool encoded_anyway = bytes_ && internal::mostly_not_pixels(bytes_->size(), own_);
+  if (passed_through && !encoded_anyway &&
+      (pixels(own_) <= kPassThroughPixels || pixels(own_) < kPassThroughRatio * pixels(size))) {
     return {};
   }
   return size;

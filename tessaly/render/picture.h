@@ -7,8 +7,10 @@
 // (TIFF, JBIG2) are scaled down to that; pictures it passes through as
 // they are (PNG, JPEG) only when they are large enough to weigh on the web
 // view (`kPassThroughPixels`) and much larger than needed
-// (`kPassThroughRatio`); GIF, BMP and WebP always pass through. A picture
-// is never scaled up, and each size is encoded once.
+// (`kPassThroughRatio`), or when their file is mostly not pixels
+// (`internal::mostly_not_pixels`: then at their own size at least); GIF,
+// BMP and WebP always pass through. A picture is never scaled up, and each
+// size is encoded once.
 //
 //   auto picture = render::Picture::make(bytes, render::RasterFormat::Tiff);
 //   auto uri = picture->data_uri(render::needed_pixels(placement, options), sink);

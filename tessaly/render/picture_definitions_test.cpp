@@ -112,6 +112,42 @@ TEST(PictureDefinitions, SharedDefinitionsGrowOnlyWhenAPageNeedsMore) {
   EXPECT_EQ(count(renderer.resources(), "<image "), 2u);
 }
 
+// MultiMedia that name one file are one picture: decoded and encoded once,
+// defined once in a page of its own and once in the document's shared
+// resources, whichever of them a page draws.
+TEST(PictureDefinitions, MultiMediaThatNameOneFileAreOnePicture) {
+  testing::Fixture f = pages_drawing({});
+  std::string media;
+  std::string layer;
+  for (int i = 0; i < 30; ++i) {
+    const std::string id = std::to_string(100 + i);
+    media += "<ofd:MultiMedia ID=\"" + id + "\" Type=\"Image\" Format=\"TIFF\"><ofd:MediaFile>p.tif"
+             "</ofd:MediaFile></ofd:MultiMedia>";
+    layer += "<ofd:ImageObject ID=\"" + std::to_string(200 + i) + "\" Boundary=\"" + std::to_string(5 + 6 * (i % 10)) +
+             " " + std::to_string(5 + 12 * (i / 10)) + " 10 10\" CTM=\"10 0 0 10 0 0\" ResourceID=\"" + id + "\"/>";
+  }
+  f.pages = {"<ofd:Layer ID=\"2\">" + layer + "</ofd:Layer>"};
+  f.document_res = "<ofd:MultiMedias>" + media + "</ofd:MultiMedias>";
+  auto doc = testing::load(f);
+  ASSERT_TRUE(doc);
+
+  ::testing::internal::CaptureStdout();
+  auto page = render_page_svg(*doc, 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(page) << page.error().display();
+  EXPECT_EQ(count(page->svg, "<use "), 30u);
+  EXPECT_EQ(count(page->svg, "<image "), 1u);
+  EXPECT_EQ(count(page->svg, uri_at({152, 152})), 1u);
+  EXPECT_EQ(count(out, "tiff转换格式为PNG"), 1u);
+
+  ::testing::internal::CaptureStdout();
+  DocumentRenderer renderer(*doc, Resources::Shared);
+  ASSERT_TRUE(renderer.render_page(0));
+  const std::string resources = renderer.take_new_resources();
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(count(resources, "<image "), 1u);
+}
+
 // A 4 × 4 RGBA PNG whose pixels have alpha `first` and `rest` in turn.
 std::string small_png(std::uint8_t first, std::uint8_t rest) {
   auto png = internal::PngWriter::start(4, 4, internal::PngWriter::Rgba8);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -233,6 +234,52 @@ TEST(SmallerPicture, WhatPassesThroughAsItIs) {
       {"bytes no codec reads", Picture::make(bytes({1, 2, 3}), RasterFormat::Png), {1, 1}, {}},
   };
   for (const Row& row : rows) EXPECT_EQ(row.picture->size_for(row.bound), row.size) << row.name;
+}
+
+// A PNG or JPEG file that is mostly not pixels (2 MiB of chunks or
+// segments a decoder passes over, beside 40 × 30 pixels) reaches the page
+// encoded again from its pixels, at its own size where no smaller one is
+// asked: a web view handed it whole pays for those bytes wherever it is
+// drawn.
+TEST(SmallerPicture, AFileMostlyNotPixelsIsEncodedAgainFromItsPixels) {
+  const std::vector<std::uint8_t> filler(60'000, 0);
+  std::vector<std::uint8_t> jpeg = quarters_jpeg(40, 30);
+  std::vector<std::uint8_t> segments;
+  while (segments.size() < (2u << 20)) {
+    segments.insert(segments.end(), {0xFF, 0xE1, static_cast<std::uint8_t>((filler.size() + 2) >> 8),
+                                     static_cast<std::uint8_t>(filler.size() + 2)});
+    segments.insert(segments.end(), filler.begin(), filler.end());
+  }
+  jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());  // after SOI
+  std::vector<std::uint8_t> png = quarters_png(40, 30);
+  std::vector<std::uint8_t> chunk = {0, 0x20, 0, 0, 'z', 'z', 'Z', 'z'};  // ancillary, 2 MiB of zeros
+  chunk.resize(chunk.size() + (2u << 20));
+  const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after IHDR
+
+  const auto encoded = [](const std::vector<std::uint8_t>& bytes, RasterFormat format) {
+    return "data:" + std::string(internal::mime_type(format)) + ";base64," + internal::base64(bytes);
+  };
+  const auto jpeg_again = internal::jpeg_to_smaller_jpeg(jpeg, {40, 30});
+  ASSERT_TRUE(jpeg_again) << jpeg_again.error();
+  expect_quarters(read_jpeg(*jpeg_again), 40, 30, 12);
+  const auto png_again = internal::png_to_smaller_png(png, {40, 30});
+  ASSERT_TRUE(png_again) << png_again.error();
+  expect_quarters(read_png(*png_again), 40, 30, 0);
+  for (const PixelSize bound : {PixelSize{}, PixelSize{400, 300}}) {
+    EXPECT_EQ(uri_of(jpeg, RasterFormat::Jpeg, bound), encoded(*jpeg_again, RasterFormat::Jpeg));
+    EXPECT_EQ(uri_of(png, RasterFormat::Png, bound), encoded(*png_again, RasterFormat::Png));
+  }
+  EXPECT_LT(encoded(*jpeg_again, RasterFormat::Jpeg).size(), 10'000u);
+
+  // Asked smaller, it is made smaller, however little it saves in pixels.
+  const auto picture = Picture::make(std::make_shared<const std::vector<std::uint8_t>>(jpeg), RasterFormat::Jpeg);
+  EXPECT_EQ(picture->size_for({400, 300}), PixelSize{});
+  EXPECT_EQ(picture->size_for({39, 30}), (PixelSize{39, 30}));
+  EXPECT_TRUE(internal::mostly_not_pixels(jpeg.size(), {40, 30}));
+  EXPECT_FALSE(internal::mostly_not_pixels(jpeg.size(), {400, 400}));
+  EXPECT_FALSE(internal::mostly_not_pixels(internal::kMostlyNotPixelsBytes, {1, 1}));
 }
 
 TEST(SmallerPicture, NeededPixelsAreTheBoxAtTheLargestZoom) {

@@ -970,9 +970,18 @@ Result<const CachedImage*> Renderer::cached_image(const ImageObject& image,
         drawing_format ? std::optional<std::string_view>(*drawing_format) : std::nullopt;
     if (auto kind = classify_image(*media->data, format)) {
       cached.format = *kind;
-      cached.picture = Picture::make(media->data, *kind);
-      // Decoded now, at the size this first use needs.
-      if (auto uri = cached.picture->data_uri(bound, sink_); !uri) undecodable = std::move(uri.error());
+      FilePicture& file = file_pictures_[{media->data.get(), *kind}];
+      cached.picture = file.picture.lock();
+      if (file.failure) {
+        undecodable = file.failure;
+      } else {
+        if (!cached.picture) {
+          cached.picture = Picture::make(media->data, *kind);
+          file = {media->data, cached.picture, std::nullopt};
+        }
+        // Decoded now, at the size this first use needs.
+        if (auto uri = cached.picture->data_uri(bound, sink_); !uri) file.failure = undecodable = std::move(uri.error());
+      }
     }
   }
   if (undecodable) {

@@ -185,6 +185,16 @@ class Renderer {
   Matrix ctm_;
   std::vector<Matrix> ctm_stack_;
   LruCache<std::string, CachedImage> image_cache_;
+  // The picture made of each file, by its bytes and format: a file that
+  // many resources name is decoded and encoded once, for all of them, and a
+  // page defines it once. A picture lives while a cached resource draws
+  // it; why a file does not decode is kept.
+  struct FilePicture {
+    SharedBytes bytes;  // the file, so that no other takes its place as a key
+    std::weak_ptr<Picture> picture;
+    std::optional<std::string> failure;
+  };
+  std::map<std::pair<const void*, RasterFormat>, FilePicture> file_pictures_;
   // The lines each picture's decoding wrote, by resource, written again for
   // each later page that draws it; the pictures the current page has drawn.
   std::unordered_map<std::string, std::string> image_lines_;

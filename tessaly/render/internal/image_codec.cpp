@@ -115,6 +115,11 @@ PixelSize picture_size(std::span<const std::uint8_t> bytes, RasterFormat format)
   return {};
 }
 
+bool mostly_not_pixels(std::size_t bytes, PixelSize own) {
+  const std::uint64_t pixels = std::uint64_t{own.width} * own.height;
+  return pixels > 0 && bytes > kMostlyNotPixelsBytes && bytes / pixels > kMostlyNotPixelsPerPixel;
+}
+
 bool is_solid(std::span<const std::uint8_t> bytes, RasterFormat format) {
   switch (format) {
     case RasterFormat::Jpeg:
@@ -147,15 +152,17 @@ namespace tessaly::render::svg::internal {
 
 namespace {
 
-// The picture made smaller to `bound` by its own format's codec; none when
-// it is not larger than that, or the codec cannot read it.
+// The picture made smaller to `bound` by its own format's codec, or
+// encoded again at its own size when it is mostly not pixels; none when
+// neither is so, or the codec cannot read it.
 std::optional<std::vector<std::uint8_t>> smaller_pass_through(std::span<const std::uint8_t> bytes,
                                                               render::RasterFormat format, render::PixelSize bound) {
   if (format != render::RasterFormat::Png && format != render::RasterFormat::Jpeg) return std::nullopt;
   const render::PixelSize own = render::internal::picture_size(bytes, format);
-  if (own.width == 0 || ((bound.width == 0 || bound.width >= own.width) &&
-                         (bound.height == 0 || bound.height >= own.height))) {
-    return std::nullopt;
+  if (own.width == 0) return std::nullopt;
+  if ((bound.width == 0 || bound.width >= own.width) && (bound.height == 0 || bound.height >= own.height)) {
+    if (!render::internal::mostly_not_pixels(bytes.size(), own)) return std::nullopt;
+    bound = own;
   }
   auto smaller = format == render::RasterFormat::Png ? render::internal::png_to_smaller_png(bytes, bound)
                                                      : render::internal::jpeg_to_smaller_jpeg(bytes, bound);

@@ -83,6 +83,19 @@ std::expected<std::vector<std::uint8_t>, std::string> png_to_smaller_png(
 std::expected<std::vector<std::uint8_t>, std::string> jpeg_to_smaller_jpeg(
     std::span<const std::uint8_t> bytes, PixelSize bound);
 
+// mostly_not_pixels()
+//
+// Whether a PNG or JPEG file of `bytes` bytes whose pixels are `own` holds
+// mostly something else than its pixels (segments or chunks a decoder
+// passes over): over `kMostlyNotPixelsBytes` and over
+// `kMostlyNotPixelsPerPixel` bytes a pixel, more than any encoding of
+// pixels takes. Such a file reaches a page encoded again from its pixels:
+// a web view handed the file whole pays for every byte of it at every
+// place the page draws it.
+inline constexpr std::size_t kMostlyNotPixelsBytes = 1u << 20;
+inline constexpr std::uint64_t kMostlyNotPixelsPerPixel = 16;
+bool mostly_not_pixels(std::size_t bytes, PixelSize own);
+
 // picture_size()
 //
 // The size a picture's header gives: PNG, JPEG and TIFF; {0, 0} for other
@@ -117,7 +130,9 @@ namespace tessaly::render::svg::internal {
 // "编码失败: " and the codec's message. With a `bound` smaller than the
 // picture, a TIFF or JBIG2 picture is made smaller to at most `bound` a
 // side; so is a PNG or JPEG (into its own format) where its codec can,
-// else it passes through whole.
+// else it passes through whole. A PNG or JPEG that is mostly not pixels
+// (`mostly_not_pixels`) is encoded again from its pixels, at its own size
+// too, where its codec can.
 std::expected<std::string, std::string> image_to_data_uri(
     std::span<const std::uint8_t> bytes, render::RasterFormat format,
     const DiagnosticSink& sink = DiagnosticSink::standard(), render::PixelSize bound = {});

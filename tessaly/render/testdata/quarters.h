@@ -8,17 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>  // before jpeglib.h, which uses FILE
-
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "tessaly/render/internal/png_writer.h"
+#include "tessaly/render/testdata/raster_fixture.h"
 
 namespace tessaly::render::testing {
 
@@ -49,40 +45,19 @@ inline std::vector<std::uint8_t> quarters_png(std::uint32_t width, std::uint32_t
 
 // A JPEG of the quarters; with `orientation`, an Exif segment saying so.
 inline std::vector<std::uint8_t> quarters_jpeg(std::uint32_t width, std::uint32_t height, int orientation = 0) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
+  JpegSpec spec{.width = width, .height = height};
   if (orientation) {
     // "Exif\0\0", a little-endian TIFF header, one directory of one entry.
-    const std::uint8_t exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                                 0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0,
-                                 0, 0, 0, 0};
-    jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
+    spec.app1.push_back({'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                         0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0,
+                         0, 0, 0, 0});
   }
-  std::vector<std::uint8_t> row(std::size_t{width} * 3);
-  while (info.next_scanline < height) {
+  return make_jpeg(spec, [&](std::uint32_t y, std::vector<std::uint8_t>& row) {
     for (std::uint32_t x = 0; x < width; ++x) {
-      const auto c = quarter_colour(x, info.next_scanline, width, height);
+      const auto c = quarter_colour(x, y, width, height);
       std::copy(c.begin(), c.end(), &row[x * 3]);
     }
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  });
 }
 
 }  // namespace tessaly::render::testing

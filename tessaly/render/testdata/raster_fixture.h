@@ -1,17 +1,22 @@
-// Test support: TIFF and JBIG2 pictures made here with libtiff, so that no
-// binary fixture is kept. A JBIG2 picture is one page holding one generic
-// region coded with MMR (the CCITT Group 4 code, which libtiff's fax encoder
-// writes), in a JBIG2 file (sequential organization) or as a bare segment
-// stream.
+// Test support: TIFF, JBIG2 and JPEG pictures made here with libtiff and
+// libjpeg, so that no binary fixture is kept. A JBIG2 picture is one page
+// holding one generic region coded with MMR (the CCITT Group 4 code, which
+// libtiff's fax encoder writes), in a JBIG2 file (sequential organization)
+// or as a bare segment stream.
 //
 //   std::vector<std::uint8_t> tif = testing::make_tiff({.width = 300, .height = 200}, fill);
 //   std::vector<std::uint8_t> jb2 = testing::make_jbig2(bits, 16, 8, true);
+//   std::vector<std::uint8_t> jpg = testing::make_jpeg({.width = 64, .height = 48}, fill);
 #pragma once
 
+#include <cstdio>  // before jpeglib.h, which uses FILE
+
+#include <jpeglib.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +98,51 @@ std::vector<std::uint8_t> make_tiff(const TiffSpec& spec, Fill fill) {
   }
   TIFFClose(out);
   return std::move(file.bytes);
+}
+
+// The layout of a JPEG to make.
+struct JpegSpec {
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+  int components = 3;  // 1: grey; 3: RGB
+  // APP1 segments written before the frame, each of at most 65,533 bytes.
+  std::vector<std::vector<std::uint8_t>> app1{};
+};
+
+// make_jpeg()
+//
+// A JPEG of `spec`, at libjpeg's default quality, whose row y is what
+// `fill(y, row)` writes into a zeroed scanline.
+template <class Fill>
+std::vector<std::uint8_t> make_jpeg(const JpegSpec& spec, Fill fill) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = spec.width;
+  info.image_height = spec.height;
+  info.input_components = spec.components;
+  info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  for (const std::vector<std::uint8_t>& segment : spec.app1) {
+    jpeg_write_marker(&info, JPEG_APP0 + 1, segment.data(), static_cast<unsigned>(segment.size()));
+  }
+  std::vector<std::uint8_t> row(std::size_t{spec.width} * static_cast<std::size_t>(spec.components));
+  while (info.next_scanline < spec.height) {
+    std::fill(row.begin(), row.end(), 0);
+    fill(info.next_scanline, row);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
 }
 
 // The Group 4 code of a 1-bit picture (rows of (width + 7) / 8 bytes,
