@@ -330,10 +330,14 @@ Result<std::optional<OwnedContent>> LoadedDocument::own_page_content(std::size_t
   Page* page = page_at(position);
   if (page == nullptr || !page->content) return std::nullopt;
   // By the part, not by the content in memory: pages that name one part
-  // write it once, whatever copies of its content they hold.
+  // write it once, whatever copies of its content they hold. A template's
+  // part is shared with every page that draws the template, which a save
+  // never writes over.
   const auto pages = this->pages();
-  const bool shares = std::any_of(pages.begin(), pages.end(),
-                                  [&](const Page& other) { return &other != page && other.path == page->path; });
+  const bool shares =
+      std::any_of(pages.begin(), pages.end(),
+                  [&](const Page& other) { return &other != page && other.path == page->path; }) ||
+      is_template_part(page->path);
   if (!shares) return std::nullopt;
   PageContent copy = *std::as_const(*page).content;
   keep_names(copy);
@@ -365,6 +369,10 @@ void LoadedDocument::give_back_content(const OwnedContent& owned) {
   page->base_loc = owned.base_loc;
   document_root_.page_refs.pages[owned.page].base_loc = owned.base_loc;
   document_root_.common_data.max_unit_id = owned.max_unit_id;
+}
+
+bool LoadedDocument::is_template_part(std::string_view key) const {
+  return std::find(template_keys_.begin(), template_keys_.end(), key) != template_keys_.end();
 }
 
 std::pair<std::string, std::string> LoadedDocument::claim_page_part() {

@@ -524,6 +524,8 @@ class LoadedDocument {
   // Content.xml" under the document's folder (k from the page count up),
   // claimed, and its location from there.
   std::pair<std::string, std::string> claim_page_part();
+  // True when a template was read from the entry `key`.
+  bool is_template_part(std::string_view key) const;
   // True when another entry of the annotation index names the file that
   // entry `k` names.
   bool shares_annotation_file(std::size_t k) const;

@@ -244,6 +244,9 @@ struct LoadedDocument::Saver {
 
   // Everything but OFD.xml, whose ModDate depends on what this finds.
   Result<void> collect() {
+    // No save writes a template's part: the pages that draw it show it as
+    // it came.
+    written.insert(doc.template_keys_.begin(), doc.template_keys_.end());
     for (const auto& [key, entry] : doc.archive_.entries()) {
       // A part the document read goes out deflated anew, like the parts it
       // writes; what it never read goes out as it was stored.
@@ -377,7 +380,9 @@ struct LoadedDocument::Saver {
   // hold the same page, the one that still reads as the part (else the
   // first) keeps it, and every other gets a part of its own, named by its
   // page reference: a change to one of them is never lost, and the others
-  // are left as they were.
+  // are left as they were. The part of a template, which the pages that
+  // draw it show, is the template's: it stays as it came, and a page
+  // naming it that no longer reads as it gets a part of its own.
   Result<void> put_pages() {
     auto& pages = doc.document_root_.page_refs.pages_mgr.pages;
     const auto groups = group_by_part(pages.size(), [&](std::size_t i) { return pages[i].path; });
@@ -385,9 +390,16 @@ struct LoadedDocument::Saver {
       const PartKinds parts = kinds_of(
           group.holders, [&](std::size_t a, std::size_t b) { return same_part(pages[a], pages[b]); },
           [&](std::size_t i) { return reads_as_its_part(pages[i]); });
-      if (auto r = put_page(pages[parts.kinds[parts.keeper]]); !r) return r;
+      // Whether the keeper keeps the part: a template's only while it reads
+      // as it, and then the part goes out as it came.
+      bool kept = true;
+      if (doc.is_template_part(group.key)) {
+        kept = reads_as_its_part(pages[parts.kinds[parts.keeper]]);
+      } else if (auto r = put_page(pages[parts.kinds[parts.keeper]]); !r) {
+        return r;
+      }
       for (std::size_t kind = 0; kind < parts.kinds.size(); ++kind) {
-        if (kind == parts.keeper) continue;
+        if (kind == parts.keeper && kept) continue;
         const auto [new_path, base_loc] = new_part_path();
         for (std::size_t k = 0; k < group.holders.size(); ++k) {
           if (parts.kind_of[k] == kind) page_locs.emplace_back(group.holders[k], base_loc);

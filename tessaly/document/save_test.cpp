@@ -435,6 +435,35 @@ TEST(SaveTest, APageThatSharesItsPartAndChangesGetsAPartOfItsOwn) {
   }
 }
 
+// A page that names the part of a template as its content writes it only
+// while it still reads as that part: changed, it gets a part of its own,
+// and the template, which a save never writes, stays as it came for the
+// pages that draw it.
+TEST(SaveTest, APageNamingATemplatesPartNeverWritesOverIt) {
+  Entries entries = package();
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Tpls/Tpl_0/Content.xml"}};
+  d.document_res = {"DocumentRes.xml"};
+  d.annotations = "Annots/Annotations.xml";
+  d.templates = {{"50", "Tpls/Tpl_0/Content.xml"}};
+  entries[1].second = parts::document(d);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    LoadedDocument doc = load(entries);
+    if (changed) append_text(*doc.page_at(1), "edited");
+    const auto bytes = save(doc);
+    const auto saved = entries_of(bytes);
+    EXPECT_EQ(saved.at("Doc_0/Tpls/Tpl_0/Content.xml"), parts::page("form"));
+    Capture quiet;
+    auto again = LoadedDocument::load(bytes);
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_EQ(again->page_at(0)->templates.at(0).content->layers[0].objects[0].id(), "4");
+    EXPECT_EQ(again->page_at(1)->extract_text(), changed ? "form edited" : "form");
+    EXPECT_EQ(again->document_root().page_refs.pages[1].base_loc,
+              changed ? "Pages/Page_3/Content.xml" : "Tpls/Tpl_0/Content.xml");
+  }
+}
+
 // What no part names stays compressed in memory and is written back as it
 // was stored. The parts read are let go once read (the model holds what
 // they say); the bytes the model keeps are inflated once.

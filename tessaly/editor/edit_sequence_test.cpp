@@ -164,6 +164,7 @@ void play(const std::string& name, const std::vector<std::uint8_t>& package, std
 TEST(EditSequences, UndoAllSavesAsOpenedAndRedoAllAsEdited) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) play("shared parts", testing::shared_parts_package(), seed, 12);
   for (std::uint32_t seed = 1; seed <= 10; ++seed) play("sample", testing::sample_package(), seed, 12);
+  for (std::uint32_t seed = 1; seed <= 10; ++seed) play("template part", testing::template_part_package(), seed, 12);
 }
 
 TEST(EditSequences, OnRealPackages) {

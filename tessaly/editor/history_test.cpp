@@ -132,6 +132,11 @@ TEST(History, EveryStepUndoesAndRedoes) {
       {"delete objects of both pages that share their content",
        testing::shared_parts_package(),
        {delete_objects(0, {"#2"}), delete_objects(1, {"#3"}), annotate(1, "Highlight")}},
+      // Page 1 names the part of the template page 0 draws: an edit gives
+      // it a part of its own, and the template stays as it came.
+      {"move and delete objects of a page that names a template's part",
+       testing::template_part_package(),
+       {move(1, {"7"}), delete_objects(1, {"8"}), move(0, {"4"}), annotate(1, "Highlight")}},
   };
   for (const History& history : histories) replay(history);
 }
@@ -164,6 +169,49 @@ TEST(History, APageGivenItsOwnContentKeepsItsNamesAndTakesNewIds) {
   ASSERT_TRUE(editor.adjust_selection(0, 5, 0, 0));
   EXPECT_EQ(names_and_ids(1), (std::vector<std::string>{"#1=", "#2=43", "#3=44", "#4="}));
   EXPECT_EQ(editor.document().document_root().common_data.max_unit_id, 44u);
+}
+
+// A page that names the part of a template as its content gets a part of
+// its own when it is edited: the template, and every page that draws it,
+// open again as they were.
+TEST(History, AnEditNeverWritesOverATemplate) {
+  const std::vector<std::uint8_t> package = testing::template_part_package();
+  std::ostream quiet(nullptr);
+  auto document = document::LoadedDocument::load(package, DiagnosticSink(quiet, quiet));
+  ASSERT_TRUE(document) << document.error();
+  DocumentEditor editor = DocumentEditor::make(std::move(*document));
+  editor.set_current_page(1);
+  editor.set_select_objects({"7"});
+  ASSERT_TRUE(editor.adjust_selection(0, 20, 0, 0));
+  // What the page shows moved; what page 0 draws of the template did not.
+  EXPECT_EQ(editor.document().page_at(1)->find_object("7")->boundary()->y, 30);
+  EXPECT_EQ(editor.document().page_at(0)->templates.at(0).content->layers[0].objects[0].boundary()->y, 10);
+
+  const std::vector<std::uint8_t> saved = testing::saved_package(editor.document());
+  EXPECT_EQ(document::saved_form_faults(package, saved), std::vector<std::string>{});
+  EXPECT_EQ(testing::new_schema_errors_but_ids_left_out(package, saved), std::vector<std::string>{});
+  const std::map<std::string, std::string> opened = testing::saved_parts(editor.document());
+  auto source = document::PackageArchive::open(package);
+  ASSERT_TRUE(source) << source.error();
+  const auto form = std::as_const(*source).get_bytes("Doc_0/Tpls/Tpl_0/Content.xml");
+  ASSERT_TRUE(form) << form.error();
+  EXPECT_EQ(opened.at("Doc_0/Tpls/Tpl_0/Content.xml"), std::string((*form)->begin(), (*form)->end()));
+
+  auto again = document::LoadedDocument::load(saved, DiagnosticSink(quiet, quiet));
+  ASSERT_TRUE(again) << again.error();
+  const auto boxes = [](const PageContent& content) {
+    std::vector<std::string> out;
+    for (const Layer& layer : content.layers) {
+      for (const ContentObject& object : layer.objects) out.push_back(object.id() + " " + object.boundary()->to_string());
+    }
+    return out;
+  };
+  EXPECT_EQ(boxes(*again->page_at(0)->templates.at(0).content),
+            (std::vector<std::string>{"7 10 10 10 10", "8 30 10 10 10"}));
+  EXPECT_EQ(boxes(*again->page_at(0)->content), std::vector<std::string>{"4 10 50 10 10"});
+  // The edited page: a part of its own, its objects numbered anew.
+  EXPECT_EQ(again->document_root().page_refs.pages[1].base_loc, "Pages/Page_2/Content.xml");
+  EXPECT_EQ(boxes(*again->page_at(1)->content), (std::vector<std::string>{"22 10 30 10 10", "23 30 10 10 10"}));
 }
 
 }  // namespace

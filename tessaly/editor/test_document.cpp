@@ -240,6 +240,28 @@ std::vector<std::uint8_t> shared_parts_package() {
   });
 }
 
+std::vector<std::uint8_t> template_part_package() {
+  namespace parts = document::parts;
+  const auto square = [](const std::string& id, const std::string& at) {
+    return "<ofd:PathObject ID=\"" + id + "\" Boundary=\"" + at +
+           " 10 10\"><ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 C</ofd:AbbreviatedData></ofd:PathObject>";
+  };
+  parts::DocumentParts d;
+  d.pages = {{"1", "Pages/Page_0/Content.xml"}, {"2", "Tpls/Tpl_0/Content.xml"}};
+  d.templates = {{"5", "Tpls/Tpl_0/Content.xml"}};
+  d.public_res = {};
+  return document::testing::make_zip({
+      {"OFD.xml", parts::ofd("Doc_0/Document.xml")},
+      {"Doc_0/Document.xml", parts::document(d)},
+      {"Doc_0/Pages/Page_0/Content.xml",
+       parts::xml("Page", R"(<ofd:Template TemplateID="5"/><ofd:Content><ofd:Layer ID="3">)" + square("4", "10 50") +
+                              "</ofd:Layer></ofd:Content>")},
+      {"Doc_0/Tpls/Tpl_0/Content.xml",
+       parts::xml("Page", R"(<ofd:Content><ofd:Layer ID="6">)" + square("7", "10 10") + square("8", "30 10") +
+                              "</ofd:Layer></ofd:Content>")},
+  });
+}
+
 Annotation line_annotation(const std::string& subtype) {
   Annotation annotation;
   annotation.annot_type = "Highlight";

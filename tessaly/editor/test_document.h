@@ -57,6 +57,15 @@ Result<document::LoadedDocument> load_sample(Annotations annotations = Annotatio
 // path "41".
 std::vector<std::uint8_t> shared_parts_package();
 
+// A package whose second page names the part of the template the first
+// page draws as its own content, as some producers write a page that is
+// its form alone. Document.xml: MaxUnitID 20; template page "5" at
+// Tpls/Tpl_0/Content.xml; pages with reference IDs "1" (drawing template
+// "5" under its layer "3", with square "4" at (10 50)) and "2" (naming
+// Tpls/Tpl_0/Content.xml). The template: layer "6" with squares "7"
+// (10 10) and "8" (30 10).
+std::vector<std::uint8_t> template_part_package();
+
 // A Highlight-typed annotation of `subtype`, drawn by a line in the box
 // "10 10 40 8", as the window adds one (without an ID: the document numbers
 // it).
