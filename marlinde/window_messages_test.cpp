@@ -153,6 +153,25 @@ TEST_F(WindowMessagesTest, ASaveSaysInTheWindowWhetherItWentThrough) {
   EXPECT_EQ(reopened->page_count(), 2u);
 }
 
+// A deletion the editor refuses, asked for with the delete button of an
+// annotation's card, says why in the message area, as the Delete key does,
+// and the annotation stays.
+TEST_F(WindowMessagesTest, ARefusedDeleteOnAnAnnotationCardSaysWhy) {
+  const std::filesystem::path listed_twice = output_path("window_messages_listed_twice.ofd");
+  const std::vector<std::uint8_t> bytes = state::testing::make_package(state::testing::page_listed_twice());
+  std::ofstream(listed_twice, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  start({listed_twice.string()});
+  ASSERT_TRUE(page_shown());
+  ASSERT_TRUE(wait_until("document.querySelectorAll('.annotation-item').length === 1"));
+  ASSERT_TRUE(input_->click(".annotation-item button"));
+  ASSERT_TRUE(wait_until("document.querySelector('.notice-bar.notice-error') !== null"));
+  EXPECT_EQ(notice(), "批注未删除: 批注索引两次列出此页: Doc_0/Annots/Annotations.xml: PageID=\"100\"");
+  host::testing::run_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(eval("return document.querySelectorAll('.annotation-item').length;"), 1);
+  snapshot("window_messages_refused_card_delete.png");
+}
+
 // ---- unsaved edits ----------------------------------------------------------
 
 TEST_F(WindowMessagesTest, ClosingWithUnsavedEditsAsksAndCancelKeepsTheWindow) {

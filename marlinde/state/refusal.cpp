@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tessaly/document/paths.h"
+#include "tessaly/document/unit_ids.h"
 
 namespace marlinde::state {
 namespace {
@@ -52,6 +53,12 @@ std::string index_entry(const tessaly::document::LoadedDocument& document, std::
          ": PageID=\"" + shown_id(document.document_root().page_refs.pages[page].id) + "\"";
 }
 
+// The highest ID the document holds, as parts write it: the one past which
+// no ID is left ("ID="4294967295""), wherever it stands.
+std::string highest_id(const tessaly::document::LoadedDocument& document) {
+  return "ID=\"" + std::to_string(tessaly::document::UnitIds::of(document).highest()) + "\"";
+}
+
 // The part that could not be read which the edit would have written anew.
 const tessaly::document::UnreadPart* unread_part(const tessaly::document::LoadedDocument& document,
                                                  std::size_t page, Refused edit) {
@@ -59,10 +66,8 @@ const tessaly::document::UnreadPart* unread_part(const tessaly::document::Loaded
   return document.unread_annotation_part(page);
 }
 
-}  // namespace
-
-Notice refusal_notice(const tessaly::document::LoadedDocument& document, std::size_t page, Refused edit,
-                      EditError error) {
+Notice notice_for(const tessaly::document::LoadedDocument& document, std::size_t page, Refused edit,
+                  EditError error) {
   const bool on_annotations = edit == Refused::AddAnnotation || edit == Refused::DeleteAnnotation;
   switch (error) {
     case EditError::PartUnreadable:
@@ -87,11 +92,22 @@ Notice refusal_notice(const tessaly::document::LoadedDocument& document, std::si
       return Notice::failed(headline(edit),
                             {.reason = lang::Message{"reason_page_listed_twice"}, .detail = index_entry(document, page)});
     case EditError::NoUnitIdLeft:
-      return Notice::failed(headline(edit), {.reason = lang::Message{"reason_no_unit_id_left"}});
+      return Notice::failed(headline(edit),
+                            {.reason = lang::Message{"reason_no_unit_id_left"}, .detail = highest_id(document)});
     default:
       break;
   }
   return Notice::failed(headline(edit), {.detail = std::string(tessaly::display(error))});
+}
+
+}  // namespace
+
+Notice refusal_notice(const tessaly::document::LoadedDocument& document, std::size_t page, Refused edit,
+                      EditError error) {
+  Notice notice = notice_for(document, page, edit, error);
+  // Where the page concerned is gone, the editor's words say what it can.
+  if (notice.detail.empty()) notice.detail = std::string(tessaly::display(error));
+  return notice;
 }
 
 }  // namespace marlinde::state

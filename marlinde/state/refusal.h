@@ -37,8 +37,9 @@ enum class Refused : std::uint8_t {
 // The error notice for `edit`, refused with `error`, of the page at `page`
 // of `document` (the shown page, or the page deleted). Its headline names
 // the edit; its reason says why where the front end can, and its detail
-// names the part or the ID concerned; for any other error the detail is
-// the editor's own text. A refusal over a part that could not be read
+// names the part or the ID concerned (the highest ID, when none is left);
+// for any other error the detail is the editor's own text. The detail is
+// never empty. A refusal over a part that could not be read
 // names the part and why ("Doc_0/Annots/Page_0/Annotation.xml: " and the
 // reader's error).
 Notice refusal_notice(const tessaly::document::LoadedDocument& document, std::size_t page, Refused edit,

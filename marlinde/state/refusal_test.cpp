@@ -25,10 +25,6 @@ using testing::TestApp;
 using tessaly::AnnotationType;
 using Ids = std::vector<std::string>;
 
-std::string index_of(const std::string& pages) {
-  return R"(<ofd:Annotations xmlns:ofd="http://www.ofdspec.org/2016">)" + pages + "</ofd:Annotations>";
-}
-
 struct Refusal {
   const char* name;
   PackageSpec spec;
@@ -48,26 +44,19 @@ TEST(Refusals, EachSaysWhyAndChangesNothing) {
   // An ID as large as an ID may be, in a part no page reads.
   const PackageSpec largest_id{.pages = {PageSpec{.annotations = Ids{"x1"}}},
                                .files = {{"Doc_0/Extra.xml", R"(<Extra ID="4294967295"/>)"}}};
-  // The index lists page 100 twice, both times with its one file.
-  const PackageSpec listed_twice{
-      .pages = {PageSpec{.annotations = Ids{"x1"}}, PageSpec{}},
-      .annotation_index = index_of(R"(<ofd:Page PageID="100"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)"
-                                   R"(<ofd:Page PageID="100"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)")};
-  // Two pages of one ID, and an index that pairs its files with pages by
-  // their place.
-  const PackageSpec one_id_by_place{
-      .pages = {PageSpec{.annotations = Ids{"x1"}, .ref_id = "7"}, PageSpec{.annotations = Ids{"y1"}, .ref_id = "7"}},
-      .annotation_index = index_of(R"(<ofd:Page><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)"
-                                   R"(<ofd:Page><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>)")};
+  const PackageSpec listed_twice = testing::page_listed_twice();
+  const PackageSpec one_id_by_place = testing::one_page_id_by_place();
   using Ask = Refusal::Ask;
   const lang::Message no_id{"reason_no_unit_id_left"};
   const Refusal cases[] = {
-      {"a note from the menu with no ID left", largest_id, 0, Ask::MenuAdd, "", "annotation_not_added", no_id, "",
-       "Annotation not added: the document's IDs have reached the largest value an ID may have"},
-      {"a note from the panel with no ID left", largest_id, 0, Ask::PanelAdd, "", "annotation_not_added", no_id, "",
-       "Annotation not added: the document's IDs have reached the largest value an ID may have"},
-      {"a page with no ID left", largest_id, 0, Ask::AddPage, "", "page_not_added", no_id, "",
-       "Page not added: the document's IDs have reached the largest value an ID may have"},
+      {"a note from the menu with no ID left", largest_id, 0, Ask::MenuAdd, "", "annotation_not_added", no_id,
+       R"(ID="4294967295")",
+       R"(Annotation not added: the document's IDs have reached the largest value an ID may have: ID="4294967295")"},
+      {"a note from the panel with no ID left", largest_id, 0, Ask::PanelAdd, "", "annotation_not_added", no_id,
+       R"(ID="4294967295")",
+       R"(Annotation not added: the document's IDs have reached the largest value an ID may have: ID="4294967295")"},
+      {"a page with no ID left", largest_id, 0, Ask::AddPage, "", "page_not_added", no_id, R"(ID="4294967295")",
+       R"(Page not added: the document's IDs have reached the largest value an ID may have: ID="4294967295")"},
       {"the last annotation of a page listed twice", listed_twice, 0, Ask::DeleteAnnotation, "x1",
        "annotation_not_deleted", lang::Message{"reason_page_listed_twice"},
        R"(Doc_0/Annots/Annotations.xml: PageID="100")",

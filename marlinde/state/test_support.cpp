@@ -28,6 +28,8 @@ std::string annotation_file(const std::vector<std::string>& ids) {
   return part("PageAnnot", body);
 }
 
+std::string annotation_index(const std::string& pages) { return part("Annotations", pages); }
+
 }  // namespace
 
 std::vector<std::uint8_t> make_package(const PackageSpec& spec) {
@@ -95,6 +97,21 @@ std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages) {
 std::string path_object(const std::string& id, const std::string& boundary) {
   return R"(<ofd:PathObject ID=")" + id + R"(" Boundary=")" + boundary +
          R"("><ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 C</ofd:AbbreviatedData></ofd:PathObject>)";
+}
+
+PackageSpec page_listed_twice() {
+  return {.pages = {PageSpec{.annotations = std::vector<std::string>{"x1"}}, PageSpec{}},
+          .annotation_index = annotation_index(
+              R"(<ofd:Page PageID="100"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)"
+              R"(<ofd:Page PageID="100"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)")};
+}
+
+PackageSpec one_page_id_by_place() {
+  return {.pages = {PageSpec{.annotations = std::vector<std::string>{"x1"}, .ref_id = "7"},
+                    PageSpec{.annotations = std::vector<std::string>{"y1"}, .ref_id = "7"}},
+          .annotation_index =
+              annotation_index(R"(<ofd:Page><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>)"
+                               R"(<ofd:Page><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>)")};
 }
 
 std::string paths_layer(const std::vector<std::string>& ids) {

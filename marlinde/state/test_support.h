@@ -80,6 +80,14 @@ std::string one_pixel_png();
 // file of its own) as object "2".
 std::vector<std::uint8_t> pages_with_a_picture(std::size_t pages);
 
+// Two packages on which the editor refuses to delete page 0's one
+// annotation, "x1", which would leave its page without an index entry: in
+// the first the index lists that page (ID 100) twice, with its one file; in
+// the second two pages have the ID "7" (the second holding "y1"), and the
+// index pairs its files with pages by their place.
+PackageSpec page_listed_twice();
+PackageSpec one_page_id_by_place();
+
 // A path object `id` with the box `boundary`, as layer content.
 std::string path_object(const std::string& id, const std::string& boundary);
 

@@ -128,10 +128,13 @@ void delete_annotation_card(const state::AppState& app, const std::string& id) {
     if (std::erase(ids, id) > 0) app.selection.write()->annotation_ids = ids;
     return ids;
   };
+  // A refusal changes nothing, and shows why, as the Delete key's does.
+  std::optional<state::Notice> refused;
   const state::ActionResult done =
       state::edit_document(app, [&](tessaly::editor::DocumentEditor& editor) -> state::ActionResult {
-        // A refusal (an id the page no longer has) changes nothing.
-        (void)editor.delete_annotation(page, id);
+        if (auto deleted = editor.delete_annotation(page, id); !deleted) {
+          refused = state::refusal_notice(editor.document(), page, state::Refused::DeleteAnnotation, deleted.error());
+        }
         editor.set_select_annotations(deselect());
         return {};
       });
@@ -139,6 +142,7 @@ void delete_annotation_card(const state::AppState& app, const std::string& id) {
     (void)deselect();
     state::mark_modified(app);
   }
+  if (refused) app.show_notice(std::move(*refused));
 }
 
 webui::Node AnnotationCard(webui::Scope& cx, const AnnotationCardProps& props) {

@@ -81,7 +81,8 @@ void select_annotation_card(const state::AppState& app, const std::string& id, b
 // Deletes the annotation `id` from the current page as one undoable step,
 // and only it: selected content objects stay on the page and stay
 // selected; the id leaves the selection. Marks the document modified. A
-// refusal (no such annotation) is dropped; without a document nothing
+// deletion the editor refuses changes nothing and shows why
+// (`refusal_notice`), as the Delete key does; without a document nothing
 // happens.
 void delete_annotation_card(const state::AppState& app, const std::string& id);
 

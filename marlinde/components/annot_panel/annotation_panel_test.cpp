@@ -178,6 +178,49 @@ TEST_F(AnnotationPanelTest, TheDeleteButtonDeletesThatAnnotationOnlyAndLeavesSel
   EXPECT_EQ(cards().size(), 1u);
 }
 
+// A deletion the editor refuses, pressed on the card, shows the notice the
+// Delete key shows on the same annotation, and changes nothing.
+TEST(AnnotationPanelRefusals, TheCardsDeleteButtonSaysWhyAsTheDeleteKeyDoes) {
+  struct Case {
+    const char* name;
+    state::testing::PackageSpec spec;
+    lang::Message reason;
+  };
+  const Case cases[] = {
+      {"the index lists the page twice", state::testing::page_listed_twice(), {"reason_page_listed_twice"}},
+      {"two pages share an ID, the index pairs by place", state::testing::one_page_id_by_place(),
+       {"reason_page_id_shared"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the Delete key on the annotation shows.
+    std::optional<state::Notice> by_key;
+    {
+      ComponentHarness t{[] { return webui::component(AnnotationPanel); }};
+      ASSERT_TRUE(t.load(make_package(c.spec)));
+      t.app().select_annotation("x1", false);
+      state::testing::capture([&] { t.app().delete_selected(); });
+      t.settle();
+      by_key = t.app().notice.get();
+    }
+    ASSERT_TRUE(by_key);
+    EXPECT_EQ(by_key->key, "annotation_not_deleted");
+    EXPECT_EQ(by_key->reason, c.reason);
+
+    ComponentHarness t{[] { return webui::component(AnnotationPanel); }};
+    ASSERT_TRUE(t.load(make_package(c.spec)));
+    const std::vector<const DomNode*> cards = t.h().find_all({.cls = "annotation-item"});
+    ASSERT_EQ(cards.size(), 1u);
+    state::testing::capture([&] { t.h().fire(*cards[0]->children.at(0)->children.at(1), "click"); });
+    t.settle();
+    EXPECT_EQ(t.app().notice.get(), by_key);
+    EXPECT_EQ(t.app().document.get().editor->editor.get_page_annotations(0).annotations.size(), 1u);
+    EXPECT_EQ(t.h().find_all({.cls = "annotation-item"}).size(), 1u);
+    EXPECT_FALSE(t.app().document.get().editor->editor.can_undo());
+    EXPECT_FALSE(t.app().has_unsaved_changes());
+  }
+}
+
 TEST_F(AnnotationPanelTest, TheAddFormAddsATrimmedAnnotationOfTheChosenKindOrNothingForBlanks) {
   ASSERT_TRUE(t.load(make_package({})));
   EXPECT_EQ(t.h().find({.tag = "textarea"}), nullptr) << "the form starts closed";
