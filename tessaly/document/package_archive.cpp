@@ -156,14 +156,14 @@ Result<std::vector<std::uint8_t>> PackageArchive::get_head(std::string_view path
 
 Result<std::vector<std::uint8_t>> PackageArchive::read_head(std::string_view path, std::size_t count) {
   const std::string key = find(path);
-  if (!key.empty() && entries_.at(key).compressed) {
-    const CompressedData& data = *entries_.at(key).compressed;
-    if (inflated_bytes_ + std::min<std::uint64_t>(count, data.size) > limits::kMaxTotalBytes) {
-      return std::unexpected(over_total(key));
-    }
+  // Only what is inflated counts: an entry held inflated is only copied.
+  const bool inflates = !key.empty() && entries_.at(key).compressed;
+  if (inflates && inflated_bytes_ + std::min<std::uint64_t>(count, entries_.at(key).compressed->size) >
+                      limits::kMaxTotalBytes) {
+    return std::unexpected(over_total(key));
   }
   auto head = std::as_const(*this).get_head(path, count);
-  if (head && !key.empty() && entries_.at(key).compressed) inflated_bytes_ += head->size();
+  if (head && inflates) inflated_bytes_ += head->size();
   return head;
 }
 
